@@ -1,0 +1,74 @@
+#pragma once
+// Placement: a scene object's position, rotation and scale, local to its parent, and the world values
+// derived from them. Forward is +z, right +x, up +y.
+
+#include "engine/math/quat.h"
+#include "engine/math/vec3.h"
+
+namespace kv {
+
+class SceneObject;
+
+class Placement {
+public:
+    explicit Placement(SceneObject& owner) : owner_(&owner) {}
+    Placement(const Placement&) = delete;
+    Placement& operator=(const Placement&) = delete;
+
+    SceneObject& Owner() const { return *owner_; }
+    /// The parent's placement, or null at the root of a hierarchy.
+    Placement* Parent() const;
+    size_t ChildCount() const;
+    Placement& Child(size_t index) const;
+    /// Moves this object under `parent` (null: to the root of its scene). With keepWorld the world
+    /// position, rotation and scale stay; otherwise the local values do. Refused for a descendant.
+    void SetParent(Placement* parent, bool keepWorld = true);
+
+    Vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    Quat Rotation() const;
+    void SetRotation(Quat world);
+    Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+    /// World scale as the product of the scales up the chain (rotation-free approximation).
+    Vec3 LossyScale() const;
+
+    Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+    Vec3 Right() const { return Rotation() * Vec3::Right(); }
+    Vec3 Up() const { return Rotation() * Vec3::Up(); }
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+    Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
+
+    /// Turns forward toward `target` with `up` as the up hint; nothing when the target is here.
+    void LookAt(Vec3 target, Vec3 up = Vec3::Up());
+    void Translate(Vec3 worldOffset) { SetPosition(Position() + worldOffset); }
+    /// Rotates by Euler degrees about the object's own axes.
+    void Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees)); }
+
+    /// Copies the local values of another placement (not its parent).
+    void CopyLocal(const Placement& other) {
+        localPosition_ = other.localPosition_;
+        localRotation_ = other.localRotation_;
+        localScale_ = other.localScale_;
+    }
+
+private:
+    SceneObject* owner_;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace kv

@@ -1,0 +1,243 @@
+#pragma once
+// Runtime: the scenes, the lifecycle of their objects, and the frame loop.
+//
+// Sections: current runtime - frame - scenes - objects (create, spawn, destroy) - lookups - subsystems.
+// One runtime is current at a time; game code reaches it through the free functions at the end.
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/routines/routine_scheduler.h"
+
+namespace kv {
+
+/// An engine service that takes part in the frame (physics, tweens, input, rendering, scene loading).
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void SampleInput() {}
+    /// After the physics step's OnPhysicsStep calls: collider sync and trigger reports.
+    virtual void AfterPhysicsStep() {}
+    virtual void AdvanceTweens(double /*scaledDt*/, double /*unscaledDt*/) {}
+    virtual void Render() {}
+    /// Last in the frame, after deferred destroys: a pending scene activation.
+    virtual void EndOfFrame() {}
+};
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// The current runtime; the first one made is current until another is made current.
+    static Runtime& Current();
+    static Runtime* CurrentOrNull();
+    void MakeCurrent();
+
+    // --- frame ---------------------------------------------------------------------------------------
+    /// Runs one frame of `realDt` seconds (see docs/engine.md for the order inside).
+    void Frame(double realDt);
+    TimeState& GetTime() { return time_; }
+    bool InFrame() const { return inFrame_; }
+    /// OnQuit of every created component, then every scene destroyed (their OnDisable and OnDestroy run).
+    void Shutdown();
+
+    // --- scenes --------------------------------------------------------------------------------------
+    /// A new empty loaded scene; it becomes the active scene when there is none.
+    Scene& CreateScene(std::string path, int buildIndex = -1);
+    Scene& ActiveScene();
+    void SetActiveScene(Scene& scene);
+    /// Loaded scenes in load order; the scene of the survivors of loads is not among them.
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+    Scene& SurvivorScene() { return *survivors_; }
+    /// Destroys every object of the scene now and forgets it. Survivors live in their own scene.
+    void UnloadScene(Scene& scene);
+    /// Puts built root objects into `scene` (all of them first), then runs their creation in order.
+    void AttachRoots(Scene& scene, std::vector<std::unique_ptr<SceneObject>> roots);
+
+    // --- objects -------------------------------------------------------------------------------------
+    /// A new empty active object in the active scene, or under `parent`.
+    SceneObject& CreateObject(std::string name, Placement* parent = nullptr);
+    /// Copies a template (or any object) with its descendants; references inside it point into the copy.
+    SceneObject& Spawn(const SceneObject& original);
+    /// As a child of `parent` (null: the active scene's root). keepLocal: the original's local placement
+    /// becomes the copy's local one; otherwise its world placement is kept.
+    SceneObject& Spawn(const SceneObject& original, Placement* parent, bool keepLocal = true);
+    SceneObject& Spawn(const SceneObject& original, Vec3 position, Quat rotation);
+    /// Copies the object that carries `original` and returns the matching component of the copy.
+    template <class T>
+    T& Spawn(const T& original, Placement* parent = nullptr, bool keepLocal = true) {
+        const SceneObject& from = original.Owner();
+        SceneObject& copy = Spawn(from, parent, keepLocal);
+        return MatchingComponent(original, from, copy);
+    }
+    template <class T>
+    T& Spawn(const T& original, Vec3 position, Quat rotation) {
+        const SceneObject& from = original.Owner();
+        SceneObject& copy = Spawn(from, position, rotation);
+        return MatchingComponent(original, from, copy);
+    }
+    /// A detached copy of a hierarchy, not in any scene and not created (for templates and loaders).
+    std::unique_ptr<SceneObject> CloneDetached(const SceneObject& original) const;
+
+    /// Destroys at the end of the frame; twice, or on a dead object, is harmless.
+    void Destroy(Object& object);
+    /// Destroys at once: OnDisable then OnDestroy, children first; every Ref to it reads empty.
+    void DestroyNow(Object& object);
+
+    // --- lookups -------------------------------------------------------------------------------------
+    /// The first T on an active object of the loaded scenes (load order, then survivors; hierarchy order).
+    template <class T>
+    T* FindFirst() const {
+        T* found = nullptr;
+        ForEachActiveObject([&](SceneObject& o) {
+            found = o.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindAll() const {
+        std::vector<T*> out;
+        ForEachActiveObject([&](SceneObject& o) {
+            for (const auto& c : o.Components()) {
+                if (!c->IsAlive()) continue;
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            }
+            return true;
+        });
+        return out;
+    }
+
+    RoutineScheduler& Routines() { return routines_; }
+
+    // --- subsystems ----------------------------------------------------------------------------------
+    /// Subsystems are called in the order they were added; the runtime does not own them.
+    void AddSubsystem(Subsystem& subsystem);
+    void RemoveSubsystem(Subsystem& subsystem);
+
+    /// Calls game code for `c`: an exception is logged with the object and component, and play goes on.
+    template <class F>
+    void Call(const Component& c, const char* what, F&& f) {
+        try {
+            f();
+        } catch (...) {
+            ReportFailure(what, c.Describe(), std::current_exception());
+        }
+    }
+    /// The same for calls that belong to no component (event callbacks, click handlers).
+    template <class F>
+    static void CallUnowned(const char* what, const std::string& who, F&& f) {
+        try {
+            f();
+        } catch (...) {
+            ReportFailure(what, who, std::current_exception());
+        }
+    }
+    static void ReportFailure(const char* what, const std::string& who, std::exception_ptr error);
+
+    // Engine internals used by SceneObject and Component.
+    void OnComponentAdded(Component& c);
+    void OnActiveChanged(SceneObject& o, bool wasActiveInHierarchy);
+    void SyncComponent(Component& c);
+    void OnParentChanged(SceneObject& o, bool wasActiveInHierarchy);
+
+private:
+    class Operation;  // RAII depth counter: memory is freed only outside every engine operation
+
+    template <class F>
+    void ForEachActiveObject(F&& visit) const {
+        auto walk = [&](auto& self, SceneObject& o) -> bool {
+            if (!o.ActiveSelf() || o.IsBeingDestroyed() || !o.IsAlive()) return true;
+            if (!visit(o)) return false;
+            for (size_t i = 0; i < o.ChildCount(); ++i) {
+                if (!self(self, o.Child(i))) return false;
+            }
+            return true;
+        };
+        for (const auto& s : scenes_) {
+            for (const auto& r : s->roots_) {
+                if (!walk(walk, *r)) return;
+            }
+        }
+        for (const auto& r : survivors_->roots_) {
+            if (!walk(walk, *r)) return;
+        }
+    }
+
+    template <class T>
+    static T& MatchingComponent(const T& original, const SceneObject& from, SceneObject& copy) {
+        const auto& comps = from.Components();
+        for (size_t i = 0; i < comps.size(); ++i) {
+            if (comps[i].get() == &original) return static_cast<T&>(*copy.Components().at(i));
+        }
+        throw std::logic_error("component not on its owner");
+    }
+
+    void Awaken(SceneObject& root);
+    void StartPass();
+    void PhysicsStep();
+    template <uint32_t Hook>
+    void RunPass(std::vector<Component*>& list);
+    void AddToPasses(Component& c);
+    void FlushDestroys();
+    void DestroyObjectNow(SceneObject& o);
+    void DestroyComponentNow(Component& c);
+    void CollectGarbage();
+    void DestroyAllRoots(Scene& scene);
+    void Attach(std::unique_ptr<SceneObject> root, Scene& scene, Placement* parent);
+    std::unique_ptr<SceneObject> Detach(SceneObject& o);
+
+    TimeState time_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> survivors_;
+    Scene* activeScene_ = nullptr;
+    RoutineScheduler routines_;
+    std::vector<Subsystem*> subsystems_;
+
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> startScratch_;
+    std::vector<Component*> updates_;
+    std::vector<Component*> physicsSteps_;
+    std::vector<Component*> lateUpdates_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<std::unique_ptr<SceneObject>> deadObjects_;
+    std::vector<Component*> deadComponents_;  // still owned by their objects until collected
+    bool passesDirty_ = false;
+    bool inFrame_ = false;
+    int depth_ = 0;
+};
+
+// --- game-code access to the current runtime -------------------------------------------------------
+inline void Destroy(Object& o) { Runtime::Current().Destroy(o); }
+inline void DestroyNow(Object& o) { Runtime::Current().DestroyNow(o); }
+inline SceneObject& Spawn(const SceneObject& original) { return Runtime::Current().Spawn(original); }
+inline SceneObject& Spawn(const SceneObject& original, Placement* parent, bool keepLocal = true) {
+    return Runtime::Current().Spawn(original, parent, keepLocal);
+}
+inline SceneObject& Spawn(const SceneObject& original, Vec3 position, Quat rotation) {
+    return Runtime::Current().Spawn(original, position, rotation);
+}
+template <class T>
+T& Spawn(const T& original, Placement* parent = nullptr, bool keepLocal = true) {
+    return Runtime::Current().Spawn(original, parent, keepLocal);
+}
+template <class T>
+T& Spawn(const T& original, Vec3 position, Quat rotation) {
+    return Runtime::Current().Spawn(original, position, rotation);
+}
+template <class T>
+T* FindFirst() {
+    return Runtime::Current().FindFirst<T>();
+}
+
+}  // namespace kv

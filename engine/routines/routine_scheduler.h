@@ -1,0 +1,67 @@
+#pragma once
+// Keeps the started routines and resumes each in its frame slot. Owned by the runtime.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/time.h"
+#include "engine/routines/routine.h"
+
+namespace kv {
+
+class Component;
+
+class RoutineScheduler {
+public:
+    RoutineScheduler() = default;
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+    ~RoutineScheduler();
+
+    /// Runs the routine at once up to its first wait; an empty handle when it ended before waiting.
+    RoutineHandle Start(Component& owner, Routine&& routine, const TimeState& time);
+    /// Ends a routine (at once, or as soon as it suspends when it is the one running).
+    void Stop(RoutineHandle handle);
+    void StopAllOf(Component& owner);
+    bool IsRunning(RoutineHandle handle) const;
+    size_t RunningCount() const { return slots_.size() - free_.size(); }
+
+    /// Game-time and real-time waits that have elapsed, and next-frame waits begun in an earlier frame.
+    void ResumeTimed(const TimeState& time);
+    void ResumePhysics(const TimeState& time);
+    void ResumeEndOfFrame(const TimeState& time);
+    /// Destroys every routine without resuming it.
+    void Clear();
+
+private:
+    struct Slot {
+        Routine::Handle handle;
+        Component* owner = nullptr;
+        uint32_t generation = 1;
+        WaitKind kind = WaitKind::None;
+        double wakeAt = 0;
+        uint64_t waitFrame = 0;
+        bool used = false;
+        bool running = false;
+        bool stopRequested = false;
+    };
+    struct Entry {
+        uint32_t slot;
+        uint32_t generation;
+    };
+
+    bool Live(Entry e) const;
+    void Resume(uint32_t slot, const TimeState& time);
+    void Finish(uint32_t slot);
+    void Enqueue(uint32_t slot, const TimeState& time);
+    void ResumeQueue(std::vector<Entry>& queue, const TimeState& time, bool timed);
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
+    std::vector<Entry> timed_;
+    std::vector<Entry> physics_;
+    std::vector<Entry> endOfFrame_;
+    std::vector<Entry> scratch_;
+};
+
+}  // namespace kv

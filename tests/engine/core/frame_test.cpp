@@ -1,0 +1,185 @@
+// The frame order, execution order per type, physics steps, time scale and the failure policy.
+
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+namespace kv::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines Journal() { return Recorder::journal; }
+
+class Early : public Recorder {
+    KV_COMPONENT(Early)
+public:
+    static constexpr int ExecutionOrder = -100;
+};
+
+class Late : public Recorder {
+    KV_COMPONENT(Late)
+public:
+    static constexpr int ExecutionOrder = 50;
+};
+
+class Thrower : public Component {
+    KV_COMPONENT(Thrower)
+public:
+    void OnStart() override { throw std::runtime_error("bad data in start"); }
+    void OnUpdate() override {
+        ++updates;
+        throw std::out_of_range("index 3 outside the list");
+    }
+    int updates = 0;
+};
+
+TEST(Frame, ExecutionOrderPerTypeOrdersStartAndUpdates) {
+    TestWorld w(0.01);  // shorter than a physics step: no physics step in the first frame
+    SceneObject& o = w.Create("O");
+    o.AddComponent<Late>().tag = "late";
+    o.AddComponent<Recorder>().tag = "plain1";
+    o.AddComponent<Early>().tag = "early";
+    w.Create("P").AddComponent<Recorder>().tag = "plain2";
+    Recorder::journal.clear();
+    w.Step();
+    EXPECT_EQ(Journal(), (Lines{"early.OnStart", "plain1.OnStart", "plain2.OnStart", "late.OnStart", "early.OnUpdate",
+                                "plain1.OnUpdate", "plain2.OnUpdate", "late.OnUpdate", "early.OnLateUpdate",
+                                "plain1.OnLateUpdate", "plain2.OnLateUpdate", "late.OnLateUpdate"}));
+}
+
+TEST(Frame, TypesWithoutAnUpdateAreNotCalled) {
+    EXPECT_EQ(Thrower::StaticType().hooks & kHookPhysicsStep, 0u);
+    EXPECT_NE(Thrower::StaticType().hooks & kHookUpdate, 0u);
+    EXPECT_EQ(Early::StaticType().executionOrder, -100);
+    EXPECT_EQ(Recorder::StaticType().executionOrder, 0);
+}
+
+TEST(Frame, PhysicsStepsConsumeScaledTimeInFixedSteps) {
+    struct Case {
+        double frame;
+        int frames;
+        float scale;
+        int expectedSteps;
+    };
+    const Case cases[] = {
+        {1.0 / 60, 60, 1.0f, 50},  // one second at 0.02 s per step, no drift from the sums
+        {1.0 / 60, 60, 0.5f, 25},
+        {1.0 / 60, 60, 0.0f, 0},  // time stands still
+        {0.25, 4, 1.0f, 32},      // a slow frame runs at most 8 steps
+    };
+    for (const auto& c : cases) {
+        TestWorld w(c.frame);
+        auto& r = w.Create("Body").AddComponent<Recorder>();
+        int steps = 0;
+        r.onPhysicsStep = [&](Recorder&) {
+            ++steps;
+            EXPECT_FLOAT_EQ(Time::DeltaTime(), Time::FixedDeltaTime());
+        };
+        Time::SetTimeScale(c.scale);
+        w.Step(c.frames);
+        EXPECT_EQ(steps, c.expectedSteps) << "frame " << c.frame << " scale " << c.scale;
+        EXPECT_EQ(r.updates, c.frames);  // frames and their updates go on whatever the scale
+    }
+}
+
+TEST(Frame, TimeScaleZeroFreezesGameTimeButNotRealTime) {
+    TestWorld w(0.1);
+    w.Step(5);
+    Time::SetTimeScale(0);
+    w.Step(5);
+    EXPECT_NEAR(Time::GameTime(), 0.5, 1e-9);
+    EXPECT_NEAR(Time::UnscaledTime(), 1.0, 1e-9);
+    EXPECT_EQ(Time::DeltaTime(), 0.0f);
+    Time::SetTimeScale(-3);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+}
+
+TEST(Frame, FailingComponentIsLoggedAndOthersGoOn) {
+    TestWorld w;
+    SceneObject& bad = w.Create("Broken Ship");
+    auto& t = bad.AddComponent<Thrower>();
+    auto& after = w.Create("Healthy").AddComponent<Recorder>();
+    w.Step(3);
+    EXPECT_EQ(t.updates, 3);
+    EXPECT_EQ(after.updates, 3);
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, {"OnStart", "'Broken Ship'", "Thrower", "bad data in start"}));
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, {"OnUpdate", "'Broken Ship'", "index 3 outside the list"}));
+    EXPECT_EQ(w.log.Count(LogLevel::Error), 4u);
+}
+
+TEST(Frame, ComponentEnabledInAPhysicsStepStartsBeforeTheUpdates) {
+    TestWorld w(0.02);
+    SceneObject& sleeper = w.Create("Sleeper");
+    sleeper.SetActive(false);
+    sleeper.AddComponent<Recorder>().tag = "sleeper";
+    auto& waker = w.Create("Waker").AddComponent<Recorder>();
+    waker.tag = "waker";
+    w.Step();
+    waker.onPhysicsStep = [&](Recorder&) { sleeper.SetActive(true); };
+    Recorder::journal.clear();
+    w.Step();
+    // The sleeper was added first, so it comes first within the same execution order.
+    EXPECT_EQ(Journal(), (Lines{"waker.OnPhysicsStep", "sleeper.OnCreate", "sleeper.OnEnable", "sleeper.OnStart",
+                                "sleeper.OnUpdate", "waker.OnUpdate", "sleeper.OnLateUpdate", "waker.OnLateUpdate"}));
+}
+
+TEST(Refs, EmptyOnceTheTargetIsDestroyed) {
+    TestWorld w;
+    SceneObject& o = w.Create("Target");
+    auto& r = o.AddComponent<Recorder>();
+    Ref<Recorder> ref(r);
+    Ref<Component> base = ref;  // converts to a base
+    Ref<SceneObject> objRef(o);
+    Ref<Recorder> copy = ref;
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(base.Get(), &r);
+    EXPECT_TRUE(ref == copy);
+    w.runtime.Destroy(o);
+    EXPECT_TRUE(ref);  // still alive until the end of the frame
+    w.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(base);
+    EXPECT_FALSE(objRef);
+    EXPECT_EQ(copy.Get(), nullptr);
+    EXPECT_TRUE(ref == Ref<Recorder>());
+}
+
+TEST(Refs, DestroyingOneComponentLeavesItsObject) {
+    TestWorld w;
+    SceneObject& o = w.Create("Ship");
+    auto& a = o.AddComponent<Recorder>();
+    a.tag = "a";
+    auto& b = o.AddComponent<Recorder>();
+    b.tag = "b";
+    Ref<Recorder> aRef(a);
+    w.Step();
+    Recorder::journal.clear();
+    w.runtime.DestroyNow(a);
+    EXPECT_EQ(Journal(), (Lines{"a.OnDisable", "a.OnDestroy"}));
+    EXPECT_FALSE(aRef);
+    EXPECT_EQ(o.GetComponent<Recorder>(), &b);
+    w.Step();
+    EXPECT_EQ(o.Components().size(), 1u);
+    EXPECT_EQ(b.updates, 2);
+}
+
+TEST(Lookups, FindFirstSkipsInactiveObjectsAndFollowsHierarchyOrder) {
+    TestWorld w;
+    SceneObject& hidden = w.Create("Hidden");
+    hidden.AddComponent<Recorder>().tag = "hidden";
+    hidden.SetActive(false);
+    SceneObject& parent = w.Create("Parent");
+    parent.CreateChild("Child").AddComponent<Recorder>().tag = "child";
+    w.Create("Later").AddComponent<Recorder>().tag = "later";
+    EXPECT_EQ(w.runtime.FindFirst<Recorder>()->tag, "child");
+    EXPECT_EQ(w.runtime.FindAll<Recorder>().size(), 2u);
+    EXPECT_EQ(parent.GetComponentsInChildren<Recorder>().size(), 1u);
+    parent.Child(0).SetActive(false);
+    EXPECT_TRUE(parent.GetComponentsInChildren<Recorder>().empty());
+    EXPECT_EQ(parent.GetComponentsInChildren<Recorder>(true).size(), 1u);
+    EXPECT_EQ(w.runtime.FindFirst<Recorder>()->tag, "later");
+}
+
+}  // namespace
+}  // namespace kv::test

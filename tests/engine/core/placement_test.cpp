@@ -1,0 +1,138 @@
+// Placements: world values through parents, re-parenting, and spawning with references remapped.
+
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+namespace kv::test {
+namespace {
+
+class Marker0 : public Component {
+    KV_COMPONENT(Marker0)
+};
+
+TEST(Placement, WorldValuesComeThroughTheParentChain) {
+    TestWorld w;
+    SceneObject& ship = w.Create("Ship");
+    ship.Place().SetPosition({10, 0, 5});
+    ship.Place().SetRotation(Quat::Euler(0, 90, 0));  // heading +x
+    SceneObject& cannon = ship.CreateChild("Cannon");
+    cannon.Place().SetLocalPosition({-1.5f, 0, 2});
+    // Local +z of the ship is world +x, local -x is world +z.
+    EXPECT_EQ(cannon.Place().Position(), Vec3(12, 0, 6.5f));
+    EXPECT_EQ(cannon.Place().Forward(), Vec3(1, 0, 0));
+    EXPECT_EQ(cannon.Place().Right(), Vec3(0, 0, -1));
+    EXPECT_EQ(ship.Place().InverseTransformPoint({12, 0, 6.5f}), Vec3(-1.5f, 0, 2));
+    cannon.Place().SetPosition({0, 0, 0});
+    EXPECT_EQ(cannon.Place().Position(), Vec3(0, 0, 0));
+    EXPECT_EQ(cannon.Place().LocalPosition(), Vec3(5, 0, -10));
+}
+
+TEST(Placement, ScaleAppliesToChildPositions) {
+    TestWorld w;
+    SceneObject& root = w.Create("Root");
+    root.Place().SetLocalScale({2, 2, 2});
+    SceneObject& child = root.CreateChild("Child");
+    child.Place().SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(child.Place().Position(), Vec3(2, 0, 0));
+    EXPECT_EQ(child.Place().LossyScale(), Vec3(2, 2, 2));
+}
+
+TEST(Placement, SetParentKeepsWorldOrLocalValues) {
+    TestWorld w;
+    SceneObject& a = w.Create("A");
+    a.Place().SetPosition({5, 0, 0});
+    a.Place().SetRotation(Quat::Euler(0, 90, 0));
+    SceneObject& b = w.Create("B");
+    b.Place().SetPosition({5, 0, 3});
+
+    b.Place().SetParent(&a.Place(), true);
+    EXPECT_EQ(b.Place().Position(), Vec3(5, 0, 3));
+    EXPECT_EQ(b.Parent(), &a);
+    EXPECT_EQ(w.scene->RootCount(), 1u);
+
+    b.Place().SetParent(nullptr, false);
+    EXPECT_EQ(b.Place().Position(), b.Place().LocalPosition());
+    EXPECT_EQ(w.scene->RootCount(), 2u);
+
+    // Refused: under its own descendant.
+    SceneObject& c = a.CreateChild("C");
+    a.Place().SetParent(&c.Place());
+    EXPECT_EQ(a.Parent(), nullptr);
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, {"descendant"}));
+}
+
+TEST(Placement, ReparentingUnderAnInactiveParentDisables) {
+    TestWorld w;
+    SceneObject& hidden = w.Create("Hidden");
+    hidden.SetActive(false);
+    SceneObject& o = w.Create("O");
+    o.AddComponent<Recorder>().tag = "o";
+    Recorder::journal.clear();
+    o.Place().SetParent(&hidden.Place());
+    EXPECT_EQ(Recorder::journal, (std::vector<std::string>{"o.OnDisable"}));
+}
+
+TEST(Placement, LookAtTurnsForwardToTheTarget) {
+    TestWorld w;
+    SceneObject& o = w.Create("Turret");
+    o.Place().SetPosition({1, 0, 1});
+    o.Place().LookAt({1, 0, -4});
+    EXPECT_EQ(o.Place().Forward(), Vec3(0, 0, -1));
+    EXPECT_EQ(o.Place().Up(), Vec3(0, 1, 0));
+}
+
+TEST(Spawn, CopiesFieldsAndRemapsReferencesInsideTheCopy) {
+    TestWorld w;
+    auto outside = SceneObject::CreateDetached("SharedThing");
+    auto tmpl = SceneObject::CreateDetached("Enemy");
+    auto& brain = tmpl->AddComponent<Recorder>();
+    brain.tag = "brain";
+    brain.value = 3;
+    auto& gun = tmpl->CreateChild("Gun");
+    gun.Place().SetLocalPosition({0, 1, 2});
+    gun.SetLayer(7);
+    auto& gunRec = gun.AddComponent<Recorder>();
+    gunRec.tag = "gun";
+    gunRec.SetEnabled(false);
+    brain.other = Ref<Recorder>(gunRec);          // inside: remapped
+    brain.otherObject = Ref<SceneObject>(*outside);  // outside: kept
+    gunRec.otherObject = Ref<SceneObject>(tmpl.get());  // the root itself: remapped
+
+    SceneObject& copy = w.runtime.Spawn(*tmpl, Vec3{4, 0, 4}, Quat::Identity());
+    auto* b = copy.GetComponent<Recorder>();
+    auto* g = copy.Child(0).GetComponent<Recorder>();
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(b->value, 3);
+    EXPECT_EQ(b->other.Get(), g);
+    EXPECT_EQ(b->otherObject.Get(), outside.get());
+    EXPECT_EQ(g->otherObject.Get(), &copy);
+    EXPECT_FALSE(g->Enabled());
+    EXPECT_EQ(copy.Child(0).Layer(), 7);
+    EXPECT_EQ(copy.Child(0).Place().Position(), Vec3(4, 1, 6));
+    // The template is untouched and outside every scene.
+    EXPECT_TRUE(tmpl->IsTemplate());
+    EXPECT_EQ(brain.other.Get(), &gunRec);
+    EXPECT_EQ(Recorder::journal, (std::vector<std::string>{"brain.OnCreate", "brain.OnEnable", "gun.OnCreate"}));
+}
+
+TEST(Spawn, TypedSpawnUnderAParentKeepsTheLocalPlacement) {
+    TestWorld w;
+    auto tmpl = SceneObject::CreateDetached("Card");
+    tmpl->Place().SetLocalPosition({0, 2, 0});
+    tmpl->AddComponent<Marker0>();
+    auto& rec = tmpl->AddComponent<Recorder>();
+    rec.tag = "card";
+    SceneObject& slot = w.Create("Slot");
+    slot.Place().SetPosition({10, 0, 0});
+    Recorder& copy = w.runtime.Spawn(rec, &slot.Place(), true);
+    EXPECT_EQ(copy.tag, "card");
+    EXPECT_EQ(&copy.Owner().Place().Parent()->Owner(), &slot);
+    EXPECT_EQ(copy.Place().Position(), Vec3(10, 2, 0));
+    Recorder& world = w.runtime.Spawn(rec, &slot.Place(), false);
+    EXPECT_EQ(world.Place().Position(), Vec3(0, 2, 0));
+}
+
+}  // namespace
+}  // namespace kv::test
