@@ -33,7 +33,8 @@ float Rng::Value() {
 
 float Rng::Range(float minInclusive, float maxInclusive) {
     const double u = double(NextU32()) / 4294967295.0;
-    const double v = double(minInclusive) + (double(maxInclusive) - double(minInclusive)) * u;
+    // Weighted ends rather than min + span * u: exact at both ends even when the span swallows min.
+    const double v = double(minInclusive) * (1.0 - u) + double(maxInclusive) * u;
     const float lo = minInclusive < maxInclusive ? minInclusive : maxInclusive;
     const float hi = minInclusive < maxInclusive ? maxInclusive : minInclusive;
     return Mathf::Clamp(static_cast<float>(v), lo, hi);

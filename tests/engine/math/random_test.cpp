@@ -57,6 +57,20 @@ TEST(MathRandom, FloatRangeIsClosedAtBothEnds) {
     EXPECT_EQ(rng.Range(2.5f, 2.5f), 2.5f);
 }
 
+TEST(MathRandom, ExtremeRawDrawsReachTheBoundsExactly) {
+    // Seeds worked out backwards through the generator so that the first draw is all ones or all zeros.
+    const uint64_t allOnes = 0x7dda791f30b4e6b2ULL, allZeros = 0xff4f036f72a8b152ULL;
+    ASSERT_EQ(Rng(allOnes).NextU32(), 0xFFFFFFFFu);
+    ASSERT_EQ(Rng(allZeros).NextU32(), 0u);
+    EXPECT_EQ(Rng(allOnes).Value(), 1.0f);
+    EXPECT_EQ(Rng(allZeros).Value(), 0.0f);
+    EXPECT_EQ(Rng(allOnes).Range(0.1f, 0.7f), 0.7f);
+    EXPECT_EQ(Rng(allZeros).Range(0.1f, 0.7f), 0.1f);
+    EXPECT_EQ(Rng(allOnes).Range(-1e30f, 3.0f), 3.0f);
+    EXPECT_EQ(Rng(allOnes).Range(0, 10), 9);
+    EXPECT_EQ(Rng(allZeros).Range(0, 8), 0);
+}
+
 TEST(MathRandom, IntRangeIsHalfOpenAndUnbiased) {
     Rng rng(99);
     std::set<int> seen;

@@ -28,6 +28,7 @@ TEST(MathVec, NormalizedGivesZeroForTinyVectors) {
 TEST(MathVec, AngleIsUnsignedDegreesAndZeroForTinyVectors) {
     struct Case { Vec3 a, b; float expected; };
     const Vec3 v{0.1f, 0.2f, 0.3f};
+    const Vec3 w{9.15779114f, -1.76424217f, 0.663305283f};  // its cosine with w * -6.05 rounds below -1
     const Case cases[] = {
         {Vec3::Forward(), Vec3::Right(), 90},
         {Vec3::Forward(), Vec3::Back(), 180},
@@ -36,6 +37,7 @@ TEST(MathVec, AngleIsUnsignedDegreesAndZeroForTinyVectors) {
         {Vec3::Up(), Vec3(0, -2, 0.0f), 180},
         {v, v * 7, 0},      // a cosine that rounds above 1 must not give NaN
         {v, -v * 3, 180},   // nor one below -1
+        {w, w * -6.04898214f, 180},
         {Vec3(1, 0, 0), Vec3(1, 1e-3f, 0), 0.0572958f},
         {Vec3::Zero(), Vec3::Right(), 0},
         {Vec3(1e-6f, 0, 0), Vec3::Up(), 0},
