@@ -53,8 +53,13 @@ Runtime::Runtime() : survivors_(std::make_unique<Scene>(*this, "SurvivesLoads", 
 }
 
 Runtime::~Runtime() {
+    Runtime* previous = gCurrent;
+    gCurrent = this;  // OnQuit and OnDisable calls reach this runtime's services
     Shutdown();
     routines_.Clear();
+    subsystems_.clear();
+    while (!services_.empty()) services_.pop_back();  // in reverse order of making
+    gCurrent = previous;
     if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -309,8 +314,9 @@ std::unique_ptr<SceneObject> Runtime::Detach(SceneObject& o) {
     return p;
 }
 
-std::unique_ptr<SceneObject> Runtime::CloneDetached(const SceneObject& original) const {
-    CloneMap map;
+std::unique_ptr<SceneObject> Runtime::CloneDetached(const SceneObject& original, CloneMap* mapOut) {
+    CloneMap local;
+    CloneMap& map = mapOut ? *mapOut : local;
     std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
     auto build = [&](auto& self, const SceneObject& from) -> std::unique_ptr<SceneObject> {
         auto to = std::make_unique<SceneObject>(from.name_);
@@ -351,6 +357,12 @@ std::unique_ptr<SceneObject> Runtime::CloneDetached(const SceneObject& original)
         }
     }
     return root;
+}
+
+void Runtime::AdoptDetached(SceneObject& parent, std::unique_ptr<SceneObject> child) {
+    if (!parent.IsTemplate() || !child->IsTemplate()) throw std::logic_error("AdoptDetached on a scene object");
+    child->parent_ = &parent;
+    parent.children_.push_back(std::move(child));
 }
 
 SceneObject& Runtime::Spawn(const SceneObject& original) { return Spawn(original, nullptr, false); }

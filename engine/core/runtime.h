@@ -86,8 +86,12 @@ public:
         SceneObject& copy = Spawn(from, position, rotation);
         return MatchingComponent(original, from, copy);
     }
-    /// A detached copy of a hierarchy, not in any scene and not created (for templates and loaders).
-    std::unique_ptr<SceneObject> CloneDetached(const SceneObject& original) const;
+    /// A detached copy of a hierarchy, not in any scene and not created (for templates and loaders);
+    /// `map` (optional) receives every original object and component with its copy.
+    static std::unique_ptr<SceneObject> CloneDetached(const SceneObject& original, CloneMap* map = nullptr);
+
+    /// Puts a detached tree under a detached parent (building templates), keeping its local values.
+    static void AdoptDetached(SceneObject& parent, std::unique_ptr<SceneObject> child);
 
     /// Destroys at the end of the frame; twice, or on a dead object, is harmless.
     void Destroy(Object& object);
@@ -125,6 +129,26 @@ public:
     void AddSubsystem(Subsystem& subsystem);
     void RemoveSubsystem(Subsystem& subsystem);
 
+    /// This runtime's instance of an engine service (tweens, physics, input...), made on first use with
+    /// `S(Runtime&)` and taking part in the frame as a subsystem. Services end after the scenes.
+    template <class S>
+    S& GetService() {
+        if (S* existing = FindService<S>()) return *existing;
+        auto made = std::make_unique<S>(*this);
+        S& ref = *made;
+        services_.emplace_back(&ServiceKey<S>(), std::move(made));
+        AddSubsystem(ref);
+        return ref;
+    }
+    /// The service if it has been made, else null.
+    template <class S>
+    S* FindService() const {
+        for (auto& [k, service] : services_) {
+            if (k == &ServiceKey<S>()) return static_cast<S*>(service.get());
+        }
+        return nullptr;
+    }
+
     /// Calls game code for `c`: an exception is logged with the object and component, and play goes on.
     template <class F>
     void Call(const Component& c, const char* what, F&& f) {
@@ -152,7 +176,13 @@ public:
     void OnParentChanged(SceneObject& o, bool wasActiveInHierarchy);
 
 private:
-    class Operation;  // RAII depth counter: memory is freed only outside every engine operation
+    class Operation;
+
+    template <class S>
+    static const char& ServiceKey() {
+        static const char key = 0;
+        return key;
+    }  // RAII depth counter: memory is freed only outside every engine operation
 
     template <class F>
     void ForEachActiveObject(F&& visit) const {
@@ -203,6 +233,7 @@ private:
     Scene* activeScene_ = nullptr;
     RoutineScheduler routines_;
     std::vector<Subsystem*> subsystems_;
+    std::vector<std::pair<const char*, std::unique_ptr<Subsystem>>> services_;
 
     std::vector<Component*> startQueue_;
     std::vector<Component*> startScratch_;

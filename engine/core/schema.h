@@ -18,8 +18,53 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/math/curve.h"
+#include "engine/math/layer_bits.h"
+#include "engine/math/quat.h"
+#include "engine/math/rgba.h"
+#include "engine/math/vec2.h"
+#include "engine/math/vec3.h"
 
 namespace kv {
+
+// --- field type descriptions (what a data file may hold for a field) --------------------------------
+
+enum class FieldKind : uint8_t {
+    Bool, Int, Float, Double, String, Vec2, Vec3, Quat, Rgba, LayerBits, Curve, Enum, Ref, List, Struct, Other
+};
+
+/// Names of an enum's values in declaration order, for data files; declare with KV_ENUM_NAMES.
+template <class E>
+struct EnumNames {
+    static constexpr bool defined = false;
+    static const char* const* Names() { return nullptr; }
+    static constexpr int count = 0;
+};
+
+class SchemaBase;
+
+/// How a field's type is read from data: a closed set of kinds, with functions for the open ones.
+struct TypeDesc {
+    FieldKind kind = FieldKind::Other;
+    const char* name = "";
+    // Enum: values as ints, optional names.
+    int (*enumGet)(const void* field) = nullptr;
+    void (*enumSet)(void* field, int value) = nullptr;
+    const char* const* enumNames = nullptr;
+    int enumCount = 0;
+    // Ref: false when the candidate is not of the referenced type.
+    bool (*refAssign)(void* field, Object* candidate) = nullptr;
+    // List.
+    const TypeDesc* element = nullptr;
+    size_t (*listSize)(const void* list) = nullptr;
+    void (*listResize)(void* list, size_t n) = nullptr;
+    void* (*listAt)(void* list, size_t i) = nullptr;
+    // Struct.
+    const SchemaBase* (*structSchema)() = nullptr;
+};
+
+template <class M>
+const TypeDesc& TypeDescOf();
 
 /// Maps objects of a copied hierarchy to their copies, so that references inside the copy point into it.
 class CloneMap {
@@ -77,7 +122,7 @@ struct FieldInfo {
     void* (*address)(const FieldInfo& self, void* owner) = nullptr;
     // The member pointer itself, stored as bytes so that no allocation is needed per field.
     alignas(std::max_align_t) unsigned char member[16] = {};
-    const void* typeOps = nullptr;  // per-type extras registered by the data layer (see engine/assets)
+    const TypeDesc* desc = nullptr;
 };
 
 class SchemaBase {
@@ -97,12 +142,6 @@ public:
 
 protected:
     std::vector<FieldInfo> fields_;
-};
-
-/// Hook for the data layer to attach its own per-type operations to each field as it is described.
-template <class M>
-struct FieldTypeOps {
-    static const void* Get() { return nullptr; }
 };
 
 template <class T>
@@ -128,7 +167,7 @@ public:
             std::memcpy(&p, self.member, sizeof(p));
             return &(static_cast<T*>(owner)->*p);
         };
-        f.typeOps = FieldTypeOps<M>::Get();
+        f.desc = &TypeDescOf<M>();
         for (auto& existing : fields_) {
             if (std::strcmp(existing.name, name) == 0) {
                 existing = f;  // a derived class may redeclare a field
@@ -160,4 +199,93 @@ struct FieldCopy<M, std::enable_if_t<HasDescribe<M> && !std::is_base_of_v<Object
     static void Copy(M& dst, const M& src, const CloneMap& map) { SchemaOf<M>().CopyFields(&dst, &src, map); }
 };
 
+namespace detail {
+template <class T>
+struct IsList : std::false_type {};
+template <class E>
+struct IsList<std::vector<E>> : std::true_type {};
+template <class T>
+struct IsRefType : std::false_type {};
+template <class U>
+struct IsRefType<Ref<U>> : std::true_type {};
+}  // namespace detail
+
+template <class M>
+const TypeDesc& TypeDescOf() {
+    static const TypeDesc desc = [] {
+        TypeDesc d;
+        if constexpr (std::is_same_v<M, bool>) {
+            d.kind = FieldKind::Bool, d.name = "bool";
+        } else if constexpr (std::is_enum_v<M>) {
+            d.kind = FieldKind::Enum, d.name = "enum";
+            d.enumGet = [](const void* f) { return static_cast<int>(*static_cast<const M*>(f)); };
+            d.enumSet = [](void* f, int v) { *static_cast<M*>(f) = static_cast<M>(v); };
+            d.enumNames = EnumNames<M>::Names();
+            d.enumCount = EnumNames<M>::count;
+        } else if constexpr (std::is_same_v<M, int>) {
+            d.kind = FieldKind::Int, d.name = "int";
+        } else if constexpr (std::is_same_v<M, float>) {
+            d.kind = FieldKind::Float, d.name = "float";
+        } else if constexpr (std::is_same_v<M, double>) {
+            d.kind = FieldKind::Double, d.name = "double";
+        } else if constexpr (std::is_same_v<M, std::string>) {
+            d.kind = FieldKind::String, d.name = "string";
+        } else if constexpr (std::is_same_v<M, Vec2>) {
+            d.kind = FieldKind::Vec2, d.name = "Vec2";
+        } else if constexpr (std::is_same_v<M, Vec3>) {
+            d.kind = FieldKind::Vec3, d.name = "Vec3";
+        } else if constexpr (std::is_same_v<M, Quat>) {
+            d.kind = FieldKind::Quat, d.name = "rotation";
+        } else if constexpr (std::is_same_v<M, Rgba>) {
+            d.kind = FieldKind::Rgba, d.name = "Rgba";
+        } else if constexpr (std::is_same_v<M, LayerBits>) {
+            d.kind = FieldKind::LayerBits, d.name = "LayerBits";
+        } else if constexpr (std::is_same_v<M, Curve>) {
+            d.kind = FieldKind::Curve, d.name = "Curve";
+        } else if constexpr (detail::IsRefType<M>::value) {
+            using U = std::remove_reference_t<decltype(*std::declval<M>().Get())>;
+            d.kind = FieldKind::Ref, d.name = "reference";
+            d.refAssign = [](void* f, Object* candidate) {
+                if (!candidate) {
+                    *static_cast<M*>(f) = M();
+                    return true;
+                }
+                U* typed = dynamic_cast<U*>(candidate);
+                if (!typed) return false;
+                *static_cast<M*>(f) = M(typed);
+                return true;
+            };
+        } else if constexpr (detail::IsList<M>::value) {
+            using E = typename M::value_type;
+            d.kind = FieldKind::List, d.name = "list";
+            d.element = &TypeDescOf<E>();
+            d.listSize = [](const void* l) { return static_cast<const M*>(l)->size(); };
+            d.listResize = [](void* l, size_t n) { static_cast<M*>(l)->resize(n); };
+            d.listAt = [](void* l, size_t i) -> void* {
+                if constexpr (std::is_same_v<E, bool>) {
+                    return nullptr;  // std::vector<bool> has no addressable elements: not supported in data
+                } else {
+                    return &(*static_cast<M*>(l))[i];
+                }
+            };
+        } else if constexpr (HasDescribe<M>) {
+            d.kind = FieldKind::Struct, d.name = "record";
+            d.structSchema = []() -> const SchemaBase* { return &SchemaOf<M>(); };
+        }
+        return d;
+    }();
+    return desc;
+}
+
 }  // namespace kv
+
+/// Names an enum's values (in declaration order, from 0) for data files: KV_ENUM_NAMES(Ease, "Linear", ...)
+/// Use at global scope.
+#define KV_ENUM_NAMES(E, ...)                                                     \
+    template <>                                                                    \
+    struct kv::EnumNames<E> {                                                      \
+        static constexpr bool defined = true;                                      \
+        static constexpr const char* kNames[] = {__VA_ARGS__};                    \
+        static const char* const* Names() { return kNames; }                       \
+        static constexpr int count = static_cast<int>(sizeof(kNames) / sizeof(kNames[0])); \
+    };

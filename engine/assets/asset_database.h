@@ -1,0 +1,72 @@
+#pragma once
+// The authored files of the game: data assets and templates loaded once and shared, scenes built fresh
+// at each load. Paths are relative to the assets folder and use '/'.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/asset_error.h"
+#include "engine/core/data_asset.h"
+#include "engine/core/scene_object.h"
+
+namespace kv {
+
+/// A loaded template: its detached object tree and the local ids of its objects and components.
+struct TemplateAsset {
+    std::string path;
+    std::unique_ptr<SceneObject> root;
+    std::unordered_map<std::string, Object*> ids;
+};
+
+class AssetDatabase {
+public:
+    explicit AssetDatabase(std::filesystem::path root);
+    ~AssetDatabase();
+    AssetDatabase(const AssetDatabase&) = delete;
+    AssetDatabase& operator=(const AssetDatabase&) = delete;
+
+    /// The database in use; the first one made is current until another is made current.
+    static AssetDatabase& Current();
+    static AssetDatabase* CurrentOrNull();
+    void MakeCurrent();
+
+    const std::filesystem::path& Root() const { return root_; }
+
+    /// The shared instance of a data asset file; loaded on first use. Throws AssetError.
+    DataAsset& LoadAsset(std::string_view path);
+    template <class T>
+    T& Load(std::string_view path) {
+        DataAsset& a = LoadAsset(path);
+        if (auto* t = dynamic_cast<T*>(&a)) return *t;
+        throw AssetError(std::string(path), "", "", std::string("is a ") + a.Type().name + ", not a " +
+                                                        T::StaticType().name);
+    }
+    /// The shared template of a file; loaded on first use. Throws AssetError.
+    const TemplateAsset& LoadTemplate(std::string_view path);
+    /// Builds the root objects of a scene file, detached and not created. Throws AssetError.
+    std::vector<std::unique_ptr<SceneObject>> BuildScene(std::string_view path);
+
+    /// Registers an asset made in code under a path, as if it had been loaded from there.
+    DataAsset& Add(std::string path, std::unique_ptr<DataAsset> asset);
+
+    /// The whole text of a file under the root. Throws AssetError when it cannot be read.
+    std::string ReadText(std::string_view path) const;
+    /// A path made relative, with '/' separators; throws for absolute paths and for ".." that leaves the root.
+    static std::string Normalize(std::string_view path);
+
+private:
+    friend class TreeBuilder;
+
+    std::filesystem::path root_;
+    std::recursive_mutex mutex_;  // the scene loader thread loads assets too
+    std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets_;
+    std::map<std::string, std::unique_ptr<TemplateAsset>, std::less<>> templates_;
+    std::vector<std::string> loading_;  // files being loaded, to report cycles
+};
+
+}  // namespace kv

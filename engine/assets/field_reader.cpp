@@ -1,0 +1,254 @@
+#include "engine/assets/field_reader.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/assets/asset_error.h"
+#include "engine/core/scene_object.h"
+
+namespace kv {
+namespace {
+
+using json = nlohmann::json;
+
+LayerNameLookup gLayerLookup = nullptr;
+
+[[noreturn]] void Fail(const ReadContext& ctx, const std::string& field, const std::string& problem) {
+    throw AssetError(ctx.file, ctx.objectPath, field, problem);
+}
+
+std::string Shown(const json& v) {
+    std::string s = v.dump();
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
+
+float Number(const json& v, const ReadContext& ctx, const std::string& field) {
+    if (!v.is_number()) Fail(ctx, field, "expected a number, found " + Shown(v));
+    double d = v.get<double>();
+    if (!std::isfinite(d)) Fail(ctx, field, "expected a finite number");
+    return static_cast<float>(d);
+}
+
+template <size_t N>
+std::array<float, N> Numbers(const json& v, const ReadContext& ctx, const std::string& field, size_t minCount) {
+    std::array<float, N> out{};
+    if (!v.is_array() || v.size() < minCount || v.size() > N) {
+        std::string want = minCount == N ? std::to_string(N) : std::to_string(minCount) + " to " + std::to_string(N);
+        Fail(ctx, field, "expected a list of " + want + " numbers, found " + Shown(v));
+    }
+    for (size_t i = 0; i < v.size(); ++i) out[i] = Number(v[i], ctx, field);
+    return out;
+}
+
+Rgba ReadColour(const json& v, const ReadContext& ctx, const std::string& field) {
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        bool ok = !s.empty() && s[0] == '#' && (s.size() == 7 || s.size() == 9);
+        uint32_t bits = 0;
+        for (size_t i = 1; ok && i < s.size(); ++i) {
+            char c = s[i];
+            int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            if (d < 0) ok = false;
+            bits = bits * 16 + static_cast<uint32_t>(d < 0 ? 0 : d);
+        }
+        if (!ok) Fail(ctx, field, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + Shown(v));
+        if (s.size() == 7) bits = (bits << 8) | 0xFFu;
+        return Rgba::FromHex(bits);
+    }
+    auto n = Numbers<4>(v, ctx, field, 3);
+    return Rgba{n[0], n[1], n[2], v.size() == 4 ? n[3] : 1.0f};
+}
+
+int ReadLayer(const json& v, const ReadContext& ctx, const std::string& field) {
+    if (v.is_number_integer()) {
+        int layer = v.get<int>();
+        if (layer < 0 || layer > 31) Fail(ctx, field, "layer " + std::to_string(layer) + " is outside 0..31");
+        return layer;
+    }
+    if (v.is_string()) {
+        int layer = LookUpLayer(v.get<std::string>());
+        if (layer < 0) Fail(ctx, field, "unknown layer \"" + v.get<std::string>() + "\"");
+        return layer;
+    }
+    Fail(ctx, field, "expected a layer name or number, found " + Shown(v));
+}
+
+Curve ReadCurve(const json& v, const ReadContext& ctx, const std::string& field) {
+    const json* keys = &v;
+    if (v.is_object() && v.contains("keys")) keys = &v["keys"];
+    if (!keys->is_array()) Fail(ctx, field, "expected a curve: a list of [time, value, inTangent, outTangent]");
+    std::vector<Keyframe> frames;
+    for (const auto& k : *keys) {
+        auto n = Numbers<4>(k, ctx, field, 2);
+        frames.push_back(Keyframe{n[0], n[1], n[2], n[3]});
+    }
+    return Curve(std::move(frames));
+}
+
+Object* ReadReference(const json& v, const ReadContext& ctx, const std::string& field) {
+    if (v.is_null()) return nullptr;
+    if (!ctx.resolver) Fail(ctx, field, "references cannot be read here");
+    if (v.is_string()) {
+        std::string path = v.get<std::string>();
+        Object* o = ctx.resolver->ResolveAsset(path);
+        if (!o) Fail(ctx, field, "no data asset \"" + path + "\"");
+        return o;
+    }
+    if (v.is_object() && v.size() == 1 && v.contains("ref") && v["ref"].is_string()) {
+        std::string id = v["ref"].get<std::string>();
+        Object* o = ctx.resolver->ResolveLocal(id);
+        if (!o) Fail(ctx, field, "no object or component with id \"" + id + "\" in this file");
+        return o;
+    }
+    if (v.is_object() && v.size() == 1 && v.contains("template") && v["template"].is_string()) {
+        std::string path = v["template"].get<std::string>();
+        Object* o = ctx.resolver->ResolveTemplate(path);
+        if (!o) Fail(ctx, field, "no template \"" + path + "\"");
+        return o;
+    }
+    Fail(ctx, field,
+         "expected a reference: \"data/....asset.json\", {\"template\": \"...\"}, {\"ref\": \"id\"} or null, found " +
+             Shown(v));
+}
+
+// A reference that names an object also fits a field of a component type on that object.
+void AssignReference(const TypeDesc& desc, void* fieldPtr, Object* target, const ReadContext& ctx,
+                     const std::string& field) {
+    if (desc.refAssign(fieldPtr, target)) return;
+    if (auto* obj = dynamic_cast<SceneObject*>(target)) {
+        for (const auto& c : obj->Components()) {
+            if (desc.refAssign(fieldPtr, c.get())) return;
+        }
+        Fail(ctx, field, "object '" + obj->Path() + "' has no component of the referenced type");
+    }
+    Fail(ctx, field, "the referenced object is not of the field's type");
+}
+
+}  // namespace
+
+void SetLayerNameLookup(LayerNameLookup lookup) { gLayerLookup = lookup; }
+int LookUpLayer(std::string_view name) { return gLayerLookup ? gLayerLookup(name) : -1; }
+
+void ReadValue(const TypeDesc& desc, void* f, const json& v, const ReadContext& ctx, const std::string& field) {
+    switch (desc.kind) {
+        case FieldKind::Bool:
+            if (!v.is_boolean()) Fail(ctx, field, "expected true or false, found " + Shown(v));
+            *static_cast<bool*>(f) = v.get<bool>();
+            return;
+        case FieldKind::Int: {
+            if (!v.is_number_integer()) Fail(ctx, field, "expected a whole number, found " + Shown(v));
+            auto n = v.get<int64_t>();
+            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+                Fail(ctx, field, "number out of range: " + Shown(v));
+            }
+            *static_cast<int*>(f) = static_cast<int>(n);
+            return;
+        }
+        case FieldKind::Float:
+            *static_cast<float*>(f) = Number(v, ctx, field);
+            return;
+        case FieldKind::Double:
+            if (!v.is_number()) Fail(ctx, field, "expected a number, found " + Shown(v));
+            *static_cast<double*>(f) = v.get<double>();
+            return;
+        case FieldKind::String:
+            if (!v.is_string()) Fail(ctx, field, "expected a text in quotes, found " + Shown(v));
+            *static_cast<std::string*>(f) = v.get<std::string>();
+            return;
+        case FieldKind::Vec2: {
+            auto n = Numbers<2>(v, ctx, field, 2);
+            *static_cast<Vec2*>(f) = Vec2{n[0], n[1]};
+            return;
+        }
+        case FieldKind::Vec3: {
+            auto n = Numbers<3>(v, ctx, field, 3);
+            *static_cast<Vec3*>(f) = Vec3{n[0], n[1], n[2]};
+            return;
+        }
+        case FieldKind::Quat: {
+            auto n = Numbers<3>(v, ctx, field, 3);
+            *static_cast<Quat*>(f) = Quat::Euler(n[0], n[1], n[2]);
+            return;
+        }
+        case FieldKind::Rgba:
+            *static_cast<Rgba*>(f) = ReadColour(v, ctx, field);
+            return;
+        case FieldKind::LayerBits: {
+            LayerBits bits;
+            if (v.is_number_integer() && !v.is_array()) {
+                auto n = v.get<int64_t>();
+                if (n < 0 || n > 0xFFFFFFFFll) Fail(ctx, field, "layer mask out of range: " + Shown(v));
+                bits.value = static_cast<uint32_t>(n);
+            } else if (v.is_array()) {
+                for (const auto& e : v) bits = bits.With(ReadLayer(e, ctx, field));
+            } else {
+                Fail(ctx, field, "expected a list of layer names, found " + Shown(v));
+            }
+            *static_cast<LayerBits*>(f) = bits;
+            return;
+        }
+        case FieldKind::Curve:
+            *static_cast<Curve*>(f) = ReadCurve(v, ctx, field);
+            return;
+        case FieldKind::Enum: {
+            if (v.is_number_integer()) {
+                int n = v.get<int>();
+                if (desc.enumCount > 0 && (n < 0 || n >= desc.enumCount)) Fail(ctx, field, "no such value: " + Shown(v));
+                desc.enumSet(f, n);
+                return;
+            }
+            if (v.is_string() && desc.enumNames) {
+                std::string s = v.get<std::string>();
+                for (int i = 0; i < desc.enumCount; ++i) {
+                    if (s == desc.enumNames[i]) {
+                        desc.enumSet(f, i);
+                        return;
+                    }
+                }
+                std::string known;
+                for (int i = 0; i < desc.enumCount; ++i) known += (i ? ", " : "") + std::string(desc.enumNames[i]);
+                Fail(ctx, field, "unknown value \"" + s + "\" (known: " + known + ")");
+            }
+            Fail(ctx, field, "expected a value name, found " + Shown(v));
+        }
+        case FieldKind::Ref:
+            AssignReference(desc, f, ReadReference(v, ctx, field), ctx, field);
+            return;
+        case FieldKind::List: {
+            if (!v.is_array()) Fail(ctx, field, "expected a list, found " + Shown(v));
+            desc.listResize(f, v.size());
+            for (size_t i = 0; i < v.size(); ++i) {
+                void* e = desc.listAt(f, i);
+                std::string name = field + "[" + std::to_string(i) + "]";
+                if (!e) Fail(ctx, name, "lists of this type cannot be read from data");
+                ReadValue(*desc.element, e, v[i], ctx, name);
+            }
+            return;
+        }
+        case FieldKind::Struct: {
+            if (!v.is_object()) Fail(ctx, field, "expected a record {...}, found " + Shown(v));
+            const SchemaBase& schema = *desc.structSchema();
+            for (const auto& [key, value] : v.items()) {
+                const FieldInfo* fi = schema.Find(key);
+                if (!fi) Fail(ctx, field + "." + key, "unknown field");
+                ReadValue(*fi->desc, fi->address(*fi, f), value, ctx, field + "." + key);
+            }
+            return;
+        }
+        case FieldKind::Other:
+            Fail(ctx, field, "fields of this type cannot be read from data");
+    }
+}
+
+void ReadFields(const SchemaBase& schema, void* owner, const json& fields, const ReadContext& ctx,
+                std::string_view typeName) {
+    if (!fields.is_object()) Fail(ctx, "", std::string("the fields of ") + std::string(typeName) + " must be a record {...}");
+    for (const auto& [key, value] : fields.items()) {
+        const FieldInfo* fi = schema.Find(key);
+        if (!fi) Fail(ctx, key, std::string("unknown field of ") + std::string(typeName));
+        ReadValue(*fi->desc, fi->address(*fi, owner), value, ctx, key);
+    }
+}
+
+}  // namespace kv
