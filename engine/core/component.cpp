@@ -8,7 +8,7 @@ namespace kv {
 
 Placement& Component::Place() const { return owner_->Place(); }
 
-std::string Component::Describe() const {
+std::string Component::DebugName() const {
     std::string who = owner_ ? "'" + owner_->Path() + "'" : std::string("(no object)");
     return who + " (" + Type().name + ")";
 }
@@ -23,7 +23,7 @@ void Component::SetEnabled(bool enabled) {
 RoutineHandle Component::StartRoutine(Routine&& routine) {
     Runtime* r = owner_ ? owner_->GetRuntime() : nullptr;
     if (!r || destroyed_ || !owner_->ActiveInHierarchy()) {
-        Log::Error("cannot start a routine of " + Describe() + ": its object is not active");
+        Log::Error("cannot start a routine of " + DebugName() + ": its object is not active");
         Routine dropped = std::move(routine);
         return {};
     }

@@ -54,7 +54,7 @@ public:
     SceneObject& Owner() const { return *owner_; }
     Placement& Place() const;
     /// "ObjectName (TypeName)" for messages.
-    std::string Describe() const;
+    std::string DebugName() const;
 
     bool Enabled() const { return enabled_; }
     /// Runs OnEnable or OnDisable at once when the object is active in the hierarchy.

@@ -100,7 +100,7 @@ void Runtime::Frame(double realDt) {
     t.physicsAccumulator += scaled;
 
     // 1. Input.
-    for (auto* s : subsystems_) s->SampleInput();
+    ForEachSubsystem([](Subsystem& s) { s.SampleInput(); });
 
     // 2. Start pass.
     StartPass();
@@ -127,18 +127,18 @@ void Runtime::Frame(double realDt) {
     routines_.ResumeTimed(t);
 
     // 6. Tweens.
-    for (auto* s : subsystems_) s->AdvanceTweens(t.deltaTime, t.unscaledDeltaTime);
+    ForEachSubsystem([&t](Subsystem& s) { s.AdvanceTweens(t.deltaTime, t.unscaledDeltaTime); });
 
     // 7. Late updates.
     RunPass<kHookLateUpdate>(lateUpdates_);
 
     // 8. Rendering, then end-of-frame routines.
-    for (auto* s : subsystems_) s->Render();
+    ForEachSubsystem([](Subsystem& s) { s.Render(); });
     routines_.ResumeEndOfFrame(t);
 
     // 9. Deferred destroys, then a pending scene activation.
     FlushDestroys();
-    for (auto* s : subsystems_) s->EndOfFrame();
+    ForEachSubsystem([](Subsystem& s) { s.EndOfFrame(); });
 
     inFrame_ = false;
     if (depth_ == 0) CollectGarbage();
@@ -151,7 +151,7 @@ void Runtime::PhysicsStep() {
     t.deltaTime = t.fixedDeltaTime;
     t.inPhysicsStep = true;
     RunPass<kHookPhysicsStep>(physicsSteps_);
-    for (auto* s : subsystems_) s->AfterPhysicsStep();
+    ForEachSubsystem([](Subsystem& s) { s.AfterPhysicsStep(); });
     routines_.ResumePhysics(t);
     t.inPhysicsStep = false;
     t.deltaTime = frameDelta;

@@ -155,7 +155,7 @@ public:
         try {
             f();
         } catch (...) {
-            ReportFailure(what, c.Describe(), std::current_exception());
+            ReportFailure(what, c.DebugName(), std::current_exception());
         }
     }
     /// The same for calls that belong to no component (event callbacks, click handlers).
@@ -213,6 +213,11 @@ private:
         throw std::logic_error("component not on its owner");
     }
 
+    // By index: a service made during a subsystem's call joins the list without breaking the loop.
+    template <class F>
+    void ForEachSubsystem(F&& f) {
+        for (size_t i = 0; i < subsystems_.size(); ++i) f(*subsystems_[i]);
+    }
     void Awaken(SceneObject& root);
     void StartPass();
     void PhysicsStep();

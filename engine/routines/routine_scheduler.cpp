@@ -96,7 +96,7 @@ void RoutineScheduler::Resume(uint32_t index, const TimeState& time) {
     s.running = false;
     if (h.done()) {
         if (auto error = h.promise().error) {
-            std::string who = s.owner ? s.owner->Describe() : std::string("?");
+            std::string who = s.owner ? s.owner->DebugName() : std::string("?");
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {

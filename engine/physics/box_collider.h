@@ -1,0 +1,22 @@
+#pragma once
+// BoxCollider: a box of `size` around the collider's center, turned with its object.
+
+#include "engine/physics/collider.h"
+
+namespace kv {
+
+class BoxCollider : public Collider {
+    KV_COMPONENT(BoxCollider)
+public:
+    static void Describe(Schema<BoxCollider>& s) {
+        Collider::Describe(s);
+        s.Field("size", &BoxCollider::size);
+    }
+
+    /// Full edge lengths in the object's local space; scaled by the object's world scale.
+    Vec3 size{1, 1, 1};
+
+    ColliderShape Shape() const override { return ColliderShape::Box; }
+};
+
+}  // namespace kv

@@ -1,0 +1,26 @@
+#pragma once
+// CapsuleCollider: a capsule along the object's local y axis: a cylinder of `radius` with half-ball ends,
+// `height` long from tip to tip.
+
+#include "engine/physics/collider.h"
+
+namespace kv {
+
+class CapsuleCollider : public Collider {
+    KV_COMPONENT(CapsuleCollider)
+public:
+    static void Describe(Schema<CapsuleCollider>& s) {
+        Collider::Describe(s);
+        s.Field("radius", &CapsuleCollider::radius);
+        s.Field("height", &CapsuleCollider::height);
+    }
+
+    /// Scaled by the larger of the world scale's x and z.
+    float radius = 0.5f;
+    /// Tip to tip, scaled by the world scale's y; a height below 2 x radius makes a ball.
+    float height = 2.0f;
+
+    ColliderShape Shape() const override { return ColliderShape::Capsule; }
+};
+
+}  // namespace kv

@@ -1,0 +1,54 @@
+#pragma once
+// Collider: a collision shape on a scene object, found by the physics queries and taking part in trigger
+// reports while it is enabled on an active object. Its layer is its object's layer, read at query time.
+
+#include "engine/core/component.h"
+#include "engine/math/vec3.h"
+
+namespace kv {
+
+class PhysicsWorld;
+
+enum class ColliderShape { Box, Sphere, Capsule };
+
+class Collider : public Component {
+    KV_COMPONENT(Collider)
+public:
+    template <class S>
+    static void Describe(S& s) {
+        s.Field("isTrigger", &Collider::isTrigger);
+        s.Field("center", &Collider::center);
+    }
+
+    Collider() = default;
+    // A copy is a new collider that is in no world yet.
+    Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+    Collider& operator=(const Collider& other) {
+        Component::operator=(other);
+        isTrigger = other.isTrigger;
+        center = other.center;
+        return *this;
+    }
+    ~Collider() override;
+
+    /// A trigger reports the colliders that start touching it (OnTriggerEnter) and is still found by queries
+    /// unless they ignore triggers.
+    bool isTrigger = false;
+    /// Offset of the shape from the object's origin, in the object's local (scaled) space.
+    Vec3 center{};
+
+    virtual ColliderShape Shape() const = 0;
+    /// In the physics world: enabled, on an active object, not destroyed.
+    bool InWorld() const { return world_ != nullptr; }
+
+    // Joining and leaving the world; final so that a derived type cannot forget to.
+    void OnEnable() final;
+    void OnDisable() final;
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* world_ = nullptr;
+    int slot_ = -1;  // index of its entry in the world
+};
+
+}  // namespace kv

@@ -1,0 +1,43 @@
+#pragma once
+// Physics: the game's access to the current runtime's physics world (made on first use).
+//
+//   Collider* buffer[10];
+//   int n = Physics::OverlapSphere(Place().Position(), collectRange, buffer);
+//   RaycastHit hit;
+//   if (Physics::Raycast(position, forward, 1.0f, collisionLayer, hit)) { ... }
+//
+// Results come in collider creation order, so a scene gives the same answers every run. Queries see
+// trigger colliders unless given QueryTriggers::Ignore.
+
+#include <span>
+#include <vector>
+
+#include "engine/math/layer_bits.h"
+#include "engine/math/vec3.h"
+#include "engine/physics/physics_world.h"
+
+namespace kv {
+
+class Physics {
+public:
+    /// The colliders touching the ball on the layers of `mask`, in creation order.
+    static std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerBits mask = LayerBits::All(),
+                                                QueryTriggers triggers = QueryTriggers::Include);
+    /// The first buffer.size() of those; returns how many were written (never more than the buffer holds)
+    /// and sets the entries after them to null.
+    static int OverlapSphere(Vec3 center, float radius, std::span<Collider*> buffer, LayerBits mask = LayerBits::All(),
+                             QueryTriggers triggers = QueryTriggers::Include);
+    /// The nearest hit within maxDistance; `hit` is written only on a hit. A ray starting inside a collider
+    /// does not hit that collider.
+    static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, RaycastHit& hit,
+                        QueryTriggers triggers = QueryTriggers::Include);
+    static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = 1e6f, LayerBits mask = LayerBits::All(),
+                        QueryTriggers triggers = QueryTriggers::Include);
+    /// Makes the queries see every move made so far in this frame phase (they otherwise read placements
+    /// once per phase: see docs/physics.md).
+    static void SyncTransforms();
+
+    static PhysicsWorld& World();
+};
+
+}  // namespace kv

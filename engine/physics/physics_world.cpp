@@ -1,0 +1,552 @@
+// Sections: Bullet shapes - entries - the world's state - transform sync - queries - triggers - bodies -
+// registration.
+//
+// Bullet keeps every enabled collider in a dynamic AABB tree (btDbvtBroadphase) that the queries and the
+// trigger search walk for candidates. The queries then test each candidate exactly against its primitive
+// (WorldShape); trigger pairs, which may be any two shapes, are confirmed by Bullet's own narrow phase.
+
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include <LinearMath/btAabbUtil2.h>
+#include <btBulletCollisionCommon.h>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/physics/world_shape.h"
+
+namespace kv {
+namespace {
+
+btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+
+bool Same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(Quat a, Quat b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+constexpr float kMaxRayLength = 1e6f;
+// Bullet's narrow phase misbehaves on shapes of zero size (a mine scaling in from nothing).
+constexpr float kMinBulletSize = 1e-4f;
+
+// --- Bullet shapes ----------------------------------------------------------------------------------
+
+// One collider's Bullet shape, rebuilt in place when its world size changes (scale animations do this
+// every frame), so that resizing allocates nothing.
+class BulletShape {
+public:
+    BulletShape() = default;
+    BulletShape(const BulletShape&) = delete;
+    BulletShape& operator=(const BulletShape&) = delete;
+    ~BulletShape() { Clear(); }
+
+    btCollisionShape* Get() const { return shape_; }
+
+    void Build(const WorldShape& w) {
+        Clear();
+        switch (w.kind) {
+            case ColliderShape::Box: {
+                const Vec3 h = Vec3::Max(w.halfExtents, {kMinBulletSize, kMinBulletSize, kMinBulletSize});
+                auto* box = new (storage_) btBoxShape(Bt(h));
+                box->setMargin(0);  // the default margin rounds the corners off
+                shape_ = box;
+                break;
+            }
+            case ColliderShape::Sphere:
+                shape_ = new (storage_) btSphereShape(std::max(w.radius, kMinBulletSize));
+                break;
+            case ColliderShape::Capsule:
+                shape_ = new (storage_) btCapsuleShape(std::max(w.radius, kMinBulletSize), 2 * w.halfSegment);
+                break;
+        }
+    }
+
+private:
+    void Clear() {
+        if (shape_) shape_->~btCollisionShape();
+        shape_ = nullptr;
+    }
+
+    static constexpr size_t kSize = std::max({sizeof(btBoxShape), sizeof(btSphereShape), sizeof(btCapsuleShape)});
+    alignas(16) unsigned char storage_[kSize];
+    btCollisionShape* shape_ = nullptr;
+};
+
+// --- entries ----------------------------------------------------------------------------------------
+
+struct Pose {
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};
+};
+
+// The same arithmetic as Placement's world getters, in one walk down from the root instead of one per
+// getter and level.
+Pose WorldPose(const Placement& p) {
+    constexpr int kMaxDepth = 32;
+    const Placement* chain[kMaxDepth];
+    int n = 0;
+    for (const Placement* q = &p; q; q = q->Parent()) {
+        if (n == kMaxDepth) return {p.Position(), p.Rotation(), p.LossyScale()};
+        chain[n++] = q;
+    }
+    Pose w{chain[n - 1]->LocalPosition(), chain[n - 1]->LocalRotation(), chain[n - 1]->LocalScale()};
+    for (int i = n - 2; i >= 0; --i) {
+        const Placement& q = *chain[i];
+        w.position = w.position + w.rotation * Vec3::Scale(w.scale, q.LocalPosition());
+        w.rotation = (w.rotation * q.LocalRotation()).Normalized();
+        w.scale = Vec3::Scale(w.scale, q.LocalScale());
+    }
+    return w;
+}
+
+// A collider's authored dimensions, compared at sync to notice edits.
+Vec3 Dimensions(const Collider& c) {
+    switch (c.Shape()) {
+        case ColliderShape::Box: return static_cast<const BoxCollider&>(c).size;
+        case ColliderShape::Sphere: return {static_cast<const SphereCollider&>(c).radius, 0, 0};
+        case ColliderShape::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            return {capsule.radius, capsule.height, 0};
+        }
+    }
+    return {};
+}
+
+struct Entry {
+    Collider* collider = nullptr;
+    uint64_t order = 0;  // the collider's creation sequence: the order of every result
+    btCollisionObject object;
+    BulletShape bulletShape;
+    WorldShape shape;
+    // What the last sync read, so that an unchanged collider costs one comparison.
+    Pose pose;
+    Vec3 center{};
+    Vec3 dimensions{};
+    bool reportedBadPlace = false;
+};
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const WorldShape& w) {
+    return Finite(w.center) && Finite(w.halfExtents) && std::isfinite(w.radius) && std::isfinite(w.halfSegment) &&
+           std::isfinite(w.rotation.x) && std::isfinite(w.rotation.y) && std::isfinite(w.rotation.z) &&
+           std::isfinite(w.rotation.w);
+}
+
+Entry& EntryOf(const btBroadphaseProxy* proxy) {
+    return *static_cast<Entry*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+}
+
+bool Passes(const Entry& e, LayerBits mask, QueryTriggers triggers) {
+    if (triggers == QueryTriggers::Ignore && e.collider->isTrigger) return false;
+    return mask.Contains(e.collider->Owner().Layer());
+}
+
+bool ByOrder(const Entry* a, const Entry* b) { return a->order < b->order; }
+
+struct PairKey {
+    uint64_t low = 0, high = 0;
+    auto operator<=>(const PairKey&) const = default;
+};
+
+struct TouchingPair {
+    PairKey key;
+    Entry* first;   // a trigger: its object is told first
+    Entry* second;
+};
+
+// Bullet reports contact points up to its breaking distance apart; only touching ones count.
+struct TouchTest : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) touching = true;
+        return 0;
+    }
+};
+
+btDefaultCollisionConstructionInfo SmallPools() {
+    // Algorithms and manifolds live only for one pair test; the default pools of 4096 would waste megabytes
+    // per world.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+}
+
+}  // namespace
+
+// --- the world's state ------------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Runtime& r)
+        : runtime(r), config(SmallPools()), dispatcher(&config), broadphase(&noPairs),
+          world(&dispatcher, &broadphase, &config) {
+        // Pairs are never read from the broadphase: the trigger search asks the tree directly.
+        broadphase.m_deferedcollide = true;
+    }
+
+    Runtime& runtime;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btNullPairCache noPairs;
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world;
+
+    std::vector<std::unique_ptr<Entry>> entries;  // in the world; a collider's slot_ indexes this
+    std::vector<std::unique_ptr<Entry>> spare;    // reused by the next collider to join
+    std::vector<Entry*> joined;                   // joined since the last full sync
+    std::vector<PhysicsBody*> bodies;             // creation order
+    bool dirty = true;
+
+    std::vector<PairKey> touching;  // trigger pairs touching after the last step, sorted
+    std::vector<TouchingPair> found;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
+    std::vector<Ref<Component>> listeners;
+
+    std::vector<Entry*> hits;
+    std::vector<Entry*> candidates;
+
+    void SyncEntry(Entry& e, bool force);
+    void SyncAll();
+    void PrepareForQuery();
+    void CollectSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers);
+    void FindTriggerEntries();
+    void Tell(const Ref<Collider>& self, const Ref<Collider>& other);
+    void MoveBodies();
+};
+
+// --- transform sync ---------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
+    const Collider& c = *e.collider;
+    const Pose pose = WorldPose(c.Owner().Place());
+    const Vec3 dims = Dimensions(c);
+    if (!force && Same(pose.position, e.pose.position) && Same(pose.rotation, e.pose.rotation) &&
+        Same(pose.scale, e.pose.scale) && Same(c.center, e.center) && Same(dims, e.dimensions)) {
+        return;
+    }
+    const WorldShape shape = WorldShape::Of(c, pose.position, pose.rotation, pose.scale);
+    if (!Finite(shape)) {
+        // A NaN in Bullet's tree would hide other colliders from every query; keep the last good place.
+        if (!e.reportedBadPlace) Log::Error("collider " + c.DebugName() + " has a non-finite placement or size");
+        e.reportedBadPlace = true;
+        if (!force) return;
+    }
+    const WorldShape previous = e.shape;
+    e.pose = pose;
+    e.center = c.center;
+    e.dimensions = dims;
+    e.shape = Finite(shape) ? shape : WorldShape{};
+    if (force || !Same(previous.halfExtents, e.shape.halfExtents) || previous.radius != e.shape.radius ||
+        previous.halfSegment != e.shape.halfSegment) {
+        e.bulletShape.Build(e.shape);
+        e.object.setCollisionShape(e.bulletShape.Get());
+    }
+    e.object.setWorldTransform(btTransform(Bt(e.shape.rotation), Bt(e.shape.center)));
+    if (e.object.getBroadphaseHandle()) world.updateSingleAabb(&e.object);
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+    // A moved leaf is taken out of Bullet's tree and put back in; measured over long wandering, extra
+    // balancing passes bought nothing, nor did rebuilding the tree after a load (tens of milliseconds).
+    for (auto& e : entries) SyncEntry(*e, false);
+    joined.clear();
+}
+
+void PhysicsWorld::Impl::PrepareForQuery() {
+    // Outside the frame loop (tests, tools, loaders) nothing marks the world, so read everything.
+    if (dirty || !runtime.InFrame()) {
+        SyncAll();
+        dirty = false;
+        return;
+    }
+    // A collider that joined in this phase may have been placed after it joined (spawn, then move).
+    for (Entry* e : joined) SyncEntry(*e, false);
+    joined.clear();
+}
+
+// --- queries ----------------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers) {
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<Entry*>* out;
+        Vec3 center;
+        float radius;
+        LayerBits mask;
+        QueryTriggers triggers;
+        bool process(const btBroadphaseProxy* proxy) override {
+            Entry& e = EntryOf(proxy);
+            // The shape test reads only the entry; the layer and flag are a few pointers away.
+            if (e.shape.TouchesSphere(center, radius) && Passes(e, mask, triggers)) out->push_back(&e);
+            return true;
+        }
+    };
+    PrepareForQuery();
+    hits.clear();
+    radius = std::max(0.0f, radius);
+    Collect collect;
+    collect.out = &hits;
+    collect.center = center;
+    collect.radius = radius;
+    collect.mask = mask;
+    collect.triggers = triggers;
+    const Vec3 reach{radius, radius, radius};
+    broadphase.aabbTest(Bt(center - reach), Bt(center + reach), collect);
+    std::sort(hits.begin(), hits.end(), ByOrder);
+}
+
+void PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers,
+                                 std::vector<Collider*>& out) {
+    impl_->CollectSphere(center, radius, mask, triggers);
+    out.clear();
+    for (Entry* e : impl_->hits) out.push_back(e->collider);
+}
+
+int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> buffer, LayerBits mask,
+                                QueryTriggers triggers) {
+    impl_->CollectSphere(center, radius, mask, triggers);
+    const size_t n = std::min(buffer.size(), impl_->hits.size());
+    for (size_t i = 0; i < n; ++i) buffer[i] = impl_->hits[i]->collider;
+    for (size_t i = n; i < buffer.size(); ++i) buffer[i] = nullptr;
+    return static_cast<int>(n);
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, QueryTriggers triggers,
+                           RaycastHit* hit) {
+    const Vec3 dir = direction.Normalized();
+    if (dir == Vec3::Zero() || !(maxDistance >= 0)) return false;
+    maxDistance = std::min(maxDistance, kMaxRayLength);
+    impl_->PrepareForQuery();
+
+    struct Nearest : btBroadphaseRayCallback {
+        Vec3 origin, dir;
+        float maxDistance;
+        LayerBits mask;
+        QueryTriggers triggers;
+        Entry* best = nullptr;
+        float bestDistance = 0;
+        Vec3 bestNormal{};
+        bool process(const btBroadphaseProxy* proxy) override {
+            Entry& e = EntryOf(proxy);
+            if (!Passes(e, mask, triggers)) return true;
+            float t;
+            Vec3 n;
+            if (!e.shape.Raycast(origin, dir, maxDistance, t, n)) return true;
+            // Equal distances go to the older collider, as every result does.
+            if (!best || t < bestDistance || (t == bestDistance && e.order < best->order)) {
+                best = &e;
+                bestDistance = t;
+                bestNormal = n;
+            }
+            return true;
+        }
+    };
+    Nearest nearest;
+    nearest.origin = origin;
+    nearest.dir = dir;
+    nearest.maxDistance = maxDistance;
+    nearest.mask = mask;
+    nearest.triggers = triggers;
+    // The same set-up as Bullet's own ray test.
+    for (int i = 0; i < 3; ++i) {
+        const float d = i == 0 ? dir.x : (i == 1 ? dir.y : dir.z);
+        nearest.m_rayDirectionInverse[i] = d == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d;
+        nearest.m_signs[i] = nearest.m_rayDirectionInverse[i] < 0 ? 1 : 0;
+    }
+    nearest.m_lambda_max = maxDistance;
+    impl_->broadphase.rayTest(Bt(origin), Bt(origin + dir * maxDistance), nearest);
+    if (!nearest.best) return false;
+    if (hit) {
+        hit->collider = nearest.best->collider;
+        hit->distance = nearest.bestDistance;
+        hit->point = origin + dir * nearest.bestDistance;
+        hit->normal = nearest.bestNormal;
+    }
+    return true;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    impl_->SyncAll();
+    impl_->dirty = false;
+}
+
+size_t PhysicsWorld::ColliderCount() const { return impl_->entries.size(); }
+
+// --- triggers ---------------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::FindTriggerEntries() {
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<Entry*>* out;
+        bool process(const btBroadphaseProxy* proxy) override {
+            out->push_back(&EntryOf(proxy));
+            return true;
+        }
+    };
+    found.clear();
+    for (auto& owned : entries) {
+        Entry& t = *owned;
+        if (!t.collider->isTrigger) continue;
+        candidates.clear();
+        Collect collect;
+        collect.out = &candidates;
+        const btBroadphaseProxy* proxy = t.object.getBroadphaseHandle();
+        broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, collect);
+        for (Entry* o : candidates) {
+            if (o == &t) continue;
+            if (o->collider->isTrigger && o->order < t.order) continue;  // that trigger's own search has it
+            if (&o->collider->Owner() == &t.collider->Owner()) continue;
+            const btBroadphaseProxy* op = o->object.getBroadphaseHandle();
+            if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, op->m_aabbMin, op->m_aabbMax)) continue;
+            TouchTest test;
+            world.contactPairTest(&t.object, &o->object, test);
+            if (!test.touching) continue;
+            PairKey key{std::min(t.order, o->order), std::max(t.order, o->order)};
+            found.push_back({key, &t, o});
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const TouchingPair& a, const TouchingPair& b) { return a.key < b.key; });
+
+    entered.clear();
+    size_t j = 0;
+    for (const TouchingPair& p : found) {
+        while (j < touching.size() && touching[j] < p.key) ++j;
+        if (j < touching.size() && touching[j] == p.key) continue;
+        entered.emplace_back(Ref<Collider>(p.first->collider), Ref<Collider>(p.second->collider));
+    }
+    touching.clear();
+    for (const TouchingPair& p : found) touching.push_back(p.key);
+}
+
+void PhysicsWorld::Impl::Tell(const Ref<Collider>& self, const Ref<Collider>& other) {
+    if (!self || !self->InWorld()) return;
+    listeners.clear();
+    for (const auto& c : self->Owner().Components()) {
+        if (c->IsAlive()) listeners.emplace_back(c.get());
+    }
+    for (const Ref<Component>& listener : listeners) {
+        // Each call may disable, move or destroy anything; read the state afresh before the next.
+        if (!other || !other->InWorld() || !self || !self->InWorld()) return;
+        Component* c = listener.Get();
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        Collider& with = *other.Get();
+        runtime.Call(*c, "OnTriggerEnter", [c, &with] { c->OnTriggerEnter(with); });
+    }
+}
+
+// --- bodies -----------------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::MoveBodies() {
+    const auto dt = static_cast<float>(runtime.GetTime().deltaTime);  // the step length inside a step
+    for (PhysicsBody* b : bodies) {
+        if (b->isKinematic) continue;
+        Placement& p = b->Place();
+        p.SetPosition(p.Position() + b->velocity * dt);
+    }
+}
+
+// --- frame hooks ------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<Impl>(runtime)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Colliders that outlive the world (freed after it) must find nothing to leave.
+    for (auto& e : impl_->entries) {
+        impl_->world.removeCollisionObject(&e->object);
+        e->collider->world_ = nullptr;
+        e->collider->slot_ = -1;
+    }
+    for (PhysicsBody* b : impl_->bodies) b->world_ = nullptr;
+}
+
+// The first hook of a frame: the frame's first query reads the placements as the frame found them.
+void PhysicsWorld::SampleInput() { impl_->dirty = true; }
+
+// After the updates and routines: late updates and end-of-frame code see what the updates moved.
+void PhysicsWorld::AdvanceTweens(double, double) { impl_->dirty = true; }
+
+// Before rendering: end-of-frame routines see what the late updates moved.
+void PhysicsWorld::Render() { impl_->dirty = true; }
+
+void PhysicsWorld::AfterPhysicsStep() {
+    Impl& w = *impl_;
+    w.MoveBodies();
+    w.SyncAll();
+    w.FindTriggerEntries();
+    w.dirty = true;  // the listeners and the next step's OnPhysicsStep calls may move things
+    // Dispatch from a list of our own: a listener's query or registration must not disturb it.
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
+    entered.swap(w.entered);
+    for (const auto& [first, second] : entered) {
+        w.Tell(first, second);
+        w.Tell(second, first);
+    }
+    entered.clear();
+    if (w.entered.empty()) w.entered.swap(entered);  // keep the capacity
+}
+
+// --- registration -----------------------------------------------------------------------------------
+
+void PhysicsWorld::Register(Collider& collider) {
+    Impl& w = *impl_;
+    std::unique_ptr<Entry> owned;
+    if (!w.spare.empty()) {
+        owned = std::move(w.spare.back());
+        w.spare.pop_back();
+    } else {
+        owned = std::make_unique<Entry>();
+    }
+    Entry& e = *owned;
+    e.collider = &collider;
+    e.order = collider.CreationSequence();
+    e.reportedBadPlace = false;
+    e.object.setUserPointer(&e);
+    w.SyncEntry(e, true);
+    w.world.addCollisionObject(&e.object);
+    collider.world_ = this;
+    collider.slot_ = static_cast<int>(w.entries.size());
+    w.entries.push_back(std::move(owned));
+    w.joined.push_back(&e);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+    Impl& w = *impl_;
+    const auto slot = static_cast<size_t>(collider.slot_);
+    Entry* e = w.entries.at(slot).get();
+    w.world.removeCollisionObject(&e->object);
+    std::erase(w.joined, e);
+    // Leaving ends its overlaps, so that enabling it again inside a trigger reports anew.
+    std::erase_if(w.touching, [order = e->order](const PairKey& k) { return k.low == order || k.high == order; });
+    if (slot + 1 != w.entries.size()) {
+        std::swap(w.entries[slot], w.entries.back());
+        w.entries[slot]->collider->slot_ = static_cast<int>(slot);
+    }
+    e->collider = nullptr;
+    w.spare.push_back(std::move(w.entries.back()));
+    w.entries.pop_back();
+    collider.world_ = nullptr;
+    collider.slot_ = -1;
+}
+
+void PhysicsWorld::Register(PhysicsBody& body) {
+    auto& bodies = impl_->bodies;
+    auto at = std::upper_bound(bodies.begin(), bodies.end(), &body, [](const PhysicsBody* a, const PhysicsBody* b) {
+        return a->CreationSequence() < b->CreationSequence();
+    });
+    bodies.insert(at, &body);
+    body.world_ = this;
+}
+
+void PhysicsWorld::Unregister(PhysicsBody& body) {
+    std::erase(impl_->bodies, &body);
+    body.world_ = nullptr;
+}
+
+}  // namespace kv

@@ -1,0 +1,125 @@
+#include "engine/services/persistent_data.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+
+namespace kv {
+namespace {
+
+std::mutex gMutex;
+std::filesystem::path gFolder;  // empty: the default
+
+std::filesystem::path DefaultFolder() {
+    // XDG says a relative XDG_DATA_HOME is to be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        return std::filesystem::path(xdg) / "Korvessa";
+    }
+    if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+        return std::filesystem::path(home) / ".local" / "share" / "Korvessa";
+    }
+    // No home at all (a bare service account): somewhere writable rather than nowhere.
+    return std::filesystem::temp_directory_path() / "Korvessa";
+}
+
+std::string Reason(int error) { return std::strerror(error); }
+
+[[noreturn]] void FailWrite(const std::filesystem::path& file, const char* step, int error) {
+    throw std::runtime_error("cannot write " + file.string() + ": " + step + ": " + Reason(error));
+}
+
+}  // namespace
+
+std::filesystem::path PersistentData::Folder() {
+    std::filesystem::path folder;
+    {
+        std::lock_guard lock(gMutex);
+        folder = gFolder.empty() ? DefaultFolder() : gFolder;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) Log::Error("cannot create the persistent data folder " + folder.string() + ": " + ec.message());
+    return folder;
+}
+
+void PersistentData::SetFolder(const std::filesystem::path& folder) {
+    std::lock_guard lock(gMutex);
+    gFolder = folder;
+}
+
+std::string PersistentData::ReadWholeFile(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot read " + file.string() + ": " + Reason(errno));
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            int error = errno;
+            ::close(fd);
+            throw std::runtime_error("cannot read " + file.string() + ": " + Reason(error));
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+void PersistentData::WriteWholeFileAtomically(const std::filesystem::path& file, std::string_view text) {
+    std::filesystem::path temp = file;
+    temp += ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) FailWrite(file, "cannot create the temporary file", errno);
+
+    auto abandon = [&](const char* step, int error) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        FailWrite(file, step, error);
+    };
+    size_t written = 0;
+    while (written < text.size()) {
+        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            abandon("writing the temporary file", errno);
+        }
+        written += static_cast<size_t>(n);
+    }
+    // Without the flush, a crash right after the rename could leave a renamed but empty file.
+    if (::fsync(fd) != 0) abandon("flushing the temporary file", errno);
+    if (::close(fd) != 0) {
+        int error = errno;
+        ::unlink(temp.c_str());
+        FailWrite(file, "closing the temporary file", error);
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temp.c_str());
+        FailWrite(file, "replacing it", error);
+    }
+    // Make the rename itself durable; the new content is in place either way, so failures here are moot.
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+bool PersistentData::Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+}  // namespace kv

@@ -1,0 +1,28 @@
+#pragma once
+// The application's persistent data folder and whole-file access to it. The desktop app points the folder
+// at its preferences path; tests and autoplay point it at a temporary folder.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+class PersistentData {
+public:
+    /// Created when missing; a failure to create it is logged, not thrown (file operations then fail).
+    // Until SetFolder: $XDG_DATA_HOME/Korvessa, else ~/.local/share/Korvessa.
+    static std::filesystem::path Folder();
+    /// An empty path goes back to the default folder.
+    static void SetFolder(const std::filesystem::path& folder);
+
+    /// The file's bytes; throws std::runtime_error naming the file and the system's reason.
+    static std::string ReadWholeFile(const std::filesystem::path& file);
+    /// All or nothing, even across a crash; throws std::runtime_error naming the file, target untouched.
+    // A temporary file in the same folder, flushed to disk, renamed over the target.
+    static void WriteWholeFileAtomically(const std::filesystem::path& file, std::string_view text);
+    /// False also when the path cannot be examined.
+    static bool Exists(const std::filesystem::path& path);
+};
+
+}  // namespace kv

@@ -1,0 +1,81 @@
+#include "engine/tween/tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/tween/tween_service.h"
+
+namespace kv {
+
+Tween& Tween::SetEase(Ease ease) {
+    if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) r->ease = ease;
+    return *this;
+}
+
+Tween& Tween::SetDelay(float seconds) {
+    auto* r = service_ ? service_->Find(index_, generation_) : nullptr;
+    if (!r || r->started) return *this;
+    if (r->parent >= 0) {
+        Log::Warning("tweens: a step's delay is set before it is added to its sequence; ignored");
+        return *this;
+    }
+    r->delay = detail::SecondsOf(seconds);
+    return *this;
+}
+
+Tween& Tween::SetLoops(int count, LoopType type) {
+    auto* r = service_ ? service_->Find(index_, generation_) : nullptr;
+    if (!r) return *this;
+    if (r->parent >= 0) {
+        Log::Warning("tweens: a step's loops are set before it is added to its sequence; ignored");
+        return *this;
+    }
+    r->loops = count == -1 ? -1 : std::max(1, count);
+    r->loopType = type;
+    return *this;
+}
+
+Tween& Tween::OnComplete(std::function<void()> callback) {
+    if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) r->onComplete = std::move(callback);
+    return *this;
+}
+
+Tween& Tween::SetLink(Object& object) {
+    if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) {
+        r->link.Reset(&object);
+        r->hasLink = true;
+    }
+    return *this;
+}
+
+Tween& Tween::SetUnscaled(bool unscaled) {
+    if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) r->unscaled = unscaled;
+    return *this;
+}
+
+Tween& Tween::SetRelative(bool relative) {
+    auto* r = service_ ? service_->Find(index_, generation_) : nullptr;
+    if (r && !r->started) r->relative = relative;
+    return *this;
+}
+
+void Tween::Kill(bool complete) {
+    if (!service_ || !service_->Live(index_, generation_)) return;
+    if (complete) service_->CompleteNow(index_, generation_);
+    if (service_->Live(index_, generation_)) service_->End(index_);
+}
+
+void Tween::Complete() {
+    if (service_) service_->CompleteNow(index_, generation_);
+}
+
+bool Tween::IsActive() const { return service_ && service_->Live(index_, generation_); }
+
+float Tween::Elapsed() const {
+    const auto* r = service_ ? service_->Find(index_, generation_) : nullptr;
+    if (!r) return 0.0f;
+    return static_cast<float>(r->parent >= 0 ? std::max(0.0, r->lastLocal) : r->elapsed);
+}
+
+}  // namespace kv

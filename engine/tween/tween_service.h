@@ -1,0 +1,269 @@
+#pragma once
+// TweenService: this runtime's value animations. Tween records live in a pool and are reused, and a
+// running game advances them without touching the heap. Game code reaches the service through the
+// static `Tweens` at the end of this file; behaviour in docs/tweens.md.
+//
+// Sections: the pool record - the service (making tweens, ending tweens, the frame) - Tweens.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/math/quat.h"
+#include "engine/math/rgba.h"
+#include "engine/math/vec2.h"
+#include "engine/math/vec3.h"
+#include "engine/tween/ease.h"
+#include "engine/tween/sequence.h"
+#include "engine/tween/tween.h"
+
+namespace kv {
+
+class Placement;
+
+namespace detail {
+
+enum class TweenKind : uint8_t {
+    Float, Vec2, Vec3, Rgba,                  // through a getter and a setter
+    Move, LocalMove, MoveY, LocalMoveY, Scale,  // placement values
+    Rotate, LocalRotate, LookAt, Shake,        // placement rotations
+    Callback,                                  // a sequence's callback step
+    Sequence,
+};
+
+enum class TweenState : uint8_t { Free, Waiting, Running, Dead };
+
+template <class T>
+struct TweenChannel {
+    std::function<T()> get;
+    std::function<void(T)> set;
+};
+
+struct StepRef {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+};
+
+/// Seconds given as a float, taken at their decimal value (0.3f is 0.3, not 0.30000001), so that a
+/// 0.3 s tween stepped at 0.1 s ends on the third frame. Negative and non-finite values give 0.
+double SecondsOf(float seconds);
+
+/// One pooled tween or sequence. Engine use only.
+struct TweenRecord {
+    uint32_t generation = 1;
+    TweenState state = TweenState::Free;
+    TweenKind kind = TweenKind::Float;
+    Ease ease = Ease::OutQuad;
+    LoopType loopType = LoopType::Restart;
+    int loops = 1;  // -1: forever
+    bool started = false;
+    bool unscaled = false;
+    bool relative = false;
+    bool hasLink = false;
+    bool hasTarget = false;
+    bool stepDone = false;  // a step's end reached in this loop of its sequence
+    double delay = 0;
+    double waited = 0;
+    double duration = 0;
+    double elapsed = 0;
+
+    int64_t parent = -1;  // the sequence a step belongs to
+    double at = 0;        // a step's start on its sequence's timeline
+    double lastLocal = -1;
+
+    Ref<Object> link;    // ends the tween when destroyed
+    Ref<Object> target;  // whose placement is written; a dead target is never touched
+    Placement* place = nullptr;
+    std::function<void()> onComplete;
+    std::variant<std::monostate, TweenChannel<float>, TweenChannel<Vec2>, TweenChannel<Vec3>, TweenChannel<Rgba>>
+        channel;
+    float from[4] = {0, 0, 0, 0};
+    float to[4] = {0, 0, 0, 0};
+    Quat qFrom, qTo;
+    Vec3 aux;  // Euler end, look target or shake strength
+    Vec3 up = Vec3::Up();
+    int vibrato = 10;
+    float randomness = 90;
+    bool fadeOut = true;
+    std::vector<Vec3> waypoints;  // a shake's offsets in degrees; keeps its capacity across reuse
+
+    // Sequences.
+    std::vector<StepRef> steps;
+    double lastStart = 0;
+    double timelineTime = 0;
+    int64_t loopIndex = 0;
+};
+
+}  // namespace detail
+
+class TweenService : public Subsystem {
+public:
+    /// Made by Runtime::GetService; one per runtime.
+    explicit TweenService(Runtime& runtime);
+    ~TweenService() override;
+    TweenService(const TweenService&) = delete;
+    TweenService& operator=(const TweenService&) = delete;
+
+    // --- making tweens -------------------------------------------------------------------------------
+    // Every tween starts at its first advance with time passing (after its delay) and reads its start
+    // value then. Placement tweens are linked to the placement's object: they never touch it once it is
+    // destroyed. `link` of the getter and setter forms: the tween ends when that object is destroyed.
+
+    Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
+             Object* link = nullptr);
+    Tween To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration,
+             Object* link = nullptr);
+    Tween To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration,
+             Object* link = nullptr);
+    Tween To(std::function<Rgba()> getter, std::function<void(Rgba)> setter, Rgba end, float duration,
+             Object* link = nullptr);
+
+    Tween Move(Placement& place, Vec3 worldEnd, float duration);
+    Tween LocalMove(Placement& place, Vec3 localEnd, float duration);
+    /// World y only; x and z are read afresh at every write, so other motion goes on.
+    Tween MoveY(Placement& place, float worldY, float duration);
+    Tween LocalMoveY(Placement& place, float localY, float duration);
+    /// World rotation to Euler degrees, the short way round (slerp).
+    Tween Rotate(Placement& place, Vec3 eulerEnd, float duration);
+    Tween LocalRotate(Placement& place, Vec3 localEulerEnd, float duration);
+    /// Turns to face `worldTarget` (fixed when the tween starts) with `up` as the up hint; slerp.
+    Tween LookAt(Placement& place, Vec3 worldTarget, float duration, Vec3 up = Vec3::Up());
+    /// Local scale.
+    Tween Scale(Placement& place, Vec3 end, float duration);
+    Tween Scale(Placement& place, float uniformEnd, float duration);
+    /// Shakes the local rotation about the one it had at start: `vibrato` swings a second, up to
+    /// `strength` degrees per axis, each swing turning within `randomness` degrees of straight back
+    /// (kv::Random), fading linearly to nothing when `fadeOut`. Linear unless eased; ends exactly on
+    /// the rotation it started from.
+    Tween ShakeRotation(Placement& place, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
+                        bool fadeOut = true);
+
+    /// An empty sequence to build; see sequence.h.
+    kv::Sequence Sequence();
+
+    // --- ending tweens -------------------------------------------------------------------------------
+    /// Ends every tween and sequence without completing them.
+    void KillAll();
+    /// Ends, without completing, the tweens and sequences linked to `linked` (set with SetLink or a
+    /// `link` argument) and the placement tweens on it. Returns how many ended.
+    int Kill(Object& linked);
+    /// Tweens and sequences that have not ended (a sequence's steps are not counted).
+    size_t ActiveCount() const;
+
+    // --- the frame -----------------------------------------------------------------------------------
+    /// Frame slot 6, called by the runtime. Tweens made during this call start advancing next frame.
+    void AdvanceTweens(double scaledDt, double unscaledDt) override;
+
+private:
+    friend class Tween;
+    friend class kv::Sequence;
+    using Record = detail::TweenRecord;
+    class Scope;
+
+    Record* Find(uint32_t index, uint32_t generation);
+    const Record* Find(uint32_t index, uint32_t generation) const;
+    Record& At(uint32_t index) { return chunks_[index / kChunk][index % kChunk]; }
+    const Record& At(uint32_t index) const { return chunks_[index / kChunk][index % kChunk]; }
+    bool Live(uint32_t index, uint32_t generation) const { return Find(index, generation) != nullptr; }
+
+    uint32_t Acquire(detail::TweenKind kind, float duration, bool pending = true);
+    Tween MakePlacementTween(detail::TweenKind kind, Placement& place, float duration);
+    Tween Handle(uint32_t index) { return Tween(this, index, At(index).generation); }
+    void End(uint32_t index);
+    void Flush();
+
+    void AdvanceTop(uint32_t index, double dt);
+    bool StartRecord(uint32_t index);
+    bool Apply(uint32_t index, double localTime, bool& finished);
+    bool Write(uint32_t index, float eased, int64_t loop);
+    bool AdvanceSequence(uint32_t index, bool& finished);
+    bool Goto(uint32_t index, double timelineTime);
+    void Finish(uint32_t index);
+    void CompleteNow(uint32_t index, uint32_t generation);
+
+    // Sequence building.
+    void AddStep(uint32_t sequence, uint32_t generation, Tween tween, double insertAt, bool join);
+    void AddCallback(uint32_t sequence, uint32_t generation, std::function<void()> callback);
+
+    template <class F>
+    bool CallGame(uint32_t index, const char* what, F&& f);
+    std::string Describe(uint32_t index) const;
+
+    // Records in fixed blocks: they stay put while the pool grows, and tweens made together sit together.
+    static constexpr uint32_t kChunk = 64;
+    std::vector<std::unique_ptr<Record[]>> chunks_;
+    uint32_t count_ = 0;  // records made so far
+    std::vector<uint32_t> free_;
+    std::vector<detail::StepRef> active_;   // top-level tweens in creation order
+    std::vector<detail::StepRef> pending_;  // made since the last advance began
+    std::vector<uint32_t> dead_;            // ended, released once no tween code is on the stack
+    int depth_ = 0;
+};
+
+// --- game-code access to the current runtime's service ---------------------------------------------
+
+/// The tween service of the current runtime; every call throws when no runtime exists.
+class Tweens {
+public:
+    /// The current runtime's service, made on first use.
+    static TweenService& Service() { return Runtime::Current().GetService<TweenService>(); }
+
+    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
+                    Object* link = nullptr) {
+        return Service().To(std::move(getter), std::move(setter), end, duration, link);
+    }
+    static Tween To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration,
+                    Object* link = nullptr) {
+        return Service().To(std::move(getter), std::move(setter), end, duration, link);
+    }
+    static Tween To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration,
+                    Object* link = nullptr) {
+        return Service().To(std::move(getter), std::move(setter), end, duration, link);
+    }
+    static Tween To(std::function<Rgba()> getter, std::function<void(Rgba)> setter, Rgba end, float duration,
+                    Object* link = nullptr) {
+        return Service().To(std::move(getter), std::move(setter), end, duration, link);
+    }
+
+    static Tween Move(Placement& place, Vec3 worldEnd, float duration) {
+        return Service().Move(place, worldEnd, duration);
+    }
+    static Tween LocalMove(Placement& place, Vec3 localEnd, float duration) {
+        return Service().LocalMove(place, localEnd, duration);
+    }
+    static Tween MoveY(Placement& place, float worldY, float duration) {
+        return Service().MoveY(place, worldY, duration);
+    }
+    static Tween LocalMoveY(Placement& place, float localY, float duration) {
+        return Service().LocalMoveY(place, localY, duration);
+    }
+    static Tween Rotate(Placement& place, Vec3 eulerEnd, float duration) {
+        return Service().Rotate(place, eulerEnd, duration);
+    }
+    static Tween LocalRotate(Placement& place, Vec3 localEulerEnd, float duration) {
+        return Service().LocalRotate(place, localEulerEnd, duration);
+    }
+    static Tween LookAt(Placement& place, Vec3 worldTarget, float duration, Vec3 up = Vec3::Up()) {
+        return Service().LookAt(place, worldTarget, duration, up);
+    }
+    static Tween Scale(Placement& place, Vec3 end, float duration) { return Service().Scale(place, end, duration); }
+    static Tween Scale(Placement& place, float uniformEnd, float duration) {
+        return Service().Scale(place, uniformEnd, duration);
+    }
+    static Tween ShakeRotation(Placement& place, float duration, Vec3 strength, int vibrato = 10,
+                               float randomness = 90, bool fadeOut = true) {
+        return Service().ShakeRotation(place, duration, strength, vibrato, randomness, fadeOut);
+    }
+
+    static kv::Sequence Sequence() { return Service().Sequence(); }
+
+    static void KillAll() { Service().KillAll(); }
+    static int Kill(Object& linked) { return Service().Kill(linked); }
+};
+
+}  // namespace kv

@@ -1,0 +1,39 @@
+#pragma once
+// UiRect: a rectangle of the interface placed against its parent rectangle (or the canvas) by anchors,
+// pivot, size and position. Sizes and positions are in interface units.
+
+#include "engine/core/component.h"
+#include "engine/math/vec2.h"
+
+namespace kv {
+
+class Canvas;
+
+struct ScreenRect {
+    Vec2 min;
+    Vec2 max;
+    bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    Vec2 Size() const { return max - min; }
+    Vec2 Center() const { return (min + max) * 0.5f; }
+};
+
+class UiRect : public Component {
+    KV_COMPONENT(UiRect)
+public:
+    static void Describe(Schema<UiRect>& s);
+
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    /// Size beyond the anchored span (the whole size when both anchors are equal).
+    Vec2 size{100, 100};
+    /// The pivot's offset from the anchors' reference point.
+    Vec2 position{0, 0};
+
+    /// The rectangle in screen pixels from the bottom-left corner; for a canvas's own rect, the screen.
+    ScreenRect GetScreenRect() const;
+    /// The canvas this rect belongs to (the nearest one up the hierarchy), or null.
+    Canvas* GetCanvas() const;
+};
+
+}  // namespace kv

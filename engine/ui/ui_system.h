@@ -1,0 +1,22 @@
+#pragma once
+// The interface service: turns the primary pointer into button presses and clicks each frame.
+
+#include "engine/core/runtime.h"
+
+namespace kv {
+
+class UiButton;
+
+class UiSystem : public Subsystem {
+public:
+    explicit UiSystem(Runtime& runtime);
+    void SampleInput() override;
+
+    /// The button under a screen point (the nearest button up from the topmost touch target), or null.
+    static UiButton* ButtonAt(Vec2 screenPoint);
+
+private:
+    Ref<UiButton> pressed_;
+};
+
+}  // namespace kv

@@ -1,0 +1,45 @@
+#include "game/game_session.h"
+
+#include "engine/engine_types.h"
+#include "engine/physics/layers.h"
+#include "engine/services/persistent_data.h"
+#include "game/register_types.h"
+
+#ifndef KORVESSA_ASSETS_DIR
+#define KORVESSA_ASSETS_DIR "assets"
+#endif
+
+namespace GameCore {
+
+std::filesystem::path GameSession::DefaultAssetsFolder() { return KORVESSA_ASSETS_DIR; }
+
+GameSession::GameSession(GameSessionOptions options) : options_(std::move(options)) {
+    if (options_.assets.empty()) options_.assets = DefaultAssetsFolder();
+    if (!options_.dataFolder.empty()) kv::PersistentData::SetFolder(options_.dataFolder);
+    kv::RegisterEngineTypes();
+    RegisterGameTypes();
+    assets_ = std::make_unique<kv::AssetDatabase>(options_.assets);
+    assets_->MakeCurrent();
+    if (std::filesystem::exists(options_.assets / "layers.json")) {
+        kv::Layers::Load((options_.assets / "layers.json").string());
+    }
+    runtime_ = std::make_unique<kv::Runtime>();
+    runtime_->MakeCurrent();
+    kv::SceneManager& scenes = runtime_->GetService<kv::SceneManager>();
+    scenes.Configure(*assets_, kv::BuildList::Load(*assets_, options_.buildList));
+    scenes.SetThreaded(options_.threadedLoading);
+}
+
+GameSession::~GameSession() {
+    runtime_.reset();  // the quit and disable steps (the save) run while the assets still exist
+    assets_.reset();
+}
+
+void GameSession::Start() { Scenes().LoadSceneNow(0); }
+
+std::string GameSession::CurrentScenePath() const {
+    const auto& scenes = runtime_->Scenes();
+    return scenes.empty() ? std::string() : scenes.back()->Path();
+}
+
+}  // namespace GameCore

@@ -1,0 +1,38 @@
+#pragma once
+// The one progress record of the process and its file. Other code reads and changes the record in place
+// through Data(); the file is read only by Init and written only by SaveLocal.
+
+#include <string>
+
+#include "engine/events/event.h"
+#include "game/save_system/saved_data.h"
+
+namespace QuenlowGames::SaveSystem {
+
+class SaveManager {
+public:
+    /// Empty until first needed, then PersistentData::Folder() / "data.qnl"; a path set earlier is kept.
+    static inline std::string savePath;
+    /// Raised at the beginning of every SaveLocal; subscribers may still change the record.
+    static inline kv::Event<> OnSave;
+
+    /// The record itself (named Data, as SavedData is the record's type): assign fields in place.
+    static SavedData& Data() { return savedData; }
+    /// savePath, computed on first use.
+    static const std::string& SavePath();
+
+    /// Never throws for a bad file: it is logged and moved to "data.qnl.corrupt", and `defaults` taken.
+    // Members the file lacks take their values from `defaults`. Writes nothing.
+    static void Init(SavedData defaults);
+    /// Raises OnSave, then writes the record. A failed write is logged; the record stays as it is.
+    static void SaveLocal();
+
+    static void ResetForTests();
+
+private:
+    static SavedData Load(const SavedData& defaults);
+
+    static inline SavedData savedData;
+};
+
+}  // namespace QuenlowGames::SaveSystem

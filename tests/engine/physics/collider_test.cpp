@@ -1,0 +1,181 @@
+// Colliders in the world: joining and leaving with their objects, following placements and edits,
+// copies, and the end of the runtime.
+
+#include <gtest/gtest.h>
+
+#include "physics_fixture.h"
+
+namespace kv::test {
+namespace {
+
+using Names_ = std::vector<std::string>;
+
+class Mover : public Component {
+    KV_COMPONENT(Mover)
+public:
+    Vec3 to{};
+    void OnUpdate() override { Place().SetPosition(to); }
+};
+
+// Queries in the physics step (before the move) and in the update (after it).
+class Prober : public Component {
+    KV_COMPONENT(Prober)
+public:
+    static constexpr int ExecutionOrder = 10;
+    Vec3 at{};
+    Names_ inStep, inUpdate;
+    void OnPhysicsStep() override { inStep = Names(Physics::OverlapSphere(at, 0.5f)); }
+    void OnUpdate() override { inUpdate = Names(Physics::OverlapSphere(at, 0.5f)); }
+};
+
+TEST(PhysicsCollider, AnObjectMovedInAnUpdateIsFoundThereLaterInTheSameFrame) {
+    TestWorld w(0.02);  // one physics step per frame
+    auto& ship = AddCollider<SphereCollider>(w, "Ship", {0, 0, 0});
+    ship.Owner().AddComponent<Mover>().to = {50, 0, 0};
+    auto& probe = w.Create("Probe").AddComponent<Prober>();
+    probe.at = {50, 0, 0};
+    w.Step();
+    EXPECT_EQ(probe.inStep, Names_{});  // the step's query read the old place...
+    EXPECT_EQ(probe.inUpdate, Names_{"Ship"});  // ...and the update's the new one
+}
+
+TEST(PhysicsCollider, ASpawnedCopyPlacedAfterSpawningIsFoundWhereItWasPlaced) {
+    TestWorld w(0.02);
+    auto tmpl = SceneObject::CreateDetached("Mine");
+    tmpl->AddComponent<SphereCollider>();
+    struct Dropper : Component {
+        KV_COMPONENT(Dropper)
+    public:
+        const SceneObject* mine = nullptr;
+        Names_ before, after;
+        void OnUpdate() override {
+            before = Names(Physics::OverlapSphere({20, 0, 0}, 1));
+            Spawn(*mine).Place().SetPosition({20, 0, 0});
+            after = Names(Physics::OverlapSphere({20, 0, 0}, 1));
+        }
+    };
+    auto& dropper = w.Create("Dropper").AddComponent<Dropper>();
+    dropper.mine = tmpl.get();
+    w.Step();
+    EXPECT_EQ(dropper.before, Names_{});
+    EXPECT_EQ(dropper.after, Names_{"Mine"});
+    EXPECT_TRUE(Physics::OverlapSphere({}, 1).empty()) << "the template itself is in no world";
+}
+
+TEST(PhysicsCollider, SyncTransformsShowsAMoveMadeAfterThisPhasesFirstQuery) {
+    TestWorld w;
+    struct Teleporter : Component {
+        KV_COMPONENT(Teleporter)
+    public:
+        Names_ seen;
+        void OnUpdate() override {
+            Physics::OverlapSphere({}, 1);
+            Place().SetPosition({30, 0, 0});
+            Physics::SyncTransforms();
+            seen = Names(Physics::OverlapSphere({30, 0, 0}, 1));
+        }
+    };
+    SceneObject& o = w.Create("Ship");
+    o.AddComponent<SphereCollider>();
+    auto& t = o.AddComponent<Teleporter>();
+    w.Step();
+    EXPECT_EQ(t.seen, Names_{"Ship"});
+}
+
+TEST(PhysicsCollider, LeavesTheWorldWhenItsObjectIsDeactivatedAndComesBackWithIt) {
+    TestWorld w;
+    SceneObject& pool = w.Create("Pool");
+    SceneObject& ball = w.Create("Ball", &pool.Place());
+    auto& collider = ball.AddComponent<SphereCollider>();
+    auto found = [] { return Names(Physics::OverlapSphere({}, 1)); };
+    ASSERT_EQ(found(), Names_{"Ball"});
+
+    ball.SetActive(false);
+    EXPECT_EQ(found(), Names_{});
+    EXPECT_FALSE(collider.InWorld());
+    w.Step();
+    EXPECT_EQ(found(), Names_{});
+    ball.SetActive(true);
+    EXPECT_EQ(found(), Names_{"Ball"});
+
+    pool.SetActive(false);  // through a parent
+    EXPECT_EQ(found(), Names_{});
+    pool.SetActive(true);
+    collider.SetEnabled(false);  // the component alone
+    EXPECT_EQ(found(), Names_{});
+    collider.SetEnabled(true);
+    EXPECT_EQ(found(), Names_{"Ball"});
+
+    DestroyNow(collider);
+    EXPECT_EQ(found(), Names_{});
+    EXPECT_EQ(w.runtime.GetService<PhysicsWorld>().ColliderCount(), 0u);
+}
+
+TEST(PhysicsCollider, EditsOfSizeScaleAndTriggerFlagAreSeenByTheNextQuery) {
+    TestWorld w;
+    auto& s = AddCollider<SphereCollider>(w, "S", {3, 0, 0});
+    auto& b = AddCollider<BoxCollider>(w, "B", {-3, 0, 0});
+    w.Step();
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 1)), Names_{});
+    s.radius = 2.5f;
+    b.Owner().Place().SetLocalScale({5, 1, 1});  // half width 2.5 reaches x = -0.5
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 1)), (Names_{"S", "B"}));
+    b.size = {0.1f, 1, 1};
+    s.isTrigger = true;
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 1, LayerBits::All(), QueryTriggers::Ignore)), Names_{});
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 1)), Names_{"S"});
+}
+
+TEST(PhysicsCollider, ANonFinitePlacementIsReportedOnceAndHidesNothingElse) {
+    TestWorld w;
+    std::vector<SphereCollider*> ships;
+    for (int i = 0; i < 50; ++i) ships.push_back(&AddCollider<SphereCollider>(w, "Ship", {i * 3.0f, 0, 0}));
+    w.Step();
+    ships[10]->Owner().Place().SetPosition({NAN, 0, 0});
+    ships[20]->radius = INFINITY;
+    w.Step(3);
+    for (int i : {0, 11, 19, 21, 49}) {
+        EXPECT_EQ(Physics::OverlapSphere({i * 3.0f, 0, 0}, 0.1f).size(), 1u) << i;
+    }
+    EXPECT_EQ(w.log.Count(LogLevel::Error), 2u);
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, {"'Ship' (SphereCollider)", "non-finite"}));
+}
+
+TEST(PhysicsCollider, ACopyCarriesTheShapeFieldsOfItsTemplate) {
+    TestWorld w;
+    auto tmpl = SceneObject::CreateDetached("Crate");
+    auto& box = tmpl->AddComponent<BoxCollider>();
+    box.size = {4, 1, 1};
+    box.center = {0, 0, 2};
+    box.isTrigger = true;
+    SceneObject& copy = Spawn(*tmpl, Vec3{10, 0, 0}, Quat::Identity());
+    auto* c = copy.GetComponent<BoxCollider>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->size, (Vec3{4, 1, 1}));
+    EXPECT_EQ(c->center, (Vec3{0, 0, 2}));
+    EXPECT_TRUE(c->isTrigger);
+    EXPECT_EQ(Names(Physics::OverlapSphere({11.9f, 0, 2}, 0.1f)), Names_{"Crate"});
+    EXPECT_EQ(Names(Physics::OverlapSphere({10, 0, 0}, 0.4f)), Names_{});
+}
+
+TEST(PhysicsCollider, TheRuntimeEndsCleanlyWithCollidersAndBodiesInItsWorld) {
+    LogCapture log;
+    {
+        Runtime runtime;
+        runtime.MakeCurrent();
+        runtime.CreateScene("S");
+        SceneObject& o = runtime.CreateObject("Ship");
+        o.AddComponent<SphereCollider>().isTrigger = true;
+        o.AddComponent<PhysicsBody>().isKinematic = false;
+        runtime.CreateObject("Other").AddComponent<CapsuleCollider>();
+        SceneObject& off = runtime.CreateObject("Off");
+        off.AddComponent<BoxCollider>();
+        off.SetActive(false);
+        runtime.Frame(0.05);
+        EXPECT_EQ(runtime.GetService<PhysicsWorld>().ColliderCount(), 2u);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,145 @@
+// Sphere-overlap queries: which shapes touch, layer masks, triggers, result order and the buffer form.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+#include "engine/physics/layers.h"
+#include "physics_fixture.h"
+
+namespace kv::test {
+namespace {
+
+using Names_ = std::vector<std::string>;
+
+// Every case queries the unit ball at the origin against one collider.
+struct ShapeCase {
+    const char* what;
+    std::function<void(TestWorld&)> build;
+    bool touches;
+};
+
+TEST(PhysicsOverlap, FindsShapesTouchingTheBallAndNotThoseJustOutside) {
+    auto box = [](Vec3 pos, Vec3 size, Vec3 euler = {}, Vec3 scale = {1, 1, 1}) {
+        return [=](TestWorld& w) { AddCollider<BoxCollider>(w, "S", pos, euler, scale).size = size; };
+    };
+    auto ball = [](Vec3 pos, float radius, Vec3 scale = {1, 1, 1}, Vec3 center = {}, Vec3 euler = {}) {
+        return [=](TestWorld& w) {
+            auto& c = AddCollider<SphereCollider>(w, "S", pos, euler, scale);
+            c.radius = radius;
+            c.center = center;
+        };
+    };
+    auto capsule = [](Vec3 pos, Vec3 euler = {}, float radius = 0.5f, float height = 2.0f) {
+        return [=](TestWorld& w) {
+            auto& c = AddCollider<CapsuleCollider>(w, "S", pos, euler);
+            c.radius = radius;
+            c.height = height;
+        };
+    };
+    const ShapeCase cases[] = {
+        {"box face inside reach", box({1.99f, 0, 0}, {2, 2, 2}), true},
+        {"box face just beyond", box({2.01f, 0, 0}, {2, 2, 2}), false},
+        // Its bounding box reaches the ball, its corner does not.
+        {"box corner beyond", box({1.8f, 1.8f, 0}, {2, 2, 2}), false},
+        {"box corner inside reach", box({1.6f, 1.6f, 0}, {2, 2, 2}), true},
+        {"turned box reaches along its long side", box({2.99f, 0, 0}, {1, 1, 4}, {0, 90, 0}), true},
+        {"turned box just beyond", box({3.01f, 0, 0}, {1, 1, 4}, {0, 90, 0}), false},
+        {"scaled box", box({2.49f, 0, 0}, {1, 1, 1}, {}, {3, 1, 1}), true},
+        {"ball inside reach", ball({1.49f, 0, 0}, 0.5f), true},
+        {"ball just beyond", ball({1.51f, 0, 0}, 0.5f), false},
+        {"ball grown by its object's largest scale", ball({1.99f, 0, 0}, 0.5f, {1, 2, 1}), true},
+        {"ball moved by its centre offset", ball({2.4f, 0, 0}, 0.5f, {1, 1, 1}, {-1, 0, 0}), true},
+        {"centre offset turns with the object", ball({2.4f, 0, 0}, 0.5f, {1, 1, 1}, {-1, 0, 0}, {0, 180, 0}), false},
+        {"upright capsule beside", capsule({1.49f, 0, 0}), true},
+        {"upright capsule just beyond", capsule({1.51f, 0, 0}), false},
+        // Height runs tip to tip: a 4-high capsule centred 2.99 above reaches down to 0.99.
+        {"capsule tip inside reach", capsule({0, 2.99f, 0}, {}, 0.5f, 4.0f), true},
+        {"capsule tip just beyond", capsule({0, 3.01f, 0}, {}, 0.5f, 4.0f), false},
+        {"capsule laid along x", capsule({1.99f, 0, 0}, {0, 0, 90}), true},
+        {"capsule laid along x, just beyond", capsule({2.01f, 0, 0}, {0, 0, 90}), false},
+        {"capsule shorter than its width is a ball", capsule({0, 1.49f, 0}, {}, 0.5f, 0.2f), true},
+    };
+    for (const ShapeCase& c : cases) {
+        TestWorld w;
+        c.build(w);
+        EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1.0f).size(), c.touches ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(PhysicsOverlap, LayerMaskSelectsByTheObjectsLayerAtQueryTime) {
+    TestWorld w;
+    for (const char* layer : {"Player", "Enemy", "Obstacle"}) {
+        AddCollider<SphereCollider>(w, layer, {}).Owner().SetLayer(Layers::NameToLayer(layer));
+    }
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 1)), (Names_{"Player", "Enemy", "Obstacle"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 1, Layers::Mask({"Enemy"}))), (Names_{"Enemy"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 1, Layers::Mask({"Obstacle", "Player"}))),
+              (Names_{"Player", "Obstacle"}));
+    EXPECT_TRUE(Physics::OverlapSphere({}, 1, LayerBits::None()).empty());
+
+    // An object changing layer is filtered by its new one at once.
+    auto all = Physics::OverlapSphere({}, 1);
+    all[0]->Owner().SetLayer(Layers::NameToLayer("Enemy"));
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 1, Layers::Mask({"Enemy"}))), (Names_{"Player", "Enemy"}));
+}
+
+TEST(PhysicsOverlap, TriggersAreFoundUnlessTheQueryIgnoresThem) {
+    TestWorld w;
+    AddCollider<SphereCollider>(w, "Ship", {});
+    AddCollider<SphereCollider>(w, "Pickup", {}).isTrigger = true;
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 1)), (Names_{"Ship", "Pickup"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 1, LayerBits::All(), QueryTriggers::Ignore)), (Names_{"Ship"}));
+}
+
+TEST(PhysicsOverlap, ResultsComeInCreationOrderWhateverThePositionOrTheOrderOfJoining) {
+    TestWorld w;
+    // Created A, B, C, D, E; nearest first would be E, D, C, B, A.
+    SceneObject& holder = w.Create("Holder");
+    holder.SetActive(false);
+    SceneObject& a = w.Create("A", &holder.Place());
+    a.Place().SetPosition({4, 0, 0});
+    a.AddComponent<SphereCollider>();  // joins only when its parent is activated, last of all
+    auto& b = AddCollider<BoxCollider>(w, "B", {3, 0, 0});
+    AddCollider<CapsuleCollider>(w, "C", {2, 0, 0});
+    AddCollider<SphereCollider>(w, "D", {1, 0, 0});
+    AddCollider<SphereCollider>(w, "E", {0, 0, 0});
+    b.SetEnabled(false);
+    b.SetEnabled(true);  // leaves and joins again
+    holder.SetActive(true);
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 5)), (Names_{"A", "B", "C", "D", "E"}));
+    w.Step(3);  // and the same after frames in which everything was synced again
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 5)), (Names_{"A", "B", "C", "D", "E"}));
+
+    // A copy is created after everything it was copied from.
+    Spawn(a, nullptr, false).Place().SetPosition({0, 0, 1});
+    EXPECT_EQ(Names(Physics::OverlapSphere({}, 5)), (Names_{"A", "B", "C", "D", "E", "A"}));
+}
+
+TEST(PhysicsOverlap, BufferFormFillsTheFirstInCreationOrderAndReturnsTheCount) {
+    TestWorld w;
+    for (int i = 0; i < 12; ++i) {
+        AddCollider<SphereCollider>(w, "P" + std::to_string(i), {12.0f - i, 0, 0}).isTrigger = true;
+    }
+    Collider* sentinel = Physics::OverlapSphere({6, 0, 0}, 100).front();
+
+    std::array<Collider*, 10> ten{};
+    EXPECT_EQ(Physics::OverlapSphere({6, 0, 0}, 100, ten), 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(ten[i]->Owner().Name(), "P" + std::to_string(i));
+
+    std::array<Collider*, 20> twenty;
+    twenty.fill(sentinel);
+    EXPECT_EQ(Physics::OverlapSphere({6, 0, 0}, 100, twenty), 12);
+    EXPECT_EQ(twenty[11]->Owner().Name(), "P11");
+    for (int i = 12; i < 20; ++i) EXPECT_EQ(twenty[i], nullptr) << i;
+
+    EXPECT_EQ(Physics::OverlapSphere({6, 0, 0}, 100, std::span<Collider*>{}), 0);
+    // Only three touch a small ball around x = 1..3: the buffer takes them and nothing else.
+    EXPECT_EQ(Physics::OverlapSphere({2, 0, 0}, 1.0f, ten), 3);
+    EXPECT_EQ(ten[0]->Owner().Name(), "P9");
+    EXPECT_EQ(ten[3], nullptr);
+}
+
+}  // namespace
+}  // namespace kv::test

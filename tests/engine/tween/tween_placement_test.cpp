@@ -1,0 +1,156 @@
+// Tweens of placements: positions, rotations, look-at, scale and shakes, and their tie to the object.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/math/random.h"
+#include "engine/tween/tween_service.h"
+#include "support/test_world.h"
+
+namespace kv::test {
+namespace {
+
+class TweenPlacement : public ::testing::Test {
+protected:
+    TweenPlacement() : w(0.1), ship(w.Create("Ship")), service(w.runtime.GetService<TweenService>()) {}
+    TestWorld w;
+    SceneObject& ship;
+    TweenService& service;
+};
+
+TEST_F(TweenPlacement, MoveWorksInWorldSpaceUnderAParent) {
+    SceneObject& parent = w.Create("Parent");
+    parent.Place().SetPosition({10, 0, 0});
+    parent.Place().SetEulerAngles({0, 90, 0});
+    ship.Place().SetParent(&parent.Place(), false);
+    Tweens::Move(ship.Place(), Vec3{10, 0, 4}, 1).SetEase(Ease::Linear);
+    w.Step(5);
+    EXPECT_EQ(ship.Place().Position(), (Vec3{10, 0, 2}));
+    w.Step(5);
+    EXPECT_EQ(ship.Place().Position(), (Vec3{10, 0, 4}));
+    EXPECT_EQ(ship.Place().LocalPosition(), (Vec3{-4, 0, 0}));
+}
+
+TEST_F(TweenPlacement, LocalMoveAndScaleWorkInLocalSpace) {
+    SceneObject& parent = w.Create("Parent");
+    parent.Place().SetPosition({10, 0, 0});
+    ship.Place().SetParent(&parent.Place(), false);
+    Tweens::LocalMove(ship.Place(), Vec3{0, 2, 0}, 1).SetEase(Ease::Linear);
+    Tweens::Scale(ship.Place(), 3.0f, 1).SetEase(Ease::Linear);
+    w.Step(5);
+    EXPECT_EQ(ship.Place().Position(), (Vec3{10, 1, 0}));
+    EXPECT_EQ(ship.Place().LocalScale(), (Vec3{2, 2, 2}));
+    w.Step(5);
+    EXPECT_EQ(ship.Place().LocalScale(), (Vec3{3, 3, 3}));
+}
+
+TEST_F(TweenPlacement, MoveYLeavesTheOtherAxesToOtherMotion) {
+    ship.Place().SetPosition({1, 5, 1});
+    Tweens::MoveY(ship.Place(), -1.0f, 1).SetEase(Ease::Linear);
+    w.Step(2);
+    ship.Place().SetPosition({7, ship.Place().Position().y, -7});
+    w.Step(3);
+    EXPECT_EQ(ship.Place().Position(), (Vec3{7, 2, -7}));
+    w.Step(5);
+    EXPECT_EQ(ship.Place().Position(), (Vec3{7, -1, -7}));
+}
+
+TEST_F(TweenPlacement, RotateTakesTheShortWayRound) {
+    ship.Place().SetEulerAngles({0, 10, 0});
+    Tweens::Rotate(ship.Place(), Vec3{0, 350, 0}, 1).SetEase(Ease::Linear);
+    w.Step(5);
+    EXPECT_NEAR(Quat::Angle(ship.Place().Rotation(), Quat::Euler(0, 0, 0)), 0.0f, 1e-3f);
+    w.Step(5);
+    EXPECT_EQ(ship.Place().Rotation(), Quat::Euler(0, -10, 0));
+}
+
+TEST_F(TweenPlacement, LocalRotateRelativeAddsToTheEulerAnglesAtStart) {
+    ship.Place().SetLocalEulerAngles({0, 90, 0});
+    Tweens::LocalRotate(ship.Place(), Vec3{-30, 0, 0}, 1).SetRelative();
+    w.Step(10);
+    EXPECT_EQ(ship.Place().LocalRotation(), Quat::Euler(-30, 90, 0));
+}
+
+TEST_F(TweenPlacement, LookAtReachesTheLookRotationOfTheTargetFixedAtStart) {
+    ship.Place().SetPosition({1, 0, 1});
+    const Vec3 target{11, 0, 11};
+    int done = 0;
+    Tweens::LookAt(ship.Place(), target, 0.5f).OnComplete([&] { ++done; });
+    w.Step(1);
+    ship.Place().SetPosition({-50, 0, 0});  // the goal was fixed when the tween started
+    w.Step(1);
+    const float midway = Quat::Angle(ship.Place().Rotation(), Quat::Identity());
+    EXPECT_NEAR(midway, 45.0f * Evaluate(Ease::OutQuad, 0.4f), 1e-2f);
+    w.Step(3);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(ship.Place().Rotation(), Quat::LookRotation(target - Vec3{1, 0, 1}));
+    EXPECT_NEAR(Vec3::Angle(ship.Place().Forward(), Vec3{1, 0, 1}), 0.0f, 1e-2f);
+}
+
+TEST_F(TweenPlacement, RotationShakeFadesOutAndRestoresTheRotationExactly) {
+    Random::Seed(7);
+    const Quat rest = Quat::Euler(5, 40, 0);
+    ship.Place().SetLocalRotation(rest);
+    const Quat start = ship.Place().LocalRotation();
+    const Vec3 strength{3, 3, 3};
+    Tweens::ShakeRotation(ship.Place(), 1.0f, strength);  // 10 swings a second
+    float early = 0, late = 0;
+    for (int frame = 1; frame <= 19; ++frame) {
+        w.runtime.Frame(0.05);  // two samples a swing
+        const float t = frame * 0.05f;
+        const float angle = Quat::Angle(ship.Place().LocalRotation(), start);
+        // Swing i reaches strength x (1 - i / 10) at most: the bound falls with time.
+        EXPECT_LE(angle, 3.0f * (1.0f - std::floor(t * 10.0f) / 10.0f) + 0.05f) << "at " << t;
+        if (t < 0.3f) early = std::max(early, angle);
+        if (t >= 0.6f) late = std::max(late, angle);
+    }
+    EXPECT_GT(early, 1.0f);  // it did shake
+    EXPECT_LT(late, 0.6f * early);
+    w.Step(1);
+    EXPECT_FALSE(service.ActiveCount());
+    const Quat end = ship.Place().LocalRotation();
+    EXPECT_EQ(end.x, start.x);
+    EXPECT_EQ(end.y, start.y);
+    EXPECT_EQ(end.z, start.z);
+    EXPECT_EQ(end.w, start.w);
+}
+
+TEST_F(TweenPlacement, ShakeWithoutFadeKeepsItsStrength) {
+    Random::Seed(11);
+    Tweens::ShakeRotation(ship.Place(), 1.0f, Vec3{10, 10, 10}, 10, 0, false);
+    float late = 0;
+    for (int frame = 1; frame <= 20; ++frame) {
+        w.runtime.Frame(0.05);
+        if (frame >= 15 && frame < 20) late = std::max(late, Quat::Angle(ship.Place().LocalRotation(), Quat{}));
+    }
+    EXPECT_GT(late, 5.0f);
+    EXPECT_EQ(ship.Place().LocalRotation(), Quat::Identity());
+}
+
+TEST_F(TweenPlacement, DestroyedObjectIsNeverWrittenAgainAndNeverCompletes) {
+    int done = 0;
+    Tweens::Move(ship.Place(), Vec3{0, 0, 10}, 1).OnComplete([&] { ++done; });
+    Tweens::ShakeRotation(ship.Place(), 1, Vec3{3, 3, 3});
+    w.Step(3);
+    EXPECT_EQ(service.ActiveCount(), 2u);
+    Destroy(ship);  // at the end of the next frame; its memory goes then
+    w.Step(1);
+    EXPECT_EQ(service.ActiveCount(), 2u);  // ended at their next advance
+    w.Step(10);
+    EXPECT_EQ(service.ActiveCount(), 0u);
+    EXPECT_EQ(done, 0);
+}
+
+TEST_F(TweenPlacement, CompletingATweenWhoseObjectIsGoneOnlyEndsIt) {
+    SceneObject& buoy = w.Create("Buoy");
+    int done = 0;
+    Tween t = Tweens::Scale(buoy.Place(), 2.0f, 1).OnComplete([&] { ++done; });
+    DestroyNow(buoy);  // freed at once, outside a frame
+    t.Complete();
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_EQ(done, 0);
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,251 @@
+// The game's spine end to end: start-up scene, level sequence, end panels, save file, publishing notices.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/type_registry.h"
+#include "engine/services/persistent_data.h"
+#include "engine/services/publishing.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_rect.h"
+#include "game/game_flow/game_manager.h"
+#include "game/game_flow/level_transition.h"
+#include "game/game_session.h"
+#include "game/level_system/level_loader.h"
+#include "game/level_system/level_manager.h"
+#include "game/save_system/base64_encryptor.h"
+#include "game/save_system/save_manager.h"
+#include "game/save_system/saver.h"
+#include "support/temp_assets.h"
+
+namespace GameCore {
+namespace {
+
+using QuenlowGames::LevelSystem::LevelManager;
+using QuenlowGames::SaveSystem::SavedData;
+using QuenlowGames::SaveSystem::SaveManager;
+using Notice = kv::RecordingBackend::Entry;
+
+/// Every process-wide part of the game back to its process-start state, with a fresh data folder.
+class SpineTest : public ::testing::Test {
+protected:
+    SpineTest() {
+        kv::PersistentData::SetFolder(data.Path());
+        Reset();
+        kv::PublishingSdk::Instance().SetBackend(notices);
+    }
+    ~SpineTest() override {
+        session.reset();
+        Reset();
+        kv::PersistentData::SetFolder({});
+    }
+    static void Reset() {
+        SaveManager::ResetForTests();
+        LevelManager::ResetForTests();
+        GameManager::ResetForTests();
+        LevelTransition::ResetForTests();
+        kv::PublishingSdk::Instance().ResetForTests();
+    }
+
+    void StartGame(std::filesystem::path assets = {}) {
+        GameSessionOptions options;
+        options.assets = std::move(assets);
+        options.dataFolder = data.Path();
+        options.threadedLoading = false;
+        session = std::make_unique<GameSession>(options);
+        session->Start();
+    }
+
+    /// Frames of 1/60 s until the named scene is the loaded one (a few frames of loading screen).
+    bool StepUntilScene(const std::string& path, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (session->CurrentScenePath() == path && session->Scenes().PendingCount() == 0) return true;
+            session->Frame(1.0 / 60.0);
+        }
+        return false;
+    }
+
+    void Tap(kv::Vec2 at) {
+        session->Input().FeedPointerDown(at);
+        session->Input().FeedPointerUp(at);
+        session->Frame(1.0 / 60.0);
+    }
+
+    kv::UiButton* VisibleButton() {
+        for (auto* b : session->Runtime().FindAll<kv::UiButton>()) {
+            if (b->IsActiveAndEnabled()) return b;
+        }
+        return nullptr;
+    }
+
+    SavedData FileRecord() {
+        return QuenlowGames::SaveSystem::Saver::Load<SavedData>((data.Path() / "data.qnl").string());
+    }
+
+    kv::test::TempFolder data;
+    std::shared_ptr<kv::RecordingBackend> notices = std::make_shared<kv::RecordingBackend>();
+    kv::LogCapture log{true};
+    std::unique_ptr<GameSession> session;
+};
+
+TEST_F(SpineTest, StartUpReachesTutorialOneWinsAndTheSuccessButtonLoadsTutorialTwo) {
+    StartGame();
+    EXPECT_EQ(session->CurrentScenePath(), "scenes/Transition.scene.json");
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    EXPECT_EQ(log.Count(kv::LogLevel::Error), 0u) << log.Messages(kv::LogLevel::Error).front();
+
+    // A new game: the controller's defaults; the start-up scene's controller wrote them when it went.
+    EXPECT_EQ(SaveManager::Data().uiLevelIndex, 1);
+    EXPECT_EQ(FileRecord().playerLevel, 1);
+    // The loading screen survived and is hidden again.
+    auto* loader = session->Runtime().FindFirst<QuenlowGames::LevelSystem::LevelLoader>();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_FALSE(loader->LoaderCanvas()->ActiveSelf());
+
+    // The game starts once, a frame after the first level scene; the menu holds time until a tap.
+    int gameStarts = 0;
+    auto id = GameManager::OnGameStart.Subscribe([&] { ++gameStarts; });
+    session->Frame(1.0 / 60.0);
+    session->Frame(1.0 / 60.0);
+    EXPECT_EQ(gameStarts, 1);
+    EXPECT_EQ(kv::Time::TimeScale(), 0.0f);
+    Tap({270, 480});
+    EXPECT_EQ(kv::Time::TimeScale(), 1.0f);
+    session->Frame(1.0 / 60.0);
+
+    GameManager::LevelSuccess();
+    EXPECT_EQ(notices->entries, (std::vector<Notice>{{"level_completed", 1}}));
+    kv::UiButton* next = VisibleButton();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Owner().Name(), "NextButton");
+    Tap(next->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
+
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
+    EXPECT_EQ(SaveManager::Data().uiLevelIndex, 2);
+    EXPECT_EQ(SaveManager::Data().currentLevelIndex, 1);
+    SavedData written = FileRecord();  // Tutorial1's controller wrote when its scene went
+    EXPECT_EQ(written.uiLevelIndex, 2);
+    EXPECT_EQ(written.currentLevelIndex, 1);
+    // The second level scene does not start the service or the game again.
+    session->Frame(1.0 / 60.0);
+    session->Frame(1.0 / 60.0);
+    EXPECT_EQ(gameStarts, 1);
+    GameManager::OnGameStart.Unsubscribe(id);
+}
+
+TEST_F(SpineTest, FailureButtonReloadsTheSameLevelAndLeavesTheRecord) {
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    Tap({270, 480});
+    GameManager::LevelFail();
+    kv::UiButton* retry = VisibleButton();
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->Owner().Name(), "RetryButton");
+    Tap(retry->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
+    for (int i = 0; i < 30; ++i) session->Frame(1.0 / 60.0);
+    EXPECT_EQ(session->CurrentScenePath(), "scenes/Tutorial1.scene.json");
+    EXPECT_EQ(SaveManager::Data().uiLevelIndex, 1);
+    EXPECT_EQ(SaveManager::Data().currentLevelIndex, 0);
+    EXPECT_EQ(notices->entries, (std::vector<Notice>{{"level_failed", 1}}));
+    // The panel of the reloaded scene is hidden again.
+    EXPECT_EQ(VisibleButton(), nullptr);
+}
+
+TEST_F(SpineTest, LevelOverRunsBeforeTheOutcomeWithLevelPlayingAlreadyFalse) {
+    std::vector<std::string> order;
+    auto a = GameManager::OnLevelOver.Subscribe([&] { order.push_back(GameManager::IsLevelPlaying() ? "over+" : "over-"); });
+    auto b = GameManager::OnLevelSuccess.Subscribe([&] { order.push_back(GameManager::IsLevelPlaying() ? "won+" : "won-"); });
+    // As in the game, no level start: the flag reads false in both.
+    GameManager::LevelSuccess();
+    EXPECT_EQ(order, (std::vector<std::string>{"over-", "won-"}));
+    // After a level start, OnLevelOver runs before the flag drops; the outcome sees it down.
+    order.clear();
+    GameManager::LevelStart();
+    EXPECT_TRUE(GameManager::IsLevelPlaying());
+    GameManager::LevelSuccess();
+    GameManager::LevelFail();  // both in one level: each runs in full
+    EXPECT_EQ(order, (std::vector<std::string>{"over+", "won-", "over-"}));
+    EXPECT_EQ(notices->entries, (std::vector<Notice>{{"level_completed", 0}, {"level_started", 0},
+                                                     {"level_completed", 0}, {"level_failed", 0}}));
+    GameManager::OnLevelOver.Unsubscribe(a);
+    GameManager::OnLevelSuccess.Unsubscribe(b);
+}
+
+/// A build list of empty scenes, as in the level sequence's worked example.
+class SequenceTest : public SpineTest {
+protected:
+    void WriteAssets(const std::vector<std::string>& scenes) {
+        std::string list = "{\"scenes\": [";
+        for (size_t i = 0; i < scenes.size(); ++i) {
+            list += (i ? ", \"" : "\"") + scenes[i] + "\"";
+            assets.Write(scenes[i], i == 0 ? kStartUp : "{\"objects\": []}");
+        }
+        assets.Write("build_list.json", list + "]}");
+    }
+    void WriteSave(int uiLevelIndex, int currentLevelIndex) {
+        SavedData d(1, 0, 0, 5, 10, 1, 10, 100, uiLevelIndex, currentLevelIndex);
+        QuenlowGames::SaveSystem::Saver::Save(d, (data.Path() / "data.qnl").string());
+    }
+    int LoadedIndex() {
+        for (int i = 0; i < 10; ++i) session->Frame(1.0 / 60.0);
+        return session->Runtime().Scenes().back()->BuildIndex();
+    }
+    std::vector<int> PlayAdvances(int advances) {
+        std::vector<int> played{LoadedIndex()};
+        for (int i = 0; i < advances; ++i) {
+            LevelManager::LoadNextLevel(kv::FindFirst<QuenlowGames::LevelSystem::LevelLoader>());
+            played.push_back(LoadedIndex());
+        }
+        return played;
+    }
+
+    static constexpr const char* kStartUp = R"({"objects": [
+        {"name": "Save", "components": [{"type": "SaveController", "fields": {"saveDefaults": {"uiLevelIndex": 1}}}]},
+        {"name": "Loader", "components": [{"type": "LevelLoader"}]}]})";
+    kv::test::TempFolder assets;
+};
+
+TEST_F(SequenceTest, WorkedExampleOverSevenAdvances) {
+    WriteAssets({"scenes/Transition.scene.json", "scenes/Tutorial1.scene.json", "scenes/Tutorial2.scene.json",
+                 "scenes/A.scene.json", "scenes/B.scene.json", "scenes/C.scene.json"});
+    StartGame(assets.Path());
+    EXPECT_EQ(LevelManager::PlayableSceneIndexes(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(LevelManager::TutorialSceneIndexes(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(PlayAdvances(7), (std::vector<int>{1, 2, 5, 3, 4, 5, 3, 4}));
+    EXPECT_EQ(LevelManager::UILevelIndex(), 8);
+    EXPECT_EQ(LevelManager::PlayableSceneIndexes(), (std::vector<int>{3, 4, 5}));
+}
+
+TEST_F(SequenceTest, LaterRunResumesTheLevelItWasOn) {
+    WriteAssets({"scenes/Transition.scene.json", "scenes/Tutorial1.scene.json", "scenes/Tutorial2.scene.json",
+                 "scenes/A.scene.json", "scenes/B.scene.json", "scenes/C.scene.json"});
+    WriteSave(6, 2);  // number 6 was played at position 2 of the list without tutorials: scene 5
+    StartGame(assets.Path());
+    EXPECT_EQ(PlayAdvances(1), (std::vector<int>{5, 3}));
+}
+
+TEST_F(SequenceTest, NoTutorialsLoopFromTheFirstAndAnAdvanceAtTheEndWraps) {
+    WriteAssets({"scenes/transition.scene.json", "scenes/A.scene.json", "scenes/B.scene.json"});
+    StartGame(assets.Path());
+    EXPECT_EQ(PlayAdvances(4), (std::vector<int>{1, 2, 1, 2, 1}));
+}
+
+TEST_F(SequenceTest, PositionOutsideTheListLoadsTheFirstLevelWithAWarning) {
+    WriteAssets({"scenes/Transition.scene.json", "scenes/A.scene.json", "scenes/B.scene.json"});
+    WriteSave(3, 9);
+    StartGame(assets.Path());
+    EXPECT_EQ(LoadedIndex(), 1);
+    EXPECT_EQ(LevelManager::CurrentLevelIndex(), 0);
+    EXPECT_EQ(SaveManager::Data().currentLevelIndex, 0);
+    EXPECT_TRUE(log.Contains(kv::LogLevel::Warning, {"level position 9", "loading the first"}));
+}
+
+TEST_F(SequenceTest, TutorialTransitionSceneIsNeitherPlayedNorRemoved) {
+    WriteAssets({"scenes/Transition.scene.json", "scenes/TutorialTransition.scene.json", "scenes/A.scene.json"});
+    StartGame(assets.Path());
+    EXPECT_EQ(LevelManager::PlayableSceneIndexes(), (std::vector<int>{2}));
+    EXPECT_EQ(LevelManager::TutorialSceneIndexes(), (std::vector<int>{1}));
+    EXPECT_EQ(PlayAdvances(2), (std::vector<int>{2, 2, 2}));
+}
+
+}  // namespace
+}  // namespace GameCore

@@ -1,0 +1,230 @@
+// The record's life with its file: first run, OnSave, reloading, and what happens to broken files and
+// failed writes.
+
+#include "game/save_system/save_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "save_test_support.h"
+
+namespace QuenlowGames::SaveSystem::test {
+namespace {
+
+using Cryptology::Base64Encryptor;
+using kv::LogLevel;
+
+class SaveManagerTest : public SaveFolderTest {
+protected:
+    kv::LogCapture log;
+};
+
+TEST_F(SaveManagerTest, WithoutAFileInitTakesTheDefaultsAndWritesNothing) {
+    SaveManager::Init(DefaultRecord());
+    EXPECT_EQ(SaveManager::Data(), DefaultRecord());
+    EXPECT_EQ(SaveManager::savePath, SaveFile().string());
+    EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+
+    SaveManager::SaveLocal();
+    EXPECT_EQ(Saver::Load<SavedData>(SaveManager::savePath), DefaultRecord());
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(SaveManagerTest, OnSaveSubscribersChangeWhatIsWritten) {
+    SaveManager::Init(DefaultRecord());
+    int calls = 0;
+    SaveManager::OnSave.Subscribe([&] {
+        ++calls;
+        SaveManager::Data().coins = 4321;
+        SaveManager::Data().playerDamage = 12.5f;
+    });
+    SaveManager::SaveLocal();
+    EXPECT_EQ(calls, 1);
+    SavedData written = Saver::Load<SavedData>(SaveFile().string());
+    EXPECT_EQ(written.coins, 4321);
+    EXPECT_EQ(written.playerDamage, 12.5f);
+    EXPECT_EQ(written.playerLevel, DefaultRecord().playerLevel);
+}
+
+TEST_F(SaveManagerTest, SecondInitReplacesUnsavedChangesWithTheFile) {
+    SaveManager::Init(DefaultRecord());
+    SaveManager::Data().coins = 500;
+    SaveManager::SaveLocal();
+    SaveManager::Data().coins = 999;
+    SaveManager::Data().playerLevel = 9;
+
+    SaveManager::Init(SampleRecord());
+    SavedData expected = DefaultRecord();
+    expected.coins = 500;
+    EXPECT_EQ(SaveManager::Data(), expected);
+}
+
+TEST_F(SaveManagerTest, SecondInitWithoutAFileResetsToTheNewDefaults) {
+    SaveManager::Init(DefaultRecord());
+    SaveManager::Data().coins = 999;
+    SaveManager::Init(SampleRecord());
+    EXPECT_EQ(SaveManager::Data(), SampleRecord());
+}
+
+TEST_F(SaveManagerTest, SavePathIsTakenFromTheFolderOnFirstUseAndClearedByReset) {
+    kv::test::TempFolder other;
+    EXPECT_TRUE(SaveManager::savePath.empty());
+    SaveManager::Init(DefaultRecord());
+    kv::PersistentData::SetFolder(other.Path());
+    SaveManager::SaveLocal();
+    EXPECT_TRUE(std::filesystem::exists(SaveFile())) << "the path stays what it was at first use";
+    EXPECT_FALSE(std::filesystem::exists(other.Path() / "data.qnl"));
+
+    SaveManager::ResetForTests();
+    EXPECT_TRUE(SaveManager::savePath.empty());
+    EXPECT_EQ(SaveManager::Data(), SavedData());
+    EXPECT_EQ(SaveManager::OnSave.Count(), 0u);
+    EXPECT_EQ(SaveManager::SavePath(), (other.Path() / "data.qnl").string());
+    kv::PersistentData::SetFolder(folder.Path());
+}
+
+struct CorruptCase {
+    const char* what;
+    std::string bytes;
+    std::string problem;  // a piece of the error
+};
+
+std::string WithMember(const std::string& member, const std::string& value) {
+    std::string json = Saver::ToJson(SampleRecord());
+    size_t at = json.find("\"" + member + "\":");
+    size_t valueAt = at + member.size() + 3;
+    size_t end = json.find_first_of(",}", valueAt);
+    return json.substr(0, valueAt) + value + json.substr(end);
+}
+
+TEST_F(SaveManagerTest, UnreadableFileIsMovedAsideAndTheDefaultsTaken) {
+    const CorruptCase cases[] = {
+        {"empty", "", "empty"},
+        {"not Base64", "{\"playerLevel\":3}", "not Base64: bad character '{' at offset 0"},
+        {"Base64 cut short", Base64Encryptor::Encrypt(Saver::ToJson(SampleRecord())).substr(0, 30),
+         "not Base64: length"},
+        {"Base64 of bytes that are not UTF-8", "//4=", "not UTF-8"},
+        {"Base64 of non-JSON", Base64Encryptor::Encrypt("hello"), "not JSON"},
+        {"Base64 of JSON cut short", Base64Encryptor::Encrypt("{\"playerLevel\":3,"), "not JSON"},
+        {"JSON array", Base64Encryptor::Encrypt("[1,2,3]"), "not a JSON object: found array"},
+        {"JSON number", Base64Encryptor::Encrypt("42"), "not a JSON object: found number"},
+        {"text in an int member", Base64Encryptor::Encrypt(WithMember("coins", "\"many\"")),
+         "member 'coins' must be a whole number, found \"many\""},
+        {"fraction in an int member", Base64Encryptor::Encrypt(WithMember("playerLevel", "1.5")),
+         "member 'playerLevel' must be a whole number"},
+        {"int member beyond 32 bits", Base64Encryptor::Encrypt(WithMember("playerExp", "4294967296")),
+         "member 'playerExp' is out of range"},
+        {"text in a float member", Base64Encryptor::Encrypt(WithMember("playerSpeed", "\"fast\"")),
+         "member 'playerSpeed' must be a number"},
+        {"float member beyond float range", Base64Encryptor::Encrypt(WithMember("playerDamage", "1e300")),
+         "not JSON: number overflow parsing '1e300'"},
+        {"null in a float member", Base64Encryptor::Encrypt(WithMember("playerFireRate", "null")),
+         "member 'playerFireRate' must be a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveManager::ResetForTests();
+        log.Clear();
+        folder.Write("data.qnl.corrupt", "an older broken file");
+        WriteSaveFile(c.bytes);
+
+        SaveManager::Init(DefaultRecord());
+
+        EXPECT_EQ(SaveManager::Data(), DefaultRecord());
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, {SaveFile().string(), c.problem, "data.qnl.corrupt"}))
+            << (log.Entries().empty() ? "" : log.Entries().back().message);
+        EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+        EXPECT_EQ(kv::PersistentData::ReadWholeFile(CorruptFile()), c.bytes)
+            << "the old bytes are kept, replacing older ones";
+
+        // The game goes on: the next save writes a good file from the defaults.
+        SaveManager::SaveLocal();
+        EXPECT_EQ(Saver::Load<SavedData>(SaveFile().string()), DefaultRecord());
+    }
+}
+
+TEST_F(SaveManagerTest, MissingMembersTakeTheDefaultsWithAWarningNamingThem) {
+    // As an older version of the game, with fewer fields, would have written it.
+    WriteSaveFile(Base64Encryptor::Encrypt(
+        R"({"playerLevel":7,"playerExp":340,"playerSpeed":5.5,"playerDamage":10.2,"playerFireRate":1.3,)"
+        R"("playerCritChance":0.15,"uiLevelIndex":12,"currentLevelIndex":3})"));
+    SaveManager::Init(DefaultRecord());
+
+    SavedData expected = SampleRecord();
+    expected.coins = DefaultRecord().coins;
+    expected.playerHealth = DefaultRecord().playerHealth;
+    EXPECT_EQ(SaveManager::Data(), expected);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, {SaveFile().string(), "coins, playerHealth"}));
+    EXPECT_FALSE(std::filesystem::exists(CorruptFile()));
+}
+
+TEST_F(SaveManagerTest, UnknownMembersAreIgnored) {
+    std::string json = Saver::ToJson(SampleRecord());
+    json.insert(1, R"("shipName":"Osprey","skins":[1,2],)");
+    WriteSaveFile(Base64Encryptor::Encrypt(json));
+    SaveManager::Init(DefaultRecord());
+
+    EXPECT_EQ(SaveManager::Data(), SampleRecord());
+    EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0u);
+    EXPECT_FALSE(std::filesystem::exists(CorruptFile()));
+
+    // The written format does not carry them on.
+    SaveManager::SaveLocal();
+    EXPECT_EQ(SaveFileJson(), Saver::ToJson(SampleRecord()));
+}
+
+class SaveManagerWriteTest : public SaveManagerTest {
+public:
+    void RemoveFolder() const { std::filesystem::remove_all(folder.Path()); }
+    void RestoreFolder() const { std::filesystem::create_directories(folder.Path()); }
+    // A folder where the file should be: refused even to root, unlike a read-only folder.
+    void BlockTarget() const {
+        std::filesystem::remove(SaveFile());
+        std::filesystem::create_directories(SaveFile() / "in-the-way");
+    }
+    void UnblockTarget() const { std::filesystem::remove_all(SaveFile()); }
+};
+
+TEST_F(SaveManagerWriteTest, FailedWriteIsLoggedAndTheRecordKept) {
+    struct Case {
+        const char* what;
+        void (SaveManagerWriteTest::*breakIt)() const;
+        void (SaveManagerWriteTest::*mendIt)() const;
+    };
+    const Case cases[] = {
+        {"folder removed", &SaveManagerWriteTest::RemoveFolder, &SaveManagerWriteTest::RestoreFolder},
+        {"a folder in the file's place", &SaveManagerWriteTest::BlockTarget, &SaveManagerWriteTest::UnblockTarget},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveManager::ResetForTests();
+        log.Clear();
+        SaveManager::Init(DefaultRecord());
+        SaveManager::Data().coins = 777;
+        (this->*c.breakIt)();
+
+        EXPECT_NO_THROW(SaveManager::SaveLocal());
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, {"cannot write " + SaveFile().string()}))
+            << (log.Entries().empty() ? "" : log.Entries().back().message);
+        EXPECT_EQ(SaveManager::Data().coins, 777);
+        if (std::filesystem::exists(folder.Path())) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+                EXPECT_EQ(entry.path().filename(), "data.qnl") << "no temporary file left behind";
+            }
+        }
+
+        // Once the cause is gone, the next save holds everything the record held.
+        (this->*c.mendIt)();
+        SaveManager::SaveLocal();
+        EXPECT_EQ(Saver::Load<SavedData>(SaveFile().string()).coins, 777);
+    }
+}
+
+}  // namespace
+}  // namespace QuenlowGames::SaveSystem::test

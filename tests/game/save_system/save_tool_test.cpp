@@ -1,0 +1,124 @@
+// korvessa-save: decoding a save file for people, encoding one exactly as the game would, and one clear
+// line for every file it cannot handle.
+
+#include "game/save_system/save_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "save_test_support.h"
+
+namespace QuenlowGames::SaveSystem::test {
+namespace {
+
+using Cryptology::Base64Encryptor;
+
+class SaveToolTest : public SaveFolderTest {
+protected:
+    int Run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        return SaveTool::Run(args, out, err);
+    }
+    std::string Path(const std::string& name) const { return (folder.Path() / name).string(); }
+
+    std::ostringstream out, err;
+};
+
+TEST_F(SaveToolTest, DecodePrintsTheRecordIndentedInFileOrder) {
+    Saver::Save(SampleRecord(), SaveFile().string());
+    ASSERT_EQ(Run({"decode", SaveFile().string()}), 0) << err.str();
+    EXPECT_EQ(out.str(), Saver::ToJson(SampleRecord(), true) + "\n");
+    EXPECT_EQ(out.str().substr(0, 24), "{\n  \"playerLevel\": 7,\n  ");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(SaveToolTest, EncodeWritesTheSameBytesAsTheGame) {
+    Saver::Save(SampleRecord(), Path("by-game.qnl"));
+    folder.Write("edited.json", Saver::ToJson(SampleRecord(), true));
+    ASSERT_EQ(Run({"encode", Path("edited.json"), Path("by-tool.qnl")}), 0) << err.str();
+    EXPECT_EQ(kv::PersistentData::ReadWholeFile(Path("by-tool.qnl")),
+              kv::PersistentData::ReadWholeFile(Path("by-game.qnl")));
+
+    // Hand-written JSON in any member order and layout gives the file order back.
+    folder.Write("hand.json", R"({ "currentLevelIndex": 3, "uiLevelIndex": 12, "playerHealth": 180,
+        "playerCritChance": 0.15, "playerFireRate": 1.3, "playerDamage": 10.2, "playerSpeed": 5.5,
+        "coins": 1250, "playerExp": 340, "playerLevel": 7 })");
+    ASSERT_EQ(Run({"encode", Path("hand.json"), SaveFile().string()}), 0) << err.str();
+    EXPECT_EQ(SaveFileJson(), Saver::ToJson(SampleRecord()));
+}
+
+TEST_F(SaveToolTest, DecodeWarnsAboutMembersTheFileLacks) {
+    WriteSaveFile(Base64Encryptor::Encrypt(R"({"playerLevel":2,"coins":30,"extra":true})"));
+    ASSERT_EQ(Run({"decode", SaveFile().string()}), 0);
+    EXPECT_NE(out.str().find("\"coins\": 30"), std::string::npos);
+    EXPECT_NE(err.str().find("members missing, shown as 0: playerExp, playerSpeed"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("left out: extra"), std::string::npos) << err.str();
+}
+
+struct FileProblem {
+    const char* what;
+    std::vector<std::string> args;  // "@" stands for the test's folder
+    const char* file;               // written first, unless null
+    std::string content;
+    std::string problem;
+};
+
+TEST_F(SaveToolTest, FileProblemsGiveOneLineNamingTheFileAndExitCode1) {
+    std::string fullJson = Saver::ToJson(SampleRecord());
+    const FileProblem cases[] = {
+        {"decode, no such file", {"decode", "@/absent.qnl"}, nullptr, "", "@/absent.qnl: No such file or directory"},
+        {"decode, empty file", {"decode", "@/data.qnl"}, "data.qnl", "", "@/data.qnl: the file is empty"},
+        {"decode, not Base64", {"decode", "@/data.qnl"}, "data.qnl", fullJson, "@/data.qnl: not Base64"},
+        {"decode, line end after the text", {"decode", "@/data.qnl"}, "data.qnl",
+         Base64Encryptor::Encrypt(fullJson) + "\n", "@/data.qnl: not Base64: bad character byte 0x0A"},
+        {"decode, not a JSON object", {"decode", "@/data.qnl"}, "data.qnl", Base64Encryptor::Encrypt("[]"),
+         "@/data.qnl: not a JSON object"},
+        {"encode, no such file", {"encode", "@/absent.json", "@/out.qnl"}, nullptr, "", "@/absent.json"},
+        {"encode, not JSON", {"encode", "@/in.json", "@/out.qnl"}, "in.json", "{coins: 3}", "@/in.json: not JSON"},
+        {"encode, wrong type", {"encode", "@/in.json", "@/out.qnl"}, "in.json", R"({"coins": "3"})",
+         "@/in.json: member 'coins' must be a whole number"},
+        {"encode, members missing", {"encode", "@/in.json", "@/out.qnl"}, "in.json",
+         R"({"playerLevel": 3, "coins": 5})", "@/in.json: members missing: playerExp, playerSpeed"},
+        {"encode, misspelt member", {"encode", "@/in.json", "@/out.qnl"}, "in.json",
+         fullJson.substr(0, fullJson.size() - 1) + R"(,"playerLvl":3})",
+         "@/in.json: members not in the record: playerLvl"},
+        {"encode, output folder missing", {"encode", "@/in.json", "@/no/such/folder/out.qnl"}, "in.json", fullJson,
+         "cannot write @/no/such/folder/out.qnl"},
+    };
+    auto expand = [&](std::string s) {
+        for (size_t at; (at = s.find('@')) != std::string::npos;) s.replace(at, 1, folder.Path().string());
+        return s;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(SaveFile());
+        if (c.file) folder.Write(c.file, c.content);
+        std::vector<std::string> args;
+        for (const auto& a : c.args) args.push_back(expand(a));
+
+        EXPECT_EQ(Run(args), 1);
+        EXPECT_EQ(out.str(), "");
+        std::string message = err.str();
+        EXPECT_EQ(message.rfind("korvessa-save: ", 0), 0u) << message;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line: " << message;
+        EXPECT_NE(message.find(expand(c.problem)), std::string::npos) << message;
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.qnl"));
+    }
+}
+
+TEST_F(SaveToolTest, UsageErrorsExitWith2AndShowTheUsage) {
+    const std::vector<std::string> cases[] = {
+        {}, {"decode"}, {"decode", "a", "b"}, {"encode", "a.json"}, {"encode", "a", "b", "c"}, {"show", "a"}};
+    for (const auto& args : cases) {
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_NE(err.str().find("usage: korvessa-save decode SAVE_FILE"), std::string::npos);
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_NE(out.str().find("korvessa-save encode JSON_FILE SAVE_FILE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace QuenlowGames::SaveSystem::test
