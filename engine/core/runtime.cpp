@@ -247,14 +247,16 @@ void Runtime::UnloadScene(Scene& scene) {
 }
 
 void Runtime::DestroyAllRoots(Scene& scene) {
-    std::vector<SceneObject*> roots;
-    for (const auto& r : scene.roots_) roots.push_back(r.get());
-    for (SceneObject* r : roots) {
+    // The scene goes as a whole: its roots leave it first, so that each destroy need not search for and
+    // erase its root from the scene's list (quadratic for large scenes).
+    std::vector<std::unique_ptr<SceneObject>> roots = std::move(scene.roots_);
+    scene.roots_.clear();
+    for (auto& r : roots) {
         if (r->IsAlive()) DestroyNow(*r);
     }
-    // Roots added while destroying, or already on their way out, go with the scene.
-    for (auto& r : scene.roots_) deadObjects_.push_back(std::move(r));
-    scene.roots_.clear();
+    for (auto& r : roots) deadObjects_.push_back(std::move(r));
+    // Roots added while the old ones were being destroyed go with the scene too.
+    if (!scene.roots_.empty()) DestroyAllRoots(scene);
 }
 
 void Runtime::AttachRoots(Scene& scene, std::vector<std::unique_ptr<SceneObject>> roots) {

@@ -132,6 +132,32 @@ TEST_F(SpineTest, StartUpReachesTutorialOneWinsAndTheSuccessButtonLoadsTutorialT
     GameManager::OnGameStart.Unsubscribe(id);
 }
 
+TEST_F(SpineTest, LoadingBarRisesToAtMostNineTenthsAndTheScreenHidesWhenTheLevelArrives) {
+    StartGame();
+    auto* loader = session->Runtime().FindFirst<QuenlowGames::LevelSystem::LevelLoader>();
+    ASSERT_NE(loader, nullptr);
+    float previous = 0, highest = 0;
+    int shownFrames = 0;
+    bool risesOnly = true;
+    for (int i = 0; i < 180; ++i) {
+        session->Frame(1.0 / 60.0);
+        float fill = loader->Bar()->FillAmount();
+        risesOnly = risesOnly && fill + 1e-6f >= previous;
+        previous = fill;
+        highest = std::max(highest, fill);
+        if (loader->LoaderCanvas()->ActiveSelf()) {
+            ++shownFrames;
+            EXPECT_EQ(session->CurrentScenePath(), "scenes/Transition.scene.json");
+        }
+    }
+    EXPECT_GT(shownFrames, 0);
+    EXPECT_TRUE(risesOnly);
+    EXPECT_LE(highest, 0.9f + 1e-6f);
+    EXPECT_GT(highest, 0.0f);
+    EXPECT_EQ(session->CurrentScenePath(), "scenes/Tutorial1.scene.json");
+    EXPECT_FALSE(loader->LoaderCanvas()->ActiveSelf());
+}
+
 TEST_F(SpineTest, FailureButtonReloadsTheSameLevelAndLeavesTheRecord) {
     StartGame();
     ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
