@@ -2,11 +2,15 @@
 
 #include "engine/assets/field_reader.h"
 #include "engine/core/type_registry.h"
+#include "engine/input/joystick.h"
+#include "engine/navigation/nav_agent.h"
+#include "engine/navigation/nav_surface.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/animator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
@@ -26,6 +30,10 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<SphereCollider>();
     TypeRegistry::Register<CapsuleCollider>();
     TypeRegistry::Register<PhysicsBody>();
+    TypeRegistry::Register<NavSurface>();
+    TypeRegistry::Register<NavAgent>();
+    TypeRegistry::Register<Joystick>();
+    TypeRegistry::Register<Animator>();
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "game/game_session.h"
 
 #include "engine/engine_types.h"
+#include "engine/navigation/navigation_baker.h"
 #include "engine/physics/layers.h"
 #include "engine/services/persistent_data.h"
 #include "game/register_types.h"
@@ -28,6 +29,7 @@ GameSession::GameSession(GameSessionOptions options) : options_(std::move(option
     kv::SceneManager& scenes = runtime_->GetService<kv::SceneManager>();
     scenes.Configure(*assets_, kv::BuildList::Load(*assets_, options_.buildList));
     scenes.SetThreaded(options_.threadedLoading);
+    kv::NavigationBaker::Install(scenes);
 }
 
 GameSession::~GameSession() {

@@ -1,7 +1,12 @@
 #include "game/register_types.h"
 
+#include "game/ai/register.h"
+#include "game/combat/register.h"
+#include "game/combat/reward_types.h"
 #include "game/game_flow/register.h"
 #include "game/libraries/register.h"
+#include "game/player/register.h"
+#include "game/progression/register.h"
 #include "game/save_system/register.h"
 
 namespace GameCore {
@@ -10,6 +15,11 @@ void RegisterGameTypes() {
     QuenlowGames::SaveSystem::RegisterSaveSystemTypes();
     ::RegisterLibraryTypes();
     RegisterGameFlowTypes();
+    RegisterCombatTypes();
+    ::RegisterRewardTypes();
+    RegisterPlayerTypes();
+    RegisterProgressionTypes();
+    RegisterAiTypes();
 }
 
 }  // namespace GameCore

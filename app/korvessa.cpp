@@ -1,0 +1,235 @@
+// korvessa: the game in a window. Runs the game from its start-up scene with the OpenGL renderer; the
+// left mouse button or a touch is the finger. Closing the window (or SIGINT, SIGTERM) quits cleanly, so
+// every OnQuit and OnDisable runs and the save is written; losing focus writes the save as a phone
+// going to the background would.
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/math/random.h"
+#include "engine/platform/gamepad_haptics.h"
+#include "engine/render/font_atlas.h"
+#include "engine/render/render_demo.h"
+#include "engine/render/render_driver.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_types.h"
+#include "engine/services/haptics.h"
+#include "game/game_session.h"
+#include "game/save_system/save_manager.h"
+
+namespace {
+
+volatile std::sig_atomic_t quitSignal = 0;
+void OnSignal(int) { quitSignal = 1; }
+
+struct Options {
+    std::string dataDir, assets, screenshot;
+    int width = 540, height = 960;
+    double screenshotAfter = 3.0;
+    double quitAfter = -1;
+    bool demo = false;
+    bool uncapped = false;
+    bool stats = false;
+    int msaa = 4;
+};
+
+void Usage() {
+    std::cout << "usage: korvessa [options]\n"
+                 "  --data-dir DIR            save file and analytics here (default: the platform's data folder)\n"
+                 "  --assets DIR              the assets folder (default: the project's)\n"
+                 "  --size WxH                window size in points (default 540x960)\n"
+                 "  --screenshot FILE         write the frame as a PNG and quit ...\n"
+                 "  --screenshot-after SECS   ... after this many seconds (default 3)\n"
+                 "  --quit-after SECS         quit after this many seconds\n"
+                 "  --demo                    a busy sea built in code instead of the game\n"
+                 "  --uncapped                no vsync and no frame limit (for measuring)\n"
+                 "  --msaa N                  samples per pixel, 0 for none (default 4)\n"
+                 "  --stats                   print frame times, draw calls and start-up time at exit\n";
+}
+
+std::optional<Options> Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--data-dir") o.dataDir = value();
+        else if (a == "--assets") o.assets = value();
+        else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--screenshot-after") o.screenshotAfter = std::stod(value());
+        else if (a == "--quit-after") o.quitAfter = std::stod(value());
+        else if (a == "--demo") o.demo = true;
+        else if (a == "--uncapped") o.uncapped = true;
+        else if (a == "--stats") o.stats = true;
+        else if (a == "--msaa") o.msaa = std::stoi(value());
+        else if (a == "--size") {
+            const std::string v = value();
+            const auto x = v.find('x');
+            if (x == std::string::npos) throw std::runtime_error("--size wants WxH, as 540x960");
+            o.width = std::stoi(v.substr(0, x));
+            o.height = std::stoi(v.substr(x + 1));
+            if (o.width < 64 || o.height < 64) throw std::runtime_error("--size: at least 64x64");
+        } else if (a == "--help" || a == "-h") {
+            Usage();
+            return std::nullopt;
+        } else {
+            throw std::runtime_error("unknown option " + a + " (see --help)");
+        }
+    }
+    return o;
+}
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+struct FrameStats {
+    std::vector<double> work;  // seconds of work per frame, pacing excluded
+    long long drawCalls = 0, triangles = 0;
+    double firstFrame = -1, interactive = -1;
+};
+
+void Report(const FrameStats& s, double runSeconds, const kv::RenderDriver& driver) {
+    if (s.work.empty()) return;
+    std::vector<double> w = s.work;
+    std::sort(w.begin(), w.end());
+    double sum = 0;
+    for (double x : w) sum += x;
+    const double mean = sum / static_cast<double>(w.size());
+    const auto n = static_cast<double>(w.size());
+    std::fprintf(stderr,
+                 "korvessa: %zu frames in %.2f s (%.1f fps shown); work per frame %.2f ms mean, %.2f ms p50, "
+                 "%.2f ms p95 (%.0f fps possible); %.1f draw calls and %.0f triangles per frame; first frame "
+                 "%.0f ms after launch",
+                 w.size(), runSeconds, n / runSeconds, mean * 1e3, w[w.size() / 2] * 1e3, w[w.size() * 95 / 100] * 1e3,
+                 1.0 / mean, static_cast<double>(s.drawCalls) / n, static_cast<double>(s.triangles) / n, s.firstFrame * 1e3);
+    if (s.interactive >= 0) std::fprintf(stderr, ", first level frame %.0f ms after launch", s.interactive * 1e3);
+    std::fprintf(stderr, "\n");
+    (void)driver;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto launch = Clock::now();
+    std::optional<Options> parsed;
+    try {
+        parsed = Parse(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "korvessa: " << e.what() << "\n";
+        return 2;
+    }
+    if (!parsed) return 0;
+    const Options opt = *parsed;
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    kv::Random::SeedFromClock();
+    kv::RegisterRenderTypes();
+
+    try {
+        kv::FontAtlas::Shared();
+    } catch (const std::exception& e) {
+        std::cerr << "korvessa: " << e.what() << "\n";
+        return 1;
+    }
+
+    std::unique_ptr<kv::RenderDriver> driver;
+    try {
+        kv::RenderDriverOptions ro;
+        ro.width = opt.width;
+        ro.height = opt.height;
+        ro.vsync = !opt.uncapped;
+        ro.msaa = opt.msaa;
+        driver = std::make_unique<kv::RenderDriver>(ro);
+    } catch (const std::exception& e) {
+        std::cerr << "korvessa: " << e.what() << "\n";
+        return 1;
+    }
+    kv::Log::Info("korvessa: drawing with " + driver->Renderer().Description());
+    auto gamepads = std::make_shared<kv::GamepadHaptics>();
+    driver->Events().SetGamepads(gamepads.get());
+    kv::Haptics::SetBackend(gamepads);
+
+    FrameStats stats;
+    double runSeconds = 0;
+    int exitCode = 0;
+    {
+        // The game (or the demo) lives in this block: leaving it tears the runtime down, which runs
+        // every OnQuit and OnDisable (the save is written) while the window still exists.
+        std::unique_ptr<GameCore::GameSession> session;
+        std::unique_ptr<kv::Runtime> demo;
+        kv::Runtime* runtime = nullptr;
+        try {
+            if (opt.demo) {
+                kv::Log::SetStderrLevel(kv::LogLevel::Warning);
+                demo = std::make_unique<kv::Runtime>();
+                demo->MakeCurrent();
+                driver->Attach(*demo);
+                kv::RenderDemo::Build(*demo);
+                runtime = demo.get();
+            } else {
+                GameCore::GameSessionOptions so;
+                if (!opt.assets.empty()) so.assets = opt.assets;
+                if (!opt.dataDir.empty()) so.dataFolder = opt.dataDir;
+                session = std::make_unique<GameCore::GameSession>(so);
+                driver->Attach(session->Runtime());
+                session->Start();
+                runtime = &session->Runtime();
+            }
+        } catch (const std::exception& e) {
+            std::cerr << "korvessa: " << e.what() << "\n";
+            return 1;
+        }
+
+        kv::InputSystem& input = runtime->GetService<kv::InputSystem>();
+        const std::string firstScene = session ? session->CurrentScenePath() : std::string();
+        auto last = Clock::now();
+        const auto loopStart = last;
+        double elapsed = 0;
+        while (true) {
+            const auto frameStart = Clock::now();
+            const kv::PumpResult events = driver->Pump(&input);
+            if (events.quit || events.escape || quitSignal) break;
+            // A phone going to the background writes the save (the game may be killed there).
+            if (events.backgrounded && session) QuenlowGames::SaveSystem::SaveManager::SaveLocal();
+
+            const double dt = Seconds(frameStart - last);
+            last = frameStart;
+            elapsed += dt;
+            runtime->Frame(dt);
+
+            if (!opt.screenshot.empty() && elapsed >= opt.screenshotAfter) {
+                if (!driver->SaveScreenshot(opt.screenshot)) exitCode = 1;
+                else std::cerr << "korvessa: wrote " << opt.screenshot << "\n";
+                break;
+            }
+            driver->Present();
+            const kv::RenderStats rs = driver->Renderer().Stats();
+            stats.drawCalls += rs.drawCalls;
+            stats.triangles += rs.triangles;
+            stats.work.push_back(Seconds(Clock::now() - frameStart));
+            if (stats.firstFrame < 0) stats.firstFrame = Seconds(Clock::now() - launch);
+            if (session && stats.interactive < 0 && session->CurrentScenePath() != firstScene) {
+                stats.interactive = Seconds(Clock::now() - launch);
+            }
+            if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) break;
+            driver->Pace(opt.uncapped ? 0 : kv::Time::TargetFrameRate());
+        }
+        runSeconds = Seconds(Clock::now() - loopStart);
+        driver->Detach(*runtime);
+    }
+    kv::Haptics::SetBackend(nullptr);
+    if (opt.stats) Report(stats, runSeconds, *driver);
+    return exitCode;
+}

@@ -1,0 +1,143 @@
+// Navigation: baking a level-sized surface (the loader thread's work), path queries on it, and frames
+// of a crowd of patrolling ships.
+
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
+#include "engine/core/runtime.h"
+#include "engine/navigation/nav_agent.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/nav_surface.h"
+#include "engine/navigation/navigation_baker.h"
+#include "engine/navigation/navigation_world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/sphere_collider.h"
+
+namespace kv::bench {
+namespace {
+
+// A 100 x 100 sea with two islands, two rocks and a reef, as a level lays them out.
+void AddObstacles(SceneObject& parent, bool detached) {
+    struct Rock {
+        Vec3 at;
+        float heading;
+        int kind;  // 0 box, 1 ball, 2 capsule
+        Vec3 dims;
+    };
+    const Rock rocks[] = {{{-20, 0, 15}, 20, 0, {12, 3, 8}}, {{18, 0, -12}, -35, 0, {10, 3, 14}},
+                          {{25, 0, 25}, 0, 1, {4, 0, 0}}, {{-25, 0, -25}, 0, 1, {3, 0, 0}},
+                          {{0, 0, 0}, 60, 2, {2, 16, 0}}};
+    const int obstacle = Layers::NameToLayer("Obstacle");
+    for (const Rock& r : rocks) {
+        SceneObject* o = nullptr;
+        if (detached) {
+            auto child = SceneObject::CreateDetached("Rock");
+            o = child.get();
+            Runtime::AdoptDetached(parent, std::move(child));
+        } else {
+            o = &parent.CreateChild("Rock");
+        }
+        o->SetLayer(obstacle);
+        o->Place().SetLocalPosition(r.at);
+        o->Place().SetLocalEulerAngles({r.kind == 2 ? 90.0f : 0.0f, r.heading, 0});
+        switch (r.kind) {
+            case 0: o->AddComponent<BoxCollider>().size = r.dims; break;
+            case 1: o->AddComponent<SphereCollider>().radius = r.dims.x; break;
+            default: {
+                auto& c = o->AddComponent<CapsuleCollider>();
+                c.radius = r.dims.x;
+                c.height = r.dims.y;
+            }
+        }
+    }
+}
+
+void Bake(benchmark::State& state) {
+    Log::SetStderrLevel(LogLevel::Warning);
+    // Detached, as the loader thread sees a scene's objects before activation.
+    auto root = SceneObject::CreateDetached("Level");
+    AddObstacles(*root, true);
+    NavSurface& surface = root->AddComponent<NavSurface>();
+    surface.size = {100, 100};
+    const std::vector<SceneObject*> roots{root.get()};
+    for (auto _ : state) {
+        NavigationBaker::BakeSurfaces(roots);
+        benchmark::DoNotOptimize(surface.Mesh());
+    }
+    state.counters["polygons"] = surface.Mesh()->PolygonCount();
+}
+BENCHMARK(Bake)->Name("Nav/Bake/100x100")->Unit(benchmark::kMillisecond);
+
+struct Sea {
+    Sea() {
+        Log::SetStderrLevel(LogLevel::Warning);
+        runtime.MakeCurrent();
+        runtime.CreateScene("Bench");
+        SceneObject& level = runtime.CreateObject("Level");
+        AddObstacles(level, false);
+        NavSurface& surface = level.AddComponent<NavSurface>();
+        surface.size = {100, 100};
+        surface.BakeNow();
+        world = &runtime.GetService<NavigationWorld>();
+    }
+    Runtime runtime;
+    NavigationWorld* world = nullptr;
+};
+
+Vec3 RandomPoint(std::mt19937& rng) {
+    std::uniform_real_distribution<float> where(-46, 46);
+    return {where(rng), 0, where(rng)};
+}
+
+void PathQuery(benchmark::State& state) {
+    Sea sea;
+    std::mt19937 rng(11);
+    std::vector<std::pair<Vec3, Vec3>> trips(64);
+    for (auto& t : trips) t = {RandomPoint(rng), RandomPoint(rng)};
+    std::vector<Vec3> corners;
+    corners.reserve(64);
+    size_t i = 0, legs = 0;
+    for (auto _ : state) {
+        const auto& t = trips[i++ % trips.size()];
+        benchmark::DoNotOptimize(sea.world->CalculatePath(t.first, t.second, corners));
+        legs += corners.size();
+    }
+    state.counters["corners"] = static_cast<double>(legs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(PathQuery)->Name("Nav/PathQuery")->Unit(benchmark::kMicrosecond);
+
+// Sails to random points, asking for the next one in a physics step, as the enemies' patrol does.
+class Patrol : public Component {
+    KV_COMPONENT(Patrol)
+public:
+    NavAgent* agent = nullptr;
+    std::mt19937 rng{0};
+    void OnPhysicsStep() override {
+        if (!agent->pathPending() && agent->remainingDistance() < 0.5f) agent->SetDestination(RandomPoint(rng));
+    }
+};
+
+void Crowd(benchmark::State& state) {
+    Sea sea;
+    std::mt19937 rng(5);
+    for (int i = 0; i < state.range(0); ++i) {
+        SceneObject& ship = sea.runtime.CreateObject("Ship");
+        ship.Place().SetPosition(RandomPoint(rng));
+        Patrol& patrol = ship.AddComponent<Patrol>();
+        patrol.agent = &ship.AddComponent<NavAgent>();
+        patrol.agent->speed = 5;
+        patrol.rng.seed(static_cast<unsigned>(i));
+    }
+    for (int i = 0; i < 120; ++i) sea.runtime.Frame(1.0 / 60.0);  // under way, every buffer grown
+    AllocsPerFrame allocs(state);
+    for (auto _ : state) sea.runtime.Frame(1.0 / 60.0);
+}
+BENCHMARK(Crowd)->Name("Nav/Crowd")->Arg(20)->Arg(100)->ArgName("Agents")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kv::bench

@@ -1,0 +1,71 @@
+#include "engine/input/joystick.h"
+
+#include "engine/input/input_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+
+namespace kv {
+
+void Joystick::Describe(Schema<Joystick>& s) {
+    s.Field("handleRange", &Joystick::handleRange);
+    s.Field("deadZone", &Joystick::deadZone);
+}
+
+float Joystick::RangePixels() const {
+    const UiRect* rect = Owner().GetComponent<UiRect>();
+    const Canvas* canvas = rect ? rect->GetCanvas() : Owner().GetComponentInParent<Canvas>();
+    const float pixels = handleRange * (canvas ? canvas->ScaleFactor() : 1.0f);
+    return pixels > 1.0f ? pixels : 1.0f;
+}
+
+bool Joystick::InArea(Vec2 p) const {
+    const UiRect* rect = Owner().GetComponent<UiRect>();
+    return rect ? rect->GetScreenRect().Contains(p) : true;
+}
+
+void Joystick::OnCreate() {
+    const UiRect* rect = Owner().GetComponent<UiRect>();
+    center_ = rect ? rect->GetScreenRect().Center() : Input::ScreenSize() * 0.5f;
+    handle_ = center_;
+}
+
+// A hidden stick must not go on steering.
+void Joystick::OnDisable() { Release(); }
+
+void Joystick::OnUpdate() {
+    const InputSystem& in = Input::System();
+    const bool pressed = in.PointerPressedThisFrame();
+    // A new press re-centres even when the finger lifted and came down again within one frame.
+    if (pressed || !in.PointerHeld()) Release();
+    if (pressed && in.PointerHeld()) {
+        const Vec2 p = in.PointerPosition();
+        // Buttons keep their touches: a press on the skill button does not grab the stick.
+        if (InArea(p) && !UiSystem::ButtonAt(p)) {
+            held_ = true;
+            center_ = p;
+        }
+    }
+    if (held_) Track(in.PointerPosition());
+}
+
+void Joystick::Track(Vec2 p) {
+    const float range = RangePixels();
+    const Vec2 offset = Vec2::ClampLength(p - center_, range);
+    handle_ = center_ + offset;
+    // Judged in pixels, so that a drag of exactly the dead zone reads as inside it.
+    if (offset.Length() <= deadZone * range) {
+        value_ = Vec2::Zero();
+        return;
+    }
+    const Vec2 v = offset / range;
+    value_ = {Mathf::Clamp(v.x, -1.0f, 1.0f), Mathf::Clamp(v.y, -1.0f, 1.0f)};
+}
+
+void Joystick::Release() {
+    held_ = false;
+    handle_ = center_;
+    value_ = Vec2::Zero();
+}
+
+}  // namespace kv

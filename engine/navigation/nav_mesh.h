@@ -1,0 +1,33 @@
+#pragma once
+// NavMesh: one baked navigation mesh, shared read-only by its surface and the navigation world that
+// steers agents on it. What it holds is private to engine/navigation.
+
+#include <memory>
+
+#include "engine/math/vec3.h"
+
+namespace kv {
+
+class NavMesh {
+public:
+    struct Impl;  // engine/navigation/nav_mesh_impl.h
+    explicit NavMesh(std::unique_ptr<Impl> impl);
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    int PolygonCount() const;
+    int VertexCount() const;
+    /// World bounds of the walkable polygons (already shrunk by the agent radius).
+    Vec3 BoundsMin() const;
+    Vec3 BoundsMax() const;
+    /// How long the bake took, on whichever thread ran it.
+    double BakeMilliseconds() const;
+
+    Impl& Internal() const { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kv

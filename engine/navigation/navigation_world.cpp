@@ -1,0 +1,496 @@
+#include "engine/navigation/navigation_world.h"
+
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/navigation/nav_agent.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/nav_mesh_impl.h"
+#include "engine/navigation/nav_surface.h"
+
+namespace kv {
+namespace {
+
+constexpr int kMaxPath = 256;  // the crowd's corridors hold this many polygons
+constexpr int kMaxCorners = 32;
+constexpr int kQueryNodes = 2048;
+constexpr int kFirstCapacity = 64;
+constexpr float kAgentHeight = 2.0f;
+// Snapping reach across: a destination anywhere off the mesh goes to its nearest point.
+constexpr float kAnywhere = 1e5f;
+// Snapping reach up and down: the water is flat, and callers give heights of their own.
+constexpr float kHeightReach = 1000.0f;
+// An object moved further than this since the agent last placed it was moved by someone else.
+constexpr float kMovedElsewhere = 1e-3f;
+// An arrived agent pushed this much past its stopping distance sets off again.
+constexpr float kPushedAway = 0.5f;
+
+void ToDt(Vec3 v, float* out) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+Vec3 FromDt(const float* v) { return {v[0], v[1], v[2]}; }
+
+struct QueryDeleter {
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+struct CrowdDeleter {
+    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+};
+
+// Keeps the polygon whose closest point is nearest across; the water is flat, so height does not count.
+class NearestPoly : public dtPolyQuery {
+public:
+    NearestPoly(const dtNavMeshQuery& query, Vec3 p) : query_(query) { ToDt(p, p_); }
+    void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
+        for (int i = 0; i < count; ++i) {
+            float c[3];
+            if (dtStatusFailed(query_.closestPointOnPoly(refs[i], p_, c, nullptr))) continue;
+            const float d = dtVdist2DSqr(p_, c);
+            if (d < best_) {
+                best_ = d;
+                ref = refs[i];
+                dtVcopy(point, c);
+            }
+        }
+    }
+    dtPolyRef ref = 0;
+    float point[3] = {};
+
+private:
+    const dtNavMeshQuery& query_;
+    float p_[3];
+    float best_ = INFINITY;
+};
+
+}  // namespace
+
+struct NavigationWorld::Impl {
+    std::vector<NavSurface*> surfaces;  // enable order: the first with a mesh is the one in use
+    std::vector<NavAgent*> agents;      // enable order
+    NavSurface* active = nullptr;
+    std::shared_ptr<const NavMesh> mesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+    int capacity = kFirstCapacity;
+    dtQueryFilter filter;
+    dtPolyRef path[kMaxPath];
+    float straight[kMaxPath * 3];
+    float corners[kMaxCorners * 3];
+    unsigned char cornerFlags[kMaxCorners];
+    dtPolyRef cornerPolys[kMaxCorners];
+
+    dtNavMesh* Nav() const { return mesh ? mesh->Internal().nav : nullptr; }
+
+    // The mesh point nearest `p` across (x, z) within `reach`. The search box is cut to the mesh's bounds:
+    // Detour visits every tile slot a box covers, and a box reaching far past the mesh has millions.
+    bool Nearest(Vec3 p, float reach, dtPolyRef& ref, float* out) const {
+        ref = 0;
+        const Vec3 lo = mesh->BoundsMin(), hi = mesh->BoundsMax();
+        const float x0 = std::max(p.x - reach, lo.x - 1), x1 = std::min(p.x + reach, hi.x + 1);
+        const float z0 = std::max(p.z - reach, lo.z - 1), z1 = std::min(p.z + reach, hi.z + 1);
+        if (!(x0 <= x1 && z0 <= z1)) return false;
+        const float center[3] = {(x0 + x1) * 0.5f, (lo.y + hi.y) * 0.5f, (z0 + z1) * 0.5f};
+        const float extents[3] = {(x1 - x0) * 0.5f, kHeightReach, (z1 - z0) * 0.5f};
+        NearestPoly nearest(*query, p);
+        query->queryPolygons(center, extents, &filter, &nearest);
+        if (!nearest.ref) return false;
+        ref = nearest.ref;
+        dtVcopy(out, nearest.point);
+        return true;
+    }
+
+    // --- which mesh -------------------------------------------------------------------------------
+    void EnsureMesh() {
+        NavSurface* want = nullptr;
+        for (NavSurface* s : surfaces) {
+            if (!s->IsBaked() && !s->bakeFailed_) BakeLate(*s);
+            if (s->IsBaked()) {
+                want = s;
+                break;
+            }
+        }
+        active = want;
+        if ((want ? want->Mesh() : nullptr) != mesh) Switch(want ? want->Mesh() : nullptr);
+    }
+
+    static void BakeLate(NavSurface& s) {
+        try {
+            s.BakeNow();
+            Log::Info("navigation surface '" + s.Owner().Path() + "' was baked on the main thread (" +
+                      std::to_string(static_cast<int>(s.Mesh()->BakeMilliseconds())) + " ms)");
+        } catch (const std::exception& e) {
+            s.bakeFailed_ = true;
+            Log::Error(e.what());
+        }
+    }
+
+    // Every agent leaves the old crowd; each joins the new one at its next step and plans again there.
+    void Switch(std::shared_ptr<const NavMesh> next) {
+        crowd.reset();
+        query.reset();
+        mesh = std::move(next);
+        for (NavAgent* a : agents) {
+            a->crowdIndex_ = -1;
+            a->velocity_ = {};
+            a->replan_ = a->hasDestination_;
+            if (!mesh) {
+                a->hasPath_ = a->arrived_ = false;
+                a->remaining_ = 0;
+            }
+        }
+        if (!mesh) return;
+        query.reset(dtAllocNavMeshQuery());
+        if (!query || dtStatusFailed(query->init(Nav(), kQueryNodes))) throw std::runtime_error("navigation query");
+        MakeCrowd();
+    }
+
+    void MakeCrowd() {
+        float largest = std::max(2.0f, active ? active->agentRadius : 0.0f);
+        for (NavAgent* a : agents) largest = std::max(largest, a->radius);
+        crowd.reset(dtAllocCrowd());
+        if (!crowd || !crowd->init(capacity, largest, Nav())) throw std::runtime_error("navigation crowd");
+        dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+        avoid.velBias = 0.5f;
+        avoid.adaptiveDivs = 5;
+        avoid.adaptiveRings = 2;
+        avoid.adaptiveDepth = 2;
+        crowd->setObstacleAvoidanceParams(0, &avoid);
+    }
+
+    void Grow() {
+        capacity *= 2;
+        for (NavAgent* a : agents) {
+            a->crowdIndex_ = -1;
+            a->replan_ = a->hasDestination_;
+        }
+        MakeCrowd();
+    }
+
+    // --- agents -----------------------------------------------------------------------------------
+    static dtCrowdAgentParams ParamsOf(const NavAgent& a) {
+        const bool brake = a.isStopped || !a.hasPath_ || a.arrived_;
+        dtCrowdAgentParams p{};
+        p.radius = std::max(0.05f, a.radius);
+        p.height = kAgentHeight;
+        p.maxAcceleration = std::max(0.0f, a.acceleration);
+        p.maxSpeed = brake ? 0.0f : std::max(0.0f, a.speed);
+        p.collisionQueryRange = p.radius * 8;
+        p.pathOptimizationRange = p.radius * 30;
+        p.separationWeight = 2;
+        // Avoidance samples velocities up to the top speed: none to sample while braking. It also steers
+        // clear of the mesh's edges, so near the end of the path (the crowd's own slow-down zone) it would
+        // keep a ship from an end point that lies on an edge, next to an island.
+        const bool nearEnd = a.remaining_ < a.stoppingDistance + 2 * p.radius;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION |
+                        (brake || nearEnd ? 0 : DT_CROWD_OBSTACLE_AVOIDANCE);
+        p.obstacleAvoidanceType = 0;
+        p.queryFilterType = 0;
+        p.userData = nullptr;
+        return p;
+    }
+
+    static void PlaceObject(NavAgent& a, const float* pos) {
+        Placement& place = a.Place();
+        place.SetPosition({pos[0], place.Position().y, pos[2]});
+        a.written_ = {pos[0], pos[2]};
+    }
+
+    // False when the crowd had to grow (every agent left it) or the agent cannot be placed.
+    bool TryJoin(NavAgent& a, bool& grew) {
+        grew = false;
+        if (!crowd) return false;
+        dtPolyRef ref;
+        float pos[3];
+        if (!Nearest(a.Place().Position(), kAnywhere, ref, pos)) return false;
+        const dtCrowdAgentParams params = ParamsOf(a);
+        int index = crowd->addAgent(pos, &params);
+        if (index < 0) {
+            Grow();
+            grew = true;
+            index = crowd->addAgent(pos, &params);
+            if (index < 0) return false;
+        }
+        a.crowdIndex_ = index;
+        a.replan_ = a.replan_ || a.hasDestination_;
+        PlaceObject(a, pos);
+        return true;
+    }
+
+    void JoinAll() {
+        for (size_t i = 0; i < agents.size(); ++i) {
+            if (agents[i]->crowdIndex_ >= 0) continue;
+            bool grew = false;
+            TryJoin(*agents[i], grew);
+            if (grew) i = static_cast<size_t>(-1);  // everyone left the old crowd: again from the first
+        }
+    }
+
+    bool WarpTo(NavAgent& a, Vec3 position) {
+        dtPolyRef ref;
+        float pos[3];
+        if (!Nearest(position, kAnywhere, ref, pos)) return false;
+        a.velocity_ = {};
+        a.replan_ = a.hasDestination_;
+        if (a.crowdIndex_ < 0) {
+            PlaceObject(a, pos);
+            return true;
+        }
+        dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+        ag->corridor.reset(ref, pos);
+        dtVcopy(ag->npos, pos);
+        dtVset(ag->vel, 0, 0, 0);
+        dtVset(ag->dvel, 0, 0, 0);
+        dtVset(ag->nvel, 0, 0, 0);
+        ag->boundary.reset();
+        ag->topologyOptTime = 0;
+        ag->ncorners = 0;
+        ag->state = DT_CROWDAGENT_STATE_WALKING;
+        ag->targetState = DT_CROWDAGENT_TARGET_NONE;
+        PlaceObject(a, pos);
+        return true;
+    }
+
+    void FailPlan(NavAgent& a) {
+        a.hasPath_ = false;
+        a.remaining_ = 0;
+        crowd->resetMoveTarget(a.crowdIndex_);
+    }
+
+    // The whole path at once, so that a request never waits for the crowd's own path queue.
+    void Plan(NavAgent& a) {
+        a.pathPending_ = a.replan_ = a.arrived_ = false;
+        if (!a.hasDestination_) return;
+        dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+        const dtPolyRef start = ag->corridor.getFirstPoly();
+        dtPolyRef endRef;
+        float end[3];
+        if (ag->state != DT_CROWDAGENT_STATE_WALKING || !start || !Nearest(a.destination_, kAnywhere, endRef, end)) {
+            return FailPlan(a);
+        }
+        int n = 0;
+        query->findPath(start, endRef, ag->npos, end, &filter, path, &n, kMaxPath);
+        if (n <= 0) return FailPlan(a);
+        const bool partial = path[n - 1] != endRef;
+        if (partial) query->closestPointOnPoly(path[n - 1], end, end, nullptr);
+        ag->corridor.reset(start, ag->npos);
+        ag->corridor.setCorridor(end, path, n);
+        ag->boundary.reset();
+        ag->partial = partial;
+        ag->targetRef = path[n - 1];
+        dtVcopy(ag->targetPos, end);
+        ag->targetPathqRef = DT_PATHQ_INVALID;
+        ag->targetReplan = false;
+        ag->targetReplanTime = 0;
+        ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+        a.hasPath_ = true;
+    }
+
+    void Measure(NavAgent& a) {
+        if (!a.hasPath_) {
+            a.remaining_ = 0;
+            a.arrived_ = false;
+            return;
+        }
+        dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+        if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;  // the crowd is re-planning: keep the last
+        const int n = ag->corridor.findCorners(corners, cornerFlags, cornerPolys, kMaxCorners, query.get(), &filter);
+        float d = 0;
+        const float* from = ag->npos;
+        for (int i = 0; i < n; ++i) {
+            d += dtVdist(from, &corners[i * 3]);
+            from = &corners[i * 3];
+        }
+        if (n == 0 || !(cornerFlags[n - 1] & DT_STRAIGHTPATH_END)) d += dtVdist(from, ag->corridor.getTarget());
+        a.remaining_ = d;
+        if (a.stoppingDistance <= 0) {
+            a.arrived_ = false;  // the crowd slows it down into the end point by itself
+        } else if (!a.arrived_) {
+            // Braking starts early enough to stand still at the stopping distance, not well inside it.
+            const float v2 = dtVlenSqr(ag->vel);
+            a.arrived_ = d <= a.stoppingDistance + v2 / (2 * std::max(a.acceleration, 0.01f));
+        } else {
+            a.arrived_ = d <= a.stoppingDistance + kPushedAway;
+        }
+    }
+
+    static void WriteBack(NavAgent& a, const dtCrowdAgent& ag, float dt) {
+        Placement& place = a.Place();
+        PlaceObject(a, ag.npos);
+        a.velocity_ = {ag.vel[0], 0, ag.vel[2]};
+        const float vx = ag.vel[0], vz = ag.vel[2];
+        if (dt <= 0 || a.angularSpeed <= 0 || vx * vx + vz * vz < 1e-4f) return;
+        const Vec3 f = place.Forward();
+        if (f.x * f.x + f.z * f.z < 1e-8f) return;
+        const float heading = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+        const float wanted = std::atan2(vx, vz) * Mathf::Rad2Deg;
+        const float most = a.angularSpeed * dt;
+        const float turn = Mathf::Clamp(Mathf::DeltaAngle(heading, wanted), -most, most);
+        if (turn != 0) place.SetRotation(Quat::AngleAxis(turn, Vec3::Up()) * place.Rotation());
+    }
+
+    void Warn(NavAgent& a) {
+        if (a.warned_) return;
+        a.warned_ = true;
+        Log::Warning("NavAgent on '" + a.Owner().Path() + "': there is no navigation surface, so it stays put");
+    }
+
+    void Step(float dt) {
+        EnsureMesh();
+        if (!mesh) {
+            for (NavAgent* a : agents) Warn(*a);
+            return;
+        }
+        JoinAll();
+        for (NavAgent* a : agents) {
+            if (a->crowdIndex_ < 0) continue;
+            const Vec3 p = a->Place().Position();
+            if (std::fabs(p.x - a->written_.x) > kMovedElsewhere || std::fabs(p.z - a->written_.y) > kMovedElsewhere) {
+                WarpTo(*a, p);
+            }
+            if (a->pathPending_ || a->replan_) {
+                Plan(*a);
+                Measure(*a);
+            }
+            const dtCrowdAgentParams params = ParamsOf(*a);
+            crowd->updateAgentParameters(a->crowdIndex_, &params);
+        }
+        if (dt > 0) crowd->update(dt, nullptr);
+        for (NavAgent* a : agents) {
+            if (a->crowdIndex_ < 0) continue;
+            WriteBack(*a, *crowd->getAgent(a->crowdIndex_), dt);
+            Measure(*a);
+        }
+    }
+};
+
+NavigationWorld::NavigationWorld(Runtime&) : impl_(std::make_unique<Impl>()) {}
+
+NavigationWorld::~NavigationWorld() {
+    for (NavSurface* s : impl_->surfaces) s->world_ = nullptr;
+    for (NavAgent* a : impl_->agents) {
+        a->world_ = nullptr;
+        a->crowdIndex_ = -1;
+    }
+}
+
+NavSurface* NavigationWorld::ActiveSurface() {
+    impl_->EnsureMesh();
+    return impl_->active;
+}
+
+bool NavigationWorld::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) {
+    corners.clear();
+    impl_->EnsureMesh();
+    if (!impl_->mesh) return false;
+    Impl& m = *impl_;
+    dtPolyRef startRef, endRef;
+    float start[3], end[3];
+    if (!m.Nearest(from, kAnywhere, startRef, start) || !m.Nearest(to, kAnywhere, endRef, end)) return false;
+    int n = 0;
+    m.query->findPath(startRef, endRef, start, end, &m.filter, m.path, &n, kMaxPath);
+    if (n <= 0) return false;
+    if (m.path[n - 1] != endRef) m.query->closestPointOnPoly(m.path[n - 1], end, end, nullptr);
+    int count = 0;
+    m.query->findStraightPath(start, end, m.path, n, m.straight, nullptr, nullptr, &count, kMaxPath);
+    for (int i = 0; i < count; ++i) corners.push_back(FromDt(&m.straight[i * 3]));
+    return count > 0;
+}
+
+bool NavigationWorld::SamplePosition(Vec3 position, float maxDistance, Vec3& hit) {
+    impl_->EnsureMesh();
+    if (!impl_->mesh || !(maxDistance >= 0)) return false;
+    dtPolyRef ref;
+    float p[3];
+    if (!impl_->Nearest(position, maxDistance, ref, p)) return false;
+    const float dx = p[0] - position.x, dz = p[2] - position.z;
+    if (dx * dx + dz * dz > maxDistance * maxDistance) return false;  // the search box has corners
+    hit = FromDt(p);
+    return true;
+}
+
+size_t NavigationWorld::AgentCount() const {
+    return static_cast<size_t>(std::count_if(impl_->agents.begin(), impl_->agents.end(),
+                                             [](const NavAgent* a) { return a->crowdIndex_ >= 0; }));
+}
+
+void NavigationWorld::AdvanceTweens(double scaledDt, double) { Step(static_cast<float>(scaledDt)); }
+
+void NavigationWorld::Step(float dt) { impl_->Step(dt); }
+
+void NavigationWorld::Add(NavSurface& surface) {
+    surface.world_ = this;
+    impl_->surfaces.push_back(&surface);
+}
+
+void NavigationWorld::Remove(NavSurface& surface) {
+    auto& list = impl_->surfaces;
+    list.erase(std::remove(list.begin(), list.end(), &surface), list.end());
+    surface.world_ = nullptr;
+    // Agents leave a mesh in use at once: the next scene's agents must not join it in the meantime.
+    if (impl_->active == &surface) {
+        impl_->active = nullptr;
+        impl_->Switch(nullptr);
+    }
+}
+
+void NavigationWorld::Add(NavAgent& agent) {
+    agent.world_ = this;
+    agent.crowdIndex_ = -1;
+    impl_->agents.push_back(&agent);
+    impl_->EnsureMesh();
+    if (impl_->crowd) {
+        bool grew = false;
+        impl_->TryJoin(agent, grew);
+    }
+}
+
+void NavigationWorld::Remove(NavAgent& agent) {
+    auto& list = impl_->agents;
+    list.erase(std::remove(list.begin(), list.end(), &agent), list.end());
+    if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->removeAgent(agent.crowdIndex_);
+    agent.world_ = nullptr;
+    agent.crowdIndex_ = -1;
+    agent.velocity_ = {};
+    agent.ClearPathState();
+}
+
+bool NavigationWorld::RequestPath(NavAgent& agent, Vec3 target) {
+    impl_->EnsureMesh();
+    if (!impl_->mesh) {
+        impl_->Warn(agent);
+        return false;
+    }
+    dtPolyRef ref;
+    float p[3];
+    if (!impl_->Nearest(target, kAnywhere, ref, p)) return false;
+    agent.destination_ = target;
+    agent.hasDestination_ = true;
+    agent.pathPending_ = true;
+    return true;
+}
+
+void NavigationWorld::ResetPath(NavAgent& agent) {
+    agent.ClearPathState();
+    if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+}
+
+bool NavigationWorld::Warp(NavAgent& agent, Vec3 position) {
+    impl_->EnsureMesh();
+    if (impl_->mesh && impl_->WarpTo(agent, position)) return true;
+    const Vec3 p = agent.Place().Position();
+    agent.Place().SetPosition({position.x, p.y, position.z});
+    agent.written_ = {position.x, position.z};
+    return false;
+}
+
+}  // namespace kv

@@ -1,0 +1,98 @@
+#include "engine/platform/event_pump.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/input/input_system.h"
+#include "engine/platform/gamepad_haptics.h"
+#include "engine/platform/window.h"
+
+namespace kv {
+
+PumpResult EventPump::Pump(InputSystem* input) {
+    PumpResult result;
+    const Vec2 pixels = window_.DrawableSize();
+    const Vec2 points = window_.Size();
+    const float sx = points.x > 0 ? pixels.x / points.x : 1, sy = points.y > 0 ? pixels.y / points.y : 1;
+    // SDL's y grows downward; the engine's screen has its origin at the bottom-left.
+    auto fromMouse = [&](int x, int y) { return Vec2{x * sx, pixels.y - y * sy}; };
+    auto fromFinger = [&](float x, float y) { return Vec2{x * pixels.x, (1 - y) * pixels.y}; };
+    auto toBackground = [&](bool away) {
+        if (away == background_) return;
+        background_ = away;
+        (away ? result.backgrounded : result.foregrounded) = true;
+        // The release of a press held while the window goes away never arrives: end the press now.
+        if (away && (mouseDown_ || fingerDown_)) {
+            mouseDown_ = fingerDown_ = false;
+            if (input) input->FeedPointerUp(input->PointerPosition());
+        }
+    };
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING: result.quit = true; break;
+            case SDL_APP_WILLENTERBACKGROUND: toBackground(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: toBackground(false); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.windowID != window_.Id()) break;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: result.quit = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED: toBackground(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED: toBackground(false); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: result.resized = true; break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) result.escape = true;
+                if (input && !e.key.repeat) input->FeedKey(e.key.keysym.sym, true);
+                break;
+            case SDL_KEYUP:
+                if (input) input->FeedKey(e.key.keysym.sym, false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
+                mouseDown_ = true;
+                if (input) input->FeedPointerDown(fromMouse(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                if (input) input->FeedPointerUp(fromMouse(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
+                if (input) input->FeedPointerMove(fromMouse(e.motion.x, e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+                if (fingerDown_ || mouseDown_) break;
+                fingerDown_ = true;
+                primaryFinger_ = e.tfinger.fingerId;
+                if (input) input->FeedPointerDown(fromFinger(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                if (!fingerDown_ || e.tfinger.fingerId != primaryFinger_) break;
+                if (input) input->FeedPointerMove(fromFinger(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (!fingerDown_ || e.tfinger.fingerId != primaryFinger_) break;
+                fingerDown_ = false;
+                if (input) input->FeedPointerUp(fromFinger(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (gamepads_) gamepads_->OnDeviceAdded(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (gamepads_) gamepads_->OnDeviceRemoved(e.cdevice.which);
+                break;
+            default: break;
+        }
+    }
+    if (input) input->SetScreenSize(window_.DrawableSize());
+    return result;
+}
+
+}  // namespace kv

@@ -1,0 +1,107 @@
+#include "engine/platform/window.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <stdexcept>
+
+#include "engine/core/log.h"
+
+namespace kv {
+
+namespace {
+int sdlUsers = 0;
+
+void InitSdl() {
+    if (sdlUsers++ > 0) return;
+    // The app handles SIGINT and SIGTERM itself; touches are read as touches, never as a second mouse.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetMainReady();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        --sdlUsers;
+        throw std::runtime_error(std::string("window: SDL cannot start its video: ") + SDL_GetError());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Warning(std::string("window: no gamepad support (") + SDL_GetError() + "); haptics will do nothing");
+    }
+}
+
+void QuitSdl() {
+    if (--sdlUsers == 0) SDL_Quit();
+}
+
+SDL_Window* Make(const WindowOptions& o, int samples) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+}
+}  // namespace
+
+Window::Window(const WindowOptions& o) {
+    InitSdl();
+    SDL_Window* w = Make(o, o.msaa);
+    if (!w && o.msaa > 0) w = Make(o, 0);
+    if (!w) {
+        const std::string why = SDL_GetError();
+        QuitSdl();
+        throw std::runtime_error("window: cannot open a window: " + why);
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    if (!ctx) {
+        const std::string why = SDL_GetError();
+        SDL_DestroyWindow(w);
+        QuitSdl();
+        throw std::runtime_error("window: no OpenGL 3.3 core context: " + why);
+    }
+    window_ = w;
+    context_ = ctx;
+    if (epoxy_gl_version() < 33) {
+        const int v = epoxy_gl_version();
+        SDL_GL_DeleteContext(ctx);
+        SDL_DestroyWindow(w);
+        window_ = context_ = nullptr;
+        QuitSdl();
+        throw std::runtime_error("window: OpenGL " + std::to_string(v / 10) + "." + std::to_string(v % 10) +
+                                 " is too old; 3.3 is needed");
+    }
+    vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!o.vsync) SDL_GL_SetSwapInterval(0);
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_);
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    if (window_) QuitSdl();
+}
+
+Vec2 Window::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 Window::Size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+
+uint32_t Window::Id() const { return SDL_GetWindowID(static_cast<SDL_Window*>(window_)); }
+
+}  // namespace kv

@@ -1,0 +1,258 @@
+#include "engine/render/font_atlas.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <unordered_map>
+
+#include <stb/stb_truetype.h>
+
+#include "engine/core/log.h"
+#include "engine/ui/ui_text.h"
+
+namespace kv {
+
+namespace {
+// Glyphs are rasterised once at this height and scaled; large titles stay acceptable at 2x.
+constexpr float kBasePixels = 64;
+constexpr int kAtlasWidth = 2048;
+constexpr int kAtlasHeight = 1024;
+
+struct Range {
+    char32_t first;
+    int count;
+};
+constexpr Range kRanges[] = {
+    {32, 95}, {160, 96}, {0x2010, 0x17}, {0x20AC, 1}, {0x2190, 4}, {0x2605, 1}, {0x2665, 1}, {0x2713, 3},
+};
+
+std::string FindFontFile(bool bold, std::vector<std::string>& tried) {
+    for (const std::string& p : FontAtlas::CandidatePaths(bold)) {
+        tried.push_back(p);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    const std::string file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+        tried.push_back(std::string(root) + "/**/" + file);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(root, ec)) continue;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, std::filesystem::directory_options::skip_permission_denied, ec);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (ec) break;
+            if (it->path().filename() == file) return it->path().string();
+        }
+    }
+    return {};
+}
+}  // namespace
+
+struct FontAtlas::Face {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    float baseScale = 1;
+    int ascent = 0, descent = 0, lineGap = 0;
+    std::unordered_map<char32_t, stbtt_packedchar> glyphs;
+
+    const stbtt_packedchar* Find(char32_t c) const {
+        auto it = glyphs.find(c);
+        if (it != glyphs.end()) return &it->second;
+        it = glyphs.find(U'?');
+        return it == glyphs.end() ? nullptr : &it->second;
+    }
+};
+
+std::vector<std::string> FontAtlas::CandidatePaths(bool bold) {
+    const std::string file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    return {"/usr/share/fonts/truetype/dejavu/" + file, "/usr/share/fonts/TTF/" + file, "/usr/share/fonts/dejavu/" + file,
+            "/usr/share/fonts/dejavu-sans-fonts/" + file, "/usr/local/share/fonts/" + file};
+}
+
+FontAtlas& FontAtlas::Shared() {
+    static std::unique_ptr<FontAtlas> atlas;
+    if (!atlas) atlas.reset(new FontAtlas());
+    return *atlas;
+}
+
+FontAtlas::~FontAtlas() = default;
+
+FontAtlas::FontAtlas() {
+    atlas_ = std::make_unique<Image>(kAtlasWidth, kAtlasHeight, 1);
+    stbtt_pack_context ctx;
+    if (!stbtt_PackBegin(&ctx, atlas_->Pixels().data(), kAtlasWidth, kAtlasHeight, 0, 2, nullptr)) {
+        throw std::runtime_error("font atlas: cannot start packing");
+    }
+    stbtt_PackSetOversampling(&ctx, 1, 1);
+    for (bool bold : {false, true}) {
+        std::vector<std::string> tried;
+        const std::string path = FindFontFile(bold, tried);
+        if (path.empty()) {
+            std::string list;
+            for (const auto& t : tried) list += "\n  " + t;
+            stbtt_PackEnd(&ctx);
+            throw std::runtime_error(std::string("font: DejaVu Sans") + (bold ? " Bold" : "") +
+                                     " not found; looked in:" + list +
+                                     "\nInstall the Debian package fonts-dejavu-core (scripts/install-deps does).");
+        }
+        auto face = std::make_unique<Face>();
+        std::ifstream in(path, std::ios::binary);
+        face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (face->data.empty() || !stbtt_InitFont(&face->info, face->data.data(), stbtt_GetFontOffsetForIndex(face->data.data(), 0))) {
+            stbtt_PackEnd(&ctx);
+            throw std::runtime_error("font: " + path + " is not a readable TrueType font");
+        }
+        face->baseScale = stbtt_ScaleForPixelHeight(&face->info, kBasePixels);
+        stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+        for (const Range& r : kRanges) {
+            std::vector<stbtt_packedchar> chars(r.count);
+            if (!stbtt_PackFontRange(&ctx, face->data.data(), 0, kBasePixels, static_cast<int>(r.first), r.count, chars.data())) {
+                Log::Warning("font atlas: some glyphs of " + path + " did not fit");
+            }
+            for (int i = 0; i < r.count; ++i) {
+                const char32_t c = r.first + static_cast<char32_t>(i);
+                // A character the font lacks would show its empty box: leave it to '?'.
+                if (c != U'?' && stbtt_FindGlyphIndex(&face->info, static_cast<int>(c)) == 0) continue;
+                face->glyphs[c] = chars[i];
+            }
+        }
+        (bold ? bold_ : regular_) = std::move(face);
+    }
+    stbtt_PackEnd(&ctx);
+    atlas_->Touch();
+}
+
+const FontAtlas::Face& FontAtlas::FaceFor(bool bold) const { return bold ? *bold_ : *regular_; }
+
+float FontAtlas::LineHeight(float px) const {
+    const Face& f = *regular_;
+    return (f.ascent - f.descent + f.lineGap) * f.baseScale * (px / kBasePixels);
+}
+
+float FontAtlas::Ascent(float px) const { return regular_->ascent * regular_->baseScale * (px / kBasePixels); }
+
+std::u32string FontAtlas::DecodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const auto cb = static_cast<unsigned char>(s[i + k]);
+            if ((cb >> 6) != 0x2) ok = false;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += len;
+    }
+    return out;
+}
+
+float FontAtlas::MeasureLine(std::string_view utf8, float px, bool bold) const {
+    const Face& f = FaceFor(bold);
+    const float k = px / kBasePixels;
+    float width = 0;
+    const std::u32string text = DecodeUtf8(utf8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const stbtt_packedchar* g = f.Find(text[i]);
+        if (!g) continue;
+        width += g->xadvance * k;
+        if (i + 1 < text.size()) {
+            width += stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(text[i]), static_cast<int>(text[i + 1])) *
+                     f.baseScale * k;
+        }
+    }
+    return width;
+}
+
+void FontAtlas::LayoutLine(std::string_view utf8, Vec2 baseline, float px, bool bold, std::vector<GlyphQuad>& out) const {
+    const Face& f = FaceFor(bold);
+    const float k = px / kBasePixels;
+    float pen = baseline.x;
+    const std::u32string text = DecodeUtf8(utf8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const stbtt_packedchar* g = f.Find(text[i]);
+        if (!g) continue;
+        if (g->x1 > g->x0 && g->y1 > g->y0) {
+            GlyphQuad q;
+            q.min = {pen + g->xoff * k, baseline.y - g->yoff2 * k};
+            q.max = {pen + g->xoff2 * k, baseline.y - g->yoff * k};
+            q.uvMin = {static_cast<float>(g->x0) / kAtlasWidth, static_cast<float>(g->y0) / kAtlasHeight};
+            q.uvMax = {static_cast<float>(g->x1) / kAtlasWidth, static_cast<float>(g->y1) / kAtlasHeight};
+            out.push_back(q);
+        }
+        pen += g->xadvance * k;
+        if (i + 1 < text.size()) {
+            pen += stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(text[i]), static_cast<int>(text[i + 1])) *
+                   f.baseScale * k;
+        }
+    }
+}
+
+std::vector<std::string> FontAtlas::WrapLines(std::string_view utf8, float px, bool bold, float maxWidth) const {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t nl = utf8.find('\n', start);
+        const std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (maxWidth <= 0 || MeasureLine(para, px, bold) <= maxWidth) {
+            lines.emplace_back(para);
+        } else {
+            std::string line;
+            size_t w = 0;
+            while (w <= para.size()) {
+                size_t sp = para.find(' ', w);
+                if (sp == std::string_view::npos) sp = para.size();
+                const std::string_view word = para.substr(w, sp - w);
+                if (line.empty()) {
+                    line = word;
+                } else {
+                    std::string tryLine = line + " " + std::string(word);
+                    if (MeasureLine(tryLine, px, bold) <= maxWidth) {
+                        line = std::move(tryLine);
+                    } else {
+                        lines.push_back(line);
+                        line = word;
+                    }
+                }
+                w = sp + 1;
+            }
+            lines.push_back(line);
+        }
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+void FontAtlas::LayoutText(std::string_view utf8, const ScreenRect& rect, float px, TextAlign align, bool bold,
+                           std::vector<GlyphQuad>& out) const {
+    if (px <= 0) return;
+    const std::vector<std::string> lines = WrapLines(utf8, px, bold, rect.Size().x);
+    const float lineH = LineHeight(px);
+    const float gap = lineH - px;
+    const float blockH = lineH * static_cast<float>(lines.size()) - gap;
+    float baseline = rect.Center().y + blockH * 0.5f - Ascent(px);
+    for (const std::string& line : lines) {
+        const float w = MeasureLine(line, px, bold);
+        float x = rect.min.x;
+        if (align == TextAlign::Center) x = rect.Center().x - w * 0.5f;
+        else if (align == TextAlign::Right) x = rect.max.x - w;
+        LayoutLine(line, {x, baseline}, px, bold, out);
+        baseline -= lineH;
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,684 @@
+#include "engine/render/gl_renderer.h"
+
+// Sections: shaders - programs - GPU caches (meshes, textures, streams) - frame passes - targets.
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/log.h"
+
+namespace kv {
+
+namespace {
+
+// --- shaders ---------------------------------------------------------------------------------------
+
+// Faces are shaded flat from the screen-space derivatives of the world position: every triangle gets
+// its own normal with no per-face vertices needed, and the water's moving facets come for free.
+constexpr const char* kLighting = R"(
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uSky;
+uniform vec2 uFog;
+vec3 FlatNormal(vec3 world) {
+    vec3 n = normalize(cross(dFdx(world), dFdy(world)));
+    return dot(n, uCameraPos - world) < 0.0 ? -n : n;
+}
+vec3 Fog(vec3 c, vec3 world) {
+    if (uFog.y <= uFog.x) return c;
+    float f = clamp((distance(world, uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    return mix(c, uSky, f * f);
+}
+)";
+
+constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aAccent;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec4 uColor;
+uniform vec4 uSecond;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vColor = aColor * mix(uColor, uSecond, aAccent);
+    gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+uniform int uUnlit;
+out vec4 fragColor;
+void main() {
+    vec3 c = vColor.rgb;
+    if (uUnlit == 0) {
+        vec3 n = FlatNormal(vWorld);
+        float diffuse = max(dot(n, -uSunDir), 0.0);
+        // Light from the sky above is a little stronger than light bounced off the sea.
+        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        c = c * (ambient + uSunColor * diffuse);
+    }
+    fragColor = vec4(Fog(c, vWorld), vColor.a);
+}
+)";
+
+constexpr const char* kWaterVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform float uTime;
+out vec3 vWorld;
+out float vHeight;
+float Wave(vec2 p, vec2 dir, float freq, float speed, float amp) {
+    return amp * sin(dot(p, normalize(dir)) * freq + uTime * speed);
+}
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    float h = Wave(w.xz, vec2(1.0, 0.6), 0.34, 1.2, 0.12)
+            + Wave(w.xz, vec2(-0.7, 1.0), 0.57, 1.7, 0.07)
+            + Wave(w.xz, vec2(0.2, -1.0), 0.93, 2.3, 0.04);
+    w.y += h;
+    vWorld = w.xyz;
+    vHeight = h;
+    gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kWaterFragment = R"(
+in vec3 vWorld;
+in float vHeight;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    vec3 n = FlatNormal(vWorld);
+    if (n.y < 0.0) n = -n;
+    vec3 deep = vec3(0.05, 0.33, 0.47);
+    vec3 crest = vec3(0.29, 0.65, 0.73);
+    float t = clamp((vHeight + 0.16) / 0.4, 0.0, 1.0);
+    vec3 base = mix(deep, crest, t * t) * uColor.rgb;
+    float diffuse = max(dot(n, -uSunDir), 0.0);
+    vec3 c = base * (0.62 + 0.5 * diffuse);
+    vec3 view = normalize(uCameraPos - vWorld);
+    float spec = pow(max(dot(reflect(uSunDir, n), view), 0.0), 48.0);
+    c += uSunColor * spec * 0.35;
+    fragColor = vec4(Fog(c, vWorld), 1.0);
+}
+)";
+
+constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv * 2.0 - 1.0);
+    float a = vColor.a * smoothstep(1.0, 0.6, r);
+    if (a <= 0.004) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aParams;
+layout(location = 5) in vec2 aSize;
+layout(location = 6) in vec2 aExtra;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vParams;
+flat out vec2 vSize;
+flat out vec2 vExtra;
+void main() {
+    vLocal = aLocal;
+    vUv = aUv;
+    vColor = aColor;
+    vParams = aParams;
+    vSize = aSize;
+    vExtra = aExtra;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vParams;  // shape, corner radius, mask, fill
+flat in vec2 vSize;
+flat in vec2 vExtra;   // texture kind, ring thickness
+uniform sampler2D uTex;
+out vec4 fragColor;
+float RoundBox(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+    vec4 c = vColor;
+    int tex = int(vExtra.x + 0.5);
+    if (tex == 1) c *= texture(uTex, vUv);
+    else if (tex == 2) c.a *= texture(uTex, vUv).r;
+    int shape = int(vParams.x + 0.5);
+    if (shape != 0) {
+        vec2 p = (vLocal - 0.5) * vSize;
+        vec2 hs = vSize * 0.5;
+        float rad = min(hs.x, hs.y);
+        float d;
+        if (shape == 1) d = RoundBox(p, hs, min(vParams.y, rad));
+        else if (shape == 2) d = length(p) - rad;
+        else d = abs(length(p) - (rad - vExtra.y * 0.5)) - vExtra.y * 0.5;
+        float aa = max(fwidth(d), 1e-4);
+        c.a *= clamp(0.5 - d / aa, 0.0, 1.0);
+    }
+    if (int(vParams.z + 0.5) == 1) {
+        // Radial fill: clockwise from the top.
+        vec2 q = vLocal - 0.5;
+        float t = atan(q.x, q.y) / 6.28318530718;
+        if (t < 0.0) t += 1.0;
+        if (t > vParams.w) discard;
+    }
+    if (c.a <= 0.002) discard;
+    fragColor = c;
+}
+)";
+
+// --- programs --------------------------------------------------------------------------------------
+
+GLuint Compile(GLenum kind, const std::string& source, const char* name) {
+    GLuint s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[4096];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("renderer: the ") + name + " shader does not compile: " + log);
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> uniforms;
+
+    void Build(const std::string& vertex, const std::string& fragment, const char* name) {
+        GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+        id = glCreateProgram();
+        glAttachShader(id, vs);
+        glAttachShader(id, fs);
+        glLinkProgram(id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[4096];
+            glGetProgramInfoLog(id, sizeof log, nullptr, log);
+            throw std::runtime_error(std::string("renderer: the ") + name + " shader does not link: " + log);
+        }
+    }
+    GLint U(const char* name) {
+        auto it = uniforms.find(name);
+        if (it != uniforms.end()) return it->second;
+        GLint loc = glGetUniformLocation(id, name);
+        uniforms.emplace(name, loc);
+        return loc;
+    }
+    void Mat(const char* name, const Mat4& m) { glUniformMatrix4fv(U(name), 1, GL_FALSE, m.m); }
+    void V4(const char* name, Rgba c) { glUniform4f(U(name), c.r, c.g, c.b, c.a); }
+    void V3(const char* name, Vec3 v) { glUniform3f(U(name), v.x, v.y, v.z); }
+    void V3(const char* name, Rgba c) { glUniform3f(U(name), c.r, c.g, c.b); }
+    void F(const char* name, float f) { glUniform1f(U(name), f); }
+    void I(const char* name, int i) { glUniform1i(U(name), i); }
+};
+
+// --- GPU caches ------------------------------------------------------------------------------------
+
+struct MeshVertex {
+    float x, y, z;
+    uint8_t r, g, b, a;
+    float accent;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    uint64_t version = 0;
+    std::weak_ptr<const Mesh> source;
+    uint64_t lastFrame = 0;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint64_t version = 0;
+};
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+struct ParticleVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+/// A vertex stream of quads rewritten every frame, with indices for as many quads as it has held.
+struct QuadStream {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    size_t quadCapacity = 0;
+    size_t vertexBytes = 0;
+
+    void Create(size_t bytesPerVertex) {
+        vertexBytes = bytesPerVertex;
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ebo);
+    }
+    /// Uploads `quads` quads of four vertices each; leaves the VAO bound.
+    void Upload(const void* vertices, size_t quads) {
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * vertexBytes), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * 4 * vertexBytes), vertices);
+        if (quads > quadCapacity) {
+            quadCapacity = std::max(quads, quadCapacity * 2);
+            std::vector<uint32_t> idx(quadCapacity * 6);
+            for (size_t q = 0; q < quadCapacity; ++q) {
+                const auto b = static_cast<uint32_t>(q * 4);
+                const uint32_t pattern[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+                std::copy(pattern, pattern + 6, idx.begin() + static_cast<std::ptrdiff_t>(q * 6));
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        }
+    }
+    void Destroy() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ebo);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
+void FloatAttrib(GLuint index, int count, size_t stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    Program mesh, water, particles, ui;
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::unordered_map<uint64_t, GpuTexture> textures;
+    QuadStream particleStream, uiStream;
+    std::vector<ParticleVertex> particleScratch;
+    GLuint whiteTexture = 0;
+    uint64_t frameNumber = 0;
+    bool reportedError = false;
+
+    GpuMesh& Upload(const std::shared_ptr<const Mesh>& m) {
+        GpuMesh& g = meshes[m->Id()];
+        if (g.vao != 0 && g.version == m->Version()) return g;
+        if (g.vao == 0) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ebo);
+        }
+        const auto& v = m->Vertices();
+        const auto& c = m->Colors();
+        const auto& a = m->Accents();
+        std::vector<MeshVertex> data(v.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            const Rgba col = i < c.size() ? c[i] : Rgba::White();
+            data[i] = {v[i].x, v[i].y, v[i].z, ToByte(col.r), ToByte(col.g), ToByte(col.b), ToByte(col.a),
+                       i < a.size() ? a[i] : 0.0f};
+        }
+        std::vector<uint32_t> idx(m->Triangles().begin(), m->Triangles().end());
+        // A mesh that is rewritten (a dynamic mesh) gets a buffer meant for that.
+        const GLenum usage = g.version == 0 ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(MeshVertex)), data.data(), usage);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), usage);
+        FloatAttrib(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, x));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+        FloatAttrib(2, 1, sizeof(MeshVertex), offsetof(MeshVertex, accent));
+        g.indexCount = static_cast<GLsizei>(idx.size());
+        g.version = m->Version();
+        g.source = m;
+        return g;
+    }
+
+    GLuint Texture(const Image* image) {
+        if (!image) return whiteTexture;
+        GpuTexture& t = textures[image->Id()];
+        if (t.id != 0 && t.version == image->Version()) return t.id;
+        if (t.id == 0) glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const bool coverage = image->Channels() == 1;
+        glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, image->Width(), image->Height(), 0,
+                     coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, image->Pixels().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        t.version = image->Version();
+        return t.id;
+    }
+
+    /// Frees the buffers of meshes that no longer exist anywhere.
+    void Sweep() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.source.expired()) {
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ebo);
+                glDeleteVertexArrays(1, &it->second.vao);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
+    const std::string header = "#version 330 core\n";
+    impl_->mesh.Build(kMeshVertex, header + kLighting + kMeshFragment, "mesh");
+    impl_->water.Build(kWaterVertex, header + kLighting + kWaterFragment, "water");
+    impl_->particles.Build(kParticleVertex, kParticleFragment, "particle");
+    impl_->ui.Build(kUiVertex, kUiFragment, "interface");
+
+    impl_->particleStream.Create(sizeof(ParticleVertex));
+    glBindVertexArray(impl_->particleStream.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, impl_->particleStream.vbo);
+    FloatAttrib(0, 3, sizeof(ParticleVertex), offsetof(ParticleVertex, x));
+    FloatAttrib(1, 2, sizeof(ParticleVertex), offsetof(ParticleVertex, u));
+    FloatAttrib(2, 4, sizeof(ParticleVertex), offsetof(ParticleVertex, r));
+
+    impl_->uiStream.Create(sizeof(UiVertex));
+    glBindVertexArray(impl_->uiStream.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, impl_->uiStream.vbo);
+    FloatAttrib(0, 3, sizeof(UiVertex), offsetof(UiVertex, position));
+    FloatAttrib(1, 2, sizeof(UiVertex), offsetof(UiVertex, local));
+    FloatAttrib(2, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
+    FloatAttrib(3, 4, sizeof(UiVertex), offsetof(UiVertex, color));
+    FloatAttrib(4, 4, sizeof(UiVertex), offsetof(UiVertex, shape));
+    FloatAttrib(5, 2, sizeof(UiVertex), offsetof(UiVertex, size));
+    FloatAttrib(6, 2, sizeof(UiVertex), offsetof(UiVertex, texture));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &impl_->whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, impl_->whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [id, g] : impl_->meshes) {
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ebo);
+        glDeleteVertexArrays(1, &g.vao);
+    }
+    for (auto& [id, t] : impl_->textures) glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &impl_->whiteTexture);
+    impl_->particleStream.Destroy();
+    impl_->uiStream.Destroy();
+    for (Program* p : {&impl_->mesh, &impl_->water, &impl_->particles, &impl_->ui}) glDeleteProgram(p->id);
+    if (fbo_) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(1, &colorRb_);
+        glDeleteRenderbuffers(1, &depthRb_);
+    }
+}
+
+// --- targets ---------------------------------------------------------------------------------------
+
+void GlRenderer::SetTargetWindow(int width, int height) {
+    if (fbo_) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(1, &colorRb_);
+        glDeleteRenderbuffers(1, &depthRb_);
+        fbo_ = colorRb_ = depthRb_ = 0;
+    }
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+}
+
+void GlRenderer::SetTargetOffscreen(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (fbo_ && width == width_ && height == height_) return;
+    SetTargetWindow(width, height);
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &colorRb_);
+    glGenRenderbuffers(1, &depthRb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        throw std::runtime_error("renderer: the off-screen framebuffer is incomplete (status " + std::to_string(status) + ")");
+    }
+}
+
+std::vector<uint8_t> GlRenderer::ReadPixels() const {
+    std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    if (!fbo_) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL rows come bottom-up; images are stored top-down.
+    const size_t stride = static_cast<size_t>(width_) * 4;
+    std::vector<uint8_t> flipped(rows.size());
+    for (int y = 0; y < height_; ++y) {
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(y * stride), stride,
+                    flipped.begin() + static_cast<std::ptrdiff_t>((height_ - 1 - y) * stride));
+    }
+    return flipped;
+}
+
+std::string GlRenderer::Description() const {
+    auto str = [](GLenum e) {
+        const GLubyte* s = glGetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return str(GL_RENDERER) + ", OpenGL " + str(GL_VERSION);
+}
+
+// --- frame passes ----------------------------------------------------------------------------------
+
+void GlRenderer::Draw(const RenderFrame& f) {
+    Impl& im = *impl_;
+    stats_ = {};
+    ++im.frameNumber;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
+    glClearColor(f.sky.r, f.sky.g, f.sky.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (f.hasCamera) {
+        const Mat4 viewProj = f.projection * f.view;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+
+        auto frameUniforms = [&](Program& p) {
+            glUseProgram(p.id);
+            p.Mat("uViewProj", viewProj);
+            p.V3("uCameraPos", f.cameraPosition);
+            p.V3("uSunDir", f.sunDirection.Normalized());
+            p.V3("uSunColor", f.sunColor);
+            p.V3("uAmbient", f.ambient);
+            p.V3("uSky", f.sky);
+            glUniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
+        };
+        auto drawMesh = [&](Program& p, const MeshDraw& d) {
+            GpuMesh& g = im.Upload(d.mesh);
+            g.lastFrame = im.frameNumber;
+            if (d.doubleSided) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            p.Mat("uModel", d.model);
+            p.V4("uColor", d.color);
+            p.V4("uSecond", d.secondColor);
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            ++stats_.meshes;
+            stats_.triangles += g.indexCount / 3;
+        };
+
+        // Solid meshes first, the water after them, so the sea's many pixels behind hulls fail the
+        // depth test instead of being shaded.
+        frameUniforms(im.mesh);
+        for (const MeshDraw& d : f.opaque) {
+            if (d.mesh->Surface() == MeshSurface::Water) continue;
+            im.mesh.I("uUnlit", d.unlit ? 1 : 0);
+            drawMesh(im.mesh, d);
+        }
+        bool waterReady = false;
+        for (const MeshDraw& d : f.opaque) {
+            if (d.mesh->Surface() != MeshSurface::Water) continue;
+            if (!waterReady) {
+                frameUniforms(im.water);
+                im.water.F("uTime", f.time);
+                waterReady = true;
+            }
+            drawMesh(im.water, d);
+        }
+
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        if (!f.transparent.empty()) {
+            frameUniforms(im.mesh);
+            for (const MeshDraw& d : f.transparent) {
+                if (d.mesh->Surface() == MeshSurface::Water) {
+                    frameUniforms(im.water);
+                    im.water.F("uTime", f.time);
+                    drawMesh(im.water, d);
+                    frameUniforms(im.mesh);
+                    continue;
+                }
+                im.mesh.I("uUnlit", d.unlit ? 1 : 0);
+                drawMesh(im.mesh, d);
+            }
+        }
+
+        // Particles: camera-facing quads, the soft edge drawn in the shader.
+        glDisable(GL_CULL_FACE);
+        auto drawParticles = [&](const std::vector<ParticleDraw>& list, bool additive) {
+            if (list.empty()) return;
+            auto& verts = im.particleScratch;
+            verts.clear();
+            verts.reserve(list.size() * 4);
+            for (const ParticleDraw& p : list) {
+                const Vec3 r = f.cameraRight * (p.size * 0.5f), u = f.cameraUp * (p.size * 0.5f);
+                const Vec3 c[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+                const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                for (int i = 0; i < 4; ++i) {
+                    verts.push_back({c[i].x, c[i].y, c[i].z, uv[i][0], uv[i][1], p.color.r, p.color.g, p.color.b, p.color.a});
+                }
+            }
+            glUseProgram(im.particles.id);
+            im.particles.Mat("uViewProj", viewProj);
+            im.particleStream.Upload(verts.data(), list.size());
+            if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.size() * 6), GL_UNSIGNED_INT, nullptr);
+            if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            ++stats_.drawCalls;
+            stats_.particles += static_cast<int>(list.size());
+        };
+        drawParticles(f.particles, false);
+        drawParticles(f.additiveParticles, true);
+    }
+
+    // Interface: world-space batches in the scene (depth-tested, not depth-writing), then the screen.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    const UiDrawList& ui = f.ui;
+    if (ui.QuadCount() > 0) {
+        glUseProgram(im.ui.id);
+        im.ui.I("uTex", 0);
+        glActiveTexture(GL_TEXTURE0);
+        im.uiStream.Upload(ui.Vertices().data(), ui.QuadCount());
+        const Mat4 screen = Mat4::Orthographic(0, f.screenSize.x, 0, f.screenSize.y);
+        const Mat4 world = f.projection * f.view;
+        int space = -1;
+        for (const UiBatch& b : ui.Batches()) {
+            if (b.space == UiSpace::World && !f.hasCamera) continue;
+            if (static_cast<int>(b.space) != space) {
+                space = static_cast<int>(b.space);
+                if (b.space == UiSpace::World) {
+                    glEnable(GL_DEPTH_TEST);
+                    im.ui.Mat("uViewProj", world);
+                } else {
+                    glDisable(GL_DEPTH_TEST);
+                    im.ui.Mat("uViewProj", screen);
+                }
+            }
+            glBindTexture(GL_TEXTURE_2D, im.Texture(b.image));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
+            ++stats_.drawCalls;
+        }
+        stats_.uiQuads = static_cast<int>(ui.QuadCount());
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    if (im.frameNumber % 120 == 0) im.Sweep();
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR && !im.reportedError) {
+        im.reportedError = true;
+        Log::Error("renderer: OpenGL error " + std::to_string(err) + " while drawing a frame");
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,48 @@
+#pragma once
+// GlRenderer: the OpenGL 3.3 core backend (through libepoxy). Needs a current context on the calling
+// thread for its whole life. Draws the solid meshes, the water, see-through meshes back to front,
+// particles, world-space and then screen-space interface, into the window's framebuffer or an off-screen
+// one, and reads frames back for screenshots.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/renderer.h"
+
+namespace kv {
+
+class GlRenderer : public Renderer {
+public:
+    /// Throws std::runtime_error when the shaders cannot be built (no usable GL 3.3 context).
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void Draw(const RenderFrame& frame) override;
+    RenderStats Stats() const override { return stats_; }
+
+    /// Frames go to the default framebuffer (the window) of this size in pixels.
+    void SetTargetWindow(int width, int height);
+    /// Frames go to an off-screen framebuffer of this size (made, or remade when the size changes).
+    void SetTargetOffscreen(int width, int height);
+    int TargetWidth() const { return width_; }
+    int TargetHeight() const { return height_; }
+    bool Offscreen() const { return fbo_ != 0; }
+
+    /// The last drawn frame: RGBA bytes, rows from the top. Call before the window's buffers are swapped.
+    std::vector<uint8_t> ReadPixels() const;
+    /// The GL_RENDERER and GL_VERSION strings.
+    std::string Description() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+    int width_ = 1, height_ = 1;
+    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+};
+
+}  // namespace kv

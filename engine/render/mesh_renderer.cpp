@@ -1,0 +1,29 @@
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/render/dynamic_mesh.h"
+#include "engine/render/mesh_library.h"
+
+namespace kv {
+
+void MeshRenderer::Describe(Schema<MeshRenderer>& s) {
+    s.Field("mesh", &MeshRenderer::mesh);
+    s.Field("color", &MeshRenderer::color);
+    s.Field("secondColor", &MeshRenderer::secondColor);
+    s.Field("unlit", &MeshRenderer::unlit);
+    s.Field("doubleSided", &MeshRenderer::doubleSided);
+}
+
+std::shared_ptr<const Mesh> MeshRenderer::CurrentMesh() {
+    if (DynamicMesh* d = Owner().GetComponent<DynamicMesh>()) {
+        if (auto m = d->SharedMesh()) return m;
+    }
+    // The name may change at run time (a ship's model swap); look it up again only then.
+    if (mesh != resolvedName_) {
+        resolvedName_ = mesh;
+        resolved_ = MeshLibrary::Get(mesh);
+    }
+    return resolved_;
+}
+
+}  // namespace kv

@@ -1,0 +1,42 @@
+#pragma once
+// MeshRenderer: draws a mesh at its object's placement in a material colour. The mesh is the object's
+// DynamicMesh when it has one, else the built-in mesh or .obj file named by `mesh`.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/math/rgba.h"
+#include "engine/render/mesh.h"
+
+namespace kv {
+
+class MeshRenderer : public Component {
+    KV_COMPONENT(MeshRenderer)
+public:
+    static void Describe(Schema<MeshRenderer>& s);
+
+    /// A built-in mesh ("ship", "water", ... see procedural_meshes.h) or a path under assets/ ("meshes/x.obj").
+    std::string mesh;
+    /// Tints the mesh; an alpha below 1 draws it see-through (after the solid meshes, back to front).
+    Rgba color = Rgba::White();
+    /// Tints the mesh's accent parts (sails, flags) instead of `color`.
+    Rgba secondColor = Rgba::White();
+    /// Flat colour without light (view cones, markers on the water).
+    bool unlit = false;
+    /// Both faces drawn (open meshes such as a cone on the water seen from below).
+    bool doubleSided = false;
+
+    /// The material colour, for tweens and game code.
+    Rgba Color() const { return color; }
+    void SetColor(Rgba c) { color = c; }
+
+    /// The mesh to draw now, or null when there is none (an unknown name is logged once).
+    std::shared_ptr<const Mesh> CurrentMesh();
+
+private:
+    std::string resolvedName_;
+    std::shared_ptr<const Mesh> resolved_;
+};
+
+}  // namespace kv

@@ -1,0 +1,123 @@
+#include "engine/render/particle_system.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+
+namespace kv {
+
+namespace {
+// Each system draws from its own stream, so effects never shift the game's shared random sequence.
+std::atomic<uint64_t> nextSeed{0x9e3779b97f4a7c15ull};
+}
+
+ParticleSystem::ParticleSystem() : sizeOverLife(Curve::Constant(1)), rng_(nextSeed.fetch_add(0x632be59bd9b4e019ull)) {}
+
+void ParticleSystem::Describe(Schema<ParticleSystem>& s) {
+    s.Field("playOnEnable", &ParticleSystem::playOnEnable);
+    s.Field("loop", &ParticleSystem::loop);
+    s.Field("duration", &ParticleSystem::duration);
+    s.Field("burstCount", &ParticleSystem::burstCount);
+    s.Field("rateOverTime", &ParticleSystem::rateOverTime);
+    s.Field("lifetime", &ParticleSystem::lifetime);
+    s.Field("startSpeed", &ParticleSystem::startSpeed);
+    s.Field("startSize", &ParticleSystem::startSize);
+    s.Field("randomness", &ParticleSystem::randomness);
+    s.Field("sizeOverLife", &ParticleSystem::sizeOverLife);
+    s.Field("startColor", &ParticleSystem::startColor);
+    s.Field("endColor", &ParticleSystem::endColor);
+    s.Field("gravity", &ParticleSystem::gravity);
+    s.Field("drag", &ParticleSystem::drag);
+    s.Field("coneAngle", &ParticleSystem::coneAngle);
+    s.Field("shapeRadius", &ParticleSystem::shapeRadius);
+    s.Field("maxParticles", &ParticleSystem::maxParticles);
+    s.Field("additive", &ParticleSystem::additive);
+}
+
+void ParticleSystem::Play() {
+    emitting_ = true;
+    cycleTime_ = 0;
+    emitDebt_ = 0;
+    Emit(burstCount);
+}
+
+void ParticleSystem::Stop(bool clear) {
+    emitting_ = false;
+    if (clear) particles_.clear();
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn();
+}
+
+void ParticleSystem::Spawn() {
+    const Placement& place = Place();
+    auto vary = [&](float v) { return v * (1 + randomness * rng_.Range(-1.0f, 1.0f)); };
+    // A direction within the cone about the object's up: uniform over the cap of the sphere.
+    const float maxAngle = std::clamp(coneAngle, 0.0f, 180.0f) * Mathf::Deg2Rad;
+    const float cosTheta = rng_.Range(std::cos(maxAngle), 1.0f);
+    const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
+    const float phi = rng_.Range(0.0f, 2 * Mathf::PI);
+    const Vec3 local{sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi)};
+    Particle p;
+    p.position = place.Position() + rng_.InsideUnitSphere() * shapeRadius;
+    p.velocity = place.Rotation() * local * vary(startSpeed);
+    p.lifetime = std::max(0.01f, vary(lifetime));
+    p.size = std::max(0.0f, vary(startSize));
+    particles_.push_back(p);
+}
+
+Rgba ParticleSystem::ColorAt(const Particle& p) const { return Rgba::Lerp(startColor, endColor, p.age / p.lifetime); }
+
+float ParticleSystem::SizeAt(const Particle& p) const { return p.size * sizeOverLife.Evaluate(p.age / p.lifetime); }
+
+void ParticleSystem::Detach() {
+    if (detached_) return;
+    detached_ = true;
+    loop = false;
+    Place().SetParent(nullptr, true);
+}
+
+void ParticleSystem::OnEnable() {
+    if (playOnEnable) Play();
+}
+
+void ParticleSystem::OnDisable() {
+    emitting_ = false;
+    particles_.clear();
+}
+
+void ParticleSystem::OnUpdate() {
+    const float dt = Time::DeltaTime();
+    if (dt > 0) {
+        const float keep = std::max(0.0f, 1 - drag * dt);
+        for (Particle& p : particles_) {
+            p.age += dt;
+            p.velocity.y -= gravity * dt;
+            p.velocity *= keep;
+            p.position += p.velocity * dt;
+        }
+        std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+        if (emitting_) {
+            cycleTime_ += dt;
+            emitDebt_ += rateOverTime * dt;
+            const int n = static_cast<int>(emitDebt_);
+            emitDebt_ -= static_cast<float>(n);
+            Emit(n);
+            if (cycleTime_ >= duration) {
+                if (loop) {
+                    cycleTime_ = 0;
+                    Emit(burstCount);
+                } else {
+                    emitting_ = false;
+                }
+            }
+        }
+    }
+    if (detached_ && !IsPlaying()) Destroy(Owner());
+}
+
+}  // namespace kv

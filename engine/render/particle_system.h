@@ -1,0 +1,96 @@
+#pragma once
+// ParticleSystem: small world-space sprites emitted from its object (explosions, splashes, sparkles).
+// Particles live in world space, so they stay where they were emitted when the object moves. Simulated in
+// game time in the object's update, so headless runs behave as drawn ones do.
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/curve.h"
+#include "engine/math/random.h"
+#include "engine/math/rgba.h"
+#include "engine/math/vec3.h"
+
+namespace kv {
+
+class ParticleSystem : public Component {
+    KV_COMPONENT(ParticleSystem)
+public:
+    ParticleSystem();
+    static void Describe(Schema<ParticleSystem>& s);
+
+    struct Particle {
+        Vec3 position;
+        Vec3 velocity;
+        float age = 0;
+        float lifetime = 1;
+        float size = 1;
+    };
+
+    /// Plays each time the object is enabled (pooled effects replay on reuse).
+    bool playOnEnable = true;
+    /// Emission cycles repeat until Stop; otherwise one cycle of `duration` seconds.
+    bool loop = false;
+    float duration = 1;
+    /// Emitted at once at the start of each cycle.
+    int burstCount = 20;
+    /// Emitted per second during a cycle.
+    float rateOverTime = 0;
+    float lifetime = 1;
+    float startSpeed = 4;
+    float startSize = 0.5f;
+    /// 0..1: how far lifetime, speed and size vary per particle (0.3: +-30%).
+    float randomness = 0.3f;
+    /// Size factor over the normalised age (0 at birth, 1 at death).
+    Curve sizeOverLife;
+    /// Colour at birth and at death, blended over the age.
+    Rgba startColor = Rgba::White();
+    Rgba endColor{1, 1, 1, 0};
+    /// Downward acceleration, units per second squared.
+    float gravity = 0;
+    /// Fraction of the speed lost per second.
+    float drag = 0;
+    /// Directions within this angle (degrees) of the object's up; 180 emits all round.
+    float coneAngle = 30;
+    /// Particles start anywhere within this distance of the object.
+    float shapeRadius = 0.1f;
+    int maxParticles = 200;
+    /// Added light (fire, sparks) instead of covering what is behind.
+    bool additive = false;
+
+    /// Starts a new cycle (and its burst); a playing system restarts its cycle.
+    void Play();
+    /// Ends emission; `clear` also removes the particles alive now.
+    void Stop(bool clear = false);
+    /// Emits `count` particles now, playing or not.
+    void Emit(int count);
+    void Clear() { particles_.clear(); }
+    bool IsEmitting() const { return emitting_; }
+    /// Emitting, or particles still alive.
+    bool IsPlaying() const { return emitting_ || !particles_.empty(); }
+    int ParticleCount() const { return static_cast<int>(particles_.size()); }
+    const std::vector<Particle>& Particles() const { return particles_; }
+    Rgba ColorAt(const Particle& p) const;
+    float SizeAt(const Particle& p) const;
+
+    /// Moves the object to the scene root (keeping its world placement), so it survives its parent; it
+    /// finishes its cycle (a loop stops looping) and destroys its object when the last particle dies.
+    void Detach();
+    bool Detached() const { return detached_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnUpdate() override;
+
+private:
+    void Spawn();
+
+    std::vector<Particle> particles_;
+    Rng rng_;
+    float cycleTime_ = 0;
+    float emitDebt_ = 0;
+    bool emitting_ = false;
+    bool detached_ = false;
+};
+
+}  // namespace kv

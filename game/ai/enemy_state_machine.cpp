@@ -1,0 +1,60 @@
+#include "game/ai/enemy_state_machine.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/navigation/nav_agent.h"
+#include "game/progression/upgradable_ship.h"
+
+namespace GameCore::States {
+
+void EnemyStateMachine::Describe(kv::Schema<EnemyStateMachine>& s) {
+    s.Field("combatController", &EnemyStateMachine::combatController);
+    s.Field("patrolCheckpointData", &EnemyStateMachine::patrolCheckpointData);
+    s.Field("patrolSpeed", &EnemyStateMachine::patrolSpeed);
+    s.Field("remainingDistanceThreshold", &EnemyStateMachine::remainingDistanceThreshold);
+}
+
+void EnemyStateMachine::OnCreate() {
+    navMeshAgent = Owner().GetComponent<kv::NavAgent>();
+    health = Owner().GetComponent<IDamageable>();
+    _upgradableShip = Owner().GetComponent<GameCore::LevelSystem::UpgradableShip>();
+}
+
+void EnemyStateMachine::OnStart() {
+    if (_upgradableShip) combatController.SetCombatData(_upgradableShip->GetShipCombatData());
+    patrolState = std::make_unique<PatrolState>(this, navMeshAgent.Get(), patrolCheckpointData.Get(), patrolSpeed,
+                                                remainingDistanceThreshold);
+    combatState = std::make_unique<CombatState>(this, &combatController, &Place());
+    initialState = patrolState.get();
+    ChangeState(initialState);
+}
+
+void EnemyStateMachine::OnUpdate() {
+    StateMachine::OnUpdate();
+    if (!combatState) return;  // not started
+    if (health && health->IsDead()) {
+        if (CurrentState()) CurrentState()->Exit();
+        ClearState();
+        return;
+    }
+    QuenlowGames::StateMachine::State* chosen = nullptr;
+    float delay = 0;
+    if (combatState->SeekDamageable()) {
+        if (!delayCompleted) return;
+        chosen = combatState.get();
+        delay = 0.25f;
+    } else {
+        if (!delayCompleted) return;
+        chosen = patrolState.get();
+        delay = 3.0f;
+    }
+    delayCompleted = false;
+    StartRoutine(ChangeStateAfter(chosen, delay));
+}
+
+kv::Routine EnemyStateMachine::ChangeStateAfter(QuenlowGames::StateMachine::State* state, float delay) {
+    co_await kv::WaitSeconds{delay};
+    ChangeState(state);
+    delayCompleted = true;
+}
+
+}  // namespace GameCore::States

@@ -1,0 +1,51 @@
+#pragma once
+// The enemy's brain: patrols its route, switches to combat a quarter second after a target comes in
+// range and back to patrol three seconds after the last switch without one; a sunk enemy leaves both.
+
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/routines/routine.h"
+#include "game/ai/combat_state.h"
+#include "game/ai/patrol_checkpoint_data.h"
+#include "game/ai/patrol_state.h"
+#include "game/ai/state_machine.h"
+#include "game/combat/combat_controller.h"
+
+namespace GameCore::LevelSystem {
+class UpgradableShip;
+}
+
+namespace GameCore::States {
+
+class EnemyStateMachine : public QuenlowGames::StateMachine::StateMachine {
+    KV_COMPONENT(EnemyStateMachine)
+public:
+    static void Describe(kv::Schema<EnemyStateMachine>& s);
+
+    GameCore::Combat::CombatController& CombatController() { return combatController; }
+    CombatState* GetCombatState() const { return combatState.get(); }
+    PatrolState* GetPatrolState() const { return patrolState.get(); }
+    bool DelayCompleted() const { return delayCompleted; }
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    kv::Routine ChangeStateAfter(QuenlowGames::StateMachine::State* state, float delay);
+
+    std::unique_ptr<CombatState> combatState;
+    GameCore::Combat::CombatController combatController;
+    std::unique_ptr<PatrolState> patrolState;
+    kv::Ref<GameCore::Movement::PatrolCheckpointData> patrolCheckpointData;
+    float patrolSpeed = 1;
+    float remainingDistanceThreshold = 0.5f;
+    kv::Ref<kv::NavAgent> navMeshAgent;
+    QuenlowGames::StateMachine::State* initialState = nullptr;
+    kv::Ref<IDamageable> health;
+    kv::Ref<GameCore::LevelSystem::UpgradableShip> _upgradableShip;
+    bool delayCompleted = true;
+};
+
+}  // namespace GameCore::States

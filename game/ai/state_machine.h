@@ -1,0 +1,27 @@
+#pragma once
+// StateMachine: runs its current state's logic each frame and its physics each physics step.
+
+#include "engine/core/component.h"
+#include "game/ai/state.h"
+
+namespace QuenlowGames::StateMachine {
+
+class StateMachine : public kv::Component {
+    KV_COMPONENT(StateMachine)
+public:
+    /// Exit of the current state (if any), then Enter of the next (if any); also when they are the same.
+    void ChangeState(State* nextState);
+    State* CurrentState() const { return currentState; }
+
+    void OnUpdate() override;
+    void OnPhysicsStep() override;
+
+protected:
+    /// Leaves the current state without entering another.
+    void ClearState() { currentState = nullptr; }
+
+private:
+    State* currentState = nullptr;
+};
+
+}  // namespace QuenlowGames::StateMachine

@@ -1,0 +1,66 @@
+#include "game/combat/cannon.h"
+
+#include <stdexcept>
+
+#include "engine/core/runtime.h"
+#include "engine/tween/tween_service.h"
+#include "game/combat/cannon_ball.h"
+#include "game/combat/cannon_ball_pool.h"
+
+namespace GameCore::Combat {
+
+using GameCore::Pools::CannonBallPool;
+
+void Cannon::Describe(kv::Schema<Cannon>& s) {
+    s.Field("damagableLayer", &Cannon::damagableLayer);
+    s.Field("shootPosition", &Cannon::shootPosition);
+}
+
+void Cannon::OnCreate() {
+    cannonBallPool = kv::FindFirst<CannonBallPool>();
+    if (!shootPosition) shootPosition = &Owner();
+}
+
+void Cannon::OnStart() { shootRoutine = StartRoutine(ShootInterval()); }
+
+kv::Routine Cannon::ShootInterval() {
+    for (;;) {
+        // The rate as the wait begins; a change is seen from the next interval on.
+        co_await kv::WaitSeconds{1.0 / static_cast<double>(currentFireRate)};
+        canShoot = true;
+    }
+}
+
+void Cannon::StartShooting(kv::Vec3 target, float fireRate, float damage_) {
+    currentFireRate = fireRate;
+    currentTarget = target;
+    damage = damage_;
+    targetFound = true;
+}
+
+void Cannon::StopShootingCompletely() {
+    if (shootRoutine) StopRoutine(shootRoutine);
+}
+
+void Cannon::OnUpdate() {
+    if (!canShoot || !targetFound) return;
+    canShoot = false;
+    targetFound = false;
+    // The turn already holds the cannon's object through its placement; the link to the cannon itself also
+    // ends it when the component goes alone, so the callback never reaches a dead cannon. Only `this` is
+    // captured, so the callback fits inside std::function and a shot costs no allocation.
+    kv::Tweens::LookAt(Place(), currentTarget, 0.5f).SetLink(*this).OnComplete([this] { Launch(); });
+}
+
+void Cannon::Launch() {
+    CannonBallPool* pool = cannonBallPool.Get();
+    if (!pool) throw std::logic_error(DebugName() + " found no CannonBallPool in the loaded scenes");
+    const kv::SceneObject* muzzle = shootPosition ? shootPosition.Get() : &Owner();
+    CannonBall& ball = pool->Get(muzzle->Place().Position());
+    ball.SetDamagableLayer(damagableLayer);
+    ball.SetDamage(damage);
+    // Balls land shifted along world x by the cannon's sideways place on its ship, whatever the heading.
+    ball.Init(currentTarget + kv::Vec3(Place().LocalPosition().x, 0, 0));
+}
+
+}  // namespace GameCore::Combat

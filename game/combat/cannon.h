@@ -1,0 +1,60 @@
+#pragma once
+// Cannon: fires at the point and rate that its ship's combat controller hands it. A routine opens it once
+// per fire interval; an open cannon with a target turns toward the target over half a second and then
+// launches a ball from the scene's cannon ball pool.
+
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/math/layer_bits.h"
+#include "engine/math/vec3.h"
+#include "engine/routines/routine.h"
+
+namespace GameCore::Pools {
+class CannonBallPool;
+}
+
+namespace GameCore::Combat {
+
+class Cannon : public kv::Component {
+    KV_COMPONENT(Cannon)
+public:
+    static void Describe(kv::Schema<Cannon>& s);
+
+    /// Layers that this cannon's balls damage.
+    kv::LayerBits DamagableLayer() const { return damagableLayer; }
+    void SetDamagableLayer(kv::LayerBits layers) { damagableLayer = layers; }
+
+    /// Primes the next shot: its point, the rate of the coming intervals and its damage. Called every frame
+    /// in which the ship attacks; a shot already turning takes the newest values when it launches.
+    void StartShooting(kv::Vec3 target, float fireRate, float damage);
+    /// Stops the fire-interval routine: the cannon never opens again.
+    void StopShootingCompletely();
+
+    bool CanShoot() const { return canShoot; }
+    bool TargetFound() const { return targetFound; }
+    float CurrentFireRate() const { return currentFireRate; }
+    kv::Vec3 CurrentTarget() const { return currentTarget; }
+    /// The damage that the next ball will carry.
+    float Damage() const { return damage; }
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    kv::Routine ShootInterval();
+    /// The look tween's completion: takes a ball and sends it off with the values of this moment.
+    void Launch();
+
+    kv::LayerBits damagableLayer;
+    kv::Ref<kv::SceneObject> shootPosition;
+    bool canShoot = false;
+    bool targetFound = false;
+    float currentFireRate = 1;
+    kv::Vec3 currentTarget{};
+    kv::Ref<GameCore::Pools::CannonBallPool> cannonBallPool;
+    kv::RoutineHandle shootRoutine;
+    float damage = 0;
+};
+
+}  // namespace GameCore::Combat

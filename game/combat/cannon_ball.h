@@ -1,0 +1,63 @@
+#pragma once
+// CannonBall: a pooled ball that flies a lifted curve to its landing point in physics steps, damages every
+// damageable within half a unit of it, raises its shot and landing events, and goes back to its pool.
+
+#include "engine/core/component.h"
+#include "engine/math/curve.h"
+#include "engine/math/layer_bits.h"
+#include "engine/math/vec3.h"
+
+namespace DataAssetEvents {
+class GameEventVec3;
+}
+class GameEventShotArg;
+
+namespace GameCore::Pools {
+class CannonBallPool;
+}
+
+namespace GameCore::Combat {
+
+class CannonBall : public kv::Component {
+    KV_COMPONENT(CannonBall)
+public:
+    static void Describe(kv::Schema<CannonBall>& s);
+
+    /// Damage dealt to each damageable on arrival.
+    float Damage() const { return damage; }
+    void SetDamage(float value) { damage = value; }
+    /// Layers damaged on arrival; the cannon sets it at every launch.
+    kv::LayerBits DamagableLayer() const { return damagableLayer; }
+    void SetDamagableLayer(kv::LayerBits layers) { damagableLayer = layers; }
+
+    /// Starts a flight from the ball's current position. The seconds of flight are not reset here, so a
+    /// ball handed out again while still flying jumps along its new path.
+    void Init(kv::Vec3 landingPoint);
+    bool InFlight() const { return initialized; }
+
+    void OnCreate() override;
+    void OnPhysicsStep() override;
+
+private:
+    void ArrivalDamage();
+
+    float damage = 1;
+    kv::LayerBits damagableLayer;
+    float speed = 1;
+    float heightMultiplier = 0;
+    kv::Ref<DataAssetEvents::GameEventVec3> onShotEvent;
+    kv::Ref<GameEventShotArg> onShot;
+    kv::Curve motionCurve;
+    float timeCounter = 0;
+    float lerpDuration = 0;
+    kv::Vec3 startPos{};
+    kv::Vec3 target{};
+    float distance = 0;
+    float highestPoint = 0;
+    bool initialized = false;
+    kv::Vec3 lerp1{};
+    kv::Vec3 lerp2{};
+    kv::Ref<GameCore::Pools::CannonBallPool> pool;
+};
+
+}  // namespace GameCore::Combat

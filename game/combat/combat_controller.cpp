@@ -1,0 +1,76 @@
+#include "game/combat/combat_controller.h"
+
+#include <span>
+#include <stdexcept>
+
+#include "engine/core/scene_object.h"
+#include "engine/math/mathf.h"
+#include "engine/math/random.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "game/combat/cannon.h"
+#include "game/combat/i_damageable.h"
+#include "game/combat/ship_combat_data.h"
+
+namespace GameCore::Combat {
+
+namespace {
+// Enough for any crowd a ship meets in play; a fuller buffer falls back to the full list, so a live
+// target behind many dead or foreign shapes is still found.
+constexpr int kSearchBuffer = 32;
+
+IDamageable* FirstLiving(kv::Collider* const* shapes, int count) {
+    for (int i = 0; i < count; ++i) {
+        IDamageable* d = shapes[i]->Owner().GetComponent<IDamageable>();
+        if (d && !d->IsDead()) return d;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void CombatController::Describe(kv::Schema<CombatController>& s) {
+    s.Field("cannons", &CombatController::cannons);
+    s.Field("combatData", &CombatController::combatData);
+    s.Field("useLayers", &CombatController::useLayers);
+    s.Field("layerMask", &CombatController::layerMask);
+}
+
+const ShipCombatData& CombatController::Data() const {
+    const ShipCombatData* data = combatData.Get();
+    if (!data) throw std::logic_error("combat controller has no combatData");
+    return *data;
+}
+
+void CombatController::OnUpdate(kv::Placement& placement) {
+    IDamageable* target = SeekDamageable(placement);
+    if (target && canAttack) Attack(*target);
+    else isOutOfCombat = true;
+}
+
+IDamageable* CombatController::SeekDamageable(kv::Placement& placement) {
+    const kv::Vec3 center = placement.Position();
+    const float radius = Data().Range();
+    const kv::LayerBits mask = useLayers ? layerMask : kv::LayerBits::All();
+    kv::Collider* buffer[kSearchBuffer];
+    const int count = kv::Physics::OverlapSphere(center, radius, std::span<kv::Collider*>(buffer), mask);
+    if (count < kSearchBuffer) return FirstLiving(buffer, count);
+    const std::vector<kv::Collider*> all = kv::Physics::OverlapSphere(center, radius, mask);
+    return FirstLiving(all.data(), static_cast<int>(all.size()));
+}
+
+void CombatController::Attack(IDamageable& damageable) {
+    const ShipCombatData& data = Data();
+    isOutOfCombat = false;
+    float damage = data.Damage();
+    if (kv::Random::Range(0.0f, 100.0f) < data.CritChance()) {
+        // Halves go to the even neighbour: 4.5 gives 4, 7.5 gives 8.
+        damage = static_cast<float>(kv::Mathf::RoundToInt(damage * data.CritMultiplier()));
+    }
+    const kv::Vec3 point = damageable.Placement().Position();
+    for (const kv::Ref<Cannon>& ref : cannons) {
+        // A cannon destroyed with part of its ship drops out instead of stopping the others.
+        if (Cannon* cannon = ref.Get()) cannon->StartShooting(point, data.FireRate(), damage);
+    }
+}
+
+}  // namespace GameCore::Combat

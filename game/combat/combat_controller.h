@@ -1,0 +1,53 @@
+#pragma once
+// CombatController: a ship's weapons, held as a field by the component that owns them. Finds the first
+// living damageable within range, in the physics query's order, and hands every cannon the target point,
+// the fire rate and the damage of the coming shots, rolling for a critical hit on the way.
+
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/placement.h"
+#include "engine/core/schema.h"
+#include "engine/math/layer_bits.h"
+#include "game/combat/i_damageable.h"
+#include "game/combat/ship_combat_data.h"
+
+namespace GameCore::Combat {
+
+class Cannon;
+
+class CombatController {
+public:
+    static void Describe(kv::Schema<CombatController>& s);
+
+    /// True while the last check found nothing to attack.
+    bool IsOutOfCombat() const { return isOutOfCombat; }
+    void SetIsOutOfCombat(bool value) { isOutOfCombat = value; }
+    /// Attacks allowed (enemies clear it when almost dead); OnUpdate attacks only while it is true.
+    bool CanAttack() const { return canAttack; }
+    void SetCanAttack(bool value) { canAttack = value; }
+    ShipCombatData* CombatData() const { return combatData.Get(); }
+    void SetCombatData(ShipCombatData* data) { combatData = data; }
+    bool UseLayers() const { return useLayers; }
+    kv::LayerBits LayerMask() const { return layerMask; }
+
+    /// One targeting and attack check for the ship at `placement`. Throws std::logic_error when no
+    /// combatData is set.
+    void OnUpdate(kv::Placement& placement);
+    /// Primes every cannon against `damageable` at its present position, with a fresh critical roll.
+    /// Throws std::logic_error when no combatData is set.
+    void Attack(IDamageable& damageable);
+
+private:
+    IDamageable* SeekDamageable(kv::Placement& placement);
+    const ShipCombatData& Data() const;
+
+    bool isOutOfCombat = false;
+    bool canAttack = true;
+    std::vector<kv::Ref<Cannon>> cannons;
+    kv::Ref<ShipCombatData> combatData;
+    bool useLayers = false;
+    kv::LayerBits layerMask;
+};
+
+}  // namespace GameCore::Combat

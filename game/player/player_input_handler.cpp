@@ -1,0 +1,54 @@
+#include "game/player/player_input_handler.h"
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/input/input_system.h"
+#include "engine/math/mathf.h"
+
+void PlayerInputHandler::Describe(kv::Schema<PlayerInputHandler>& s) {
+    s.Field("catchTime", &PlayerInputHandler::catchTime);
+}
+
+void PlayerInputHandler::OnCreate() {
+    joystick = kv::FindFirst<kv::Joystick>();
+    if (!joystick) kv::Log::Warning(DebugName() + ": no joystick in the scene; the ship will not steer");
+}
+
+void PlayerInputHandler::OnUpdate() {
+    HandleInput();
+    HandleDoubleClick();
+}
+
+void PlayerInputHandler::HandleInput() {
+    const kv::Joystick* stick = joystick.Get();
+    vertical = stick ? stick->Vertical() : 0.0f;
+    horizontal = stick ? stick->Horizontal() : 0.0f;
+    direction = stick ? stick->Direction() : kv::Vec2::Zero();
+
+    const float dt = kv::Time::DeltaTime();
+    if (kv::Input::GetPointer() && curveEvaluator <= 1) {
+        curveEvaluator += dt;
+        speeding = true;
+    } else if (!kv::Input::AnyKey() && curveEvaluator >= 0) {
+        speeding = false;
+        curveEvaluator -= dt;
+    }
+    // Another key or button held without the pointer leaves the ramp where it is.
+    curveEvaluator = kv::Mathf::Clamp01(curveEvaluator);
+}
+
+void PlayerInputHandler::HandleDoubleClick() {
+    if (!kv::Input::GetPointerDown()) return;
+    const double now = kv::Time::GameTime();
+    if (firstClick) {
+        if (now - lastClickTime < static_cast<double>(catchTime)) {
+            OnDoubleClicked.Raise();
+            firstClick = false;
+        }
+        // A later press stays armed: it is the first of a new pair.
+    } else {
+        firstClick = true;
+    }
+    lastClickTime = now;
+}

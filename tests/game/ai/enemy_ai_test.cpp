@@ -1,0 +1,177 @@
+// The enemy's state machine, its health and the level's enemy roster, in a small sea built from data.
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/type_registry.h"
+#include "engine/engine_types.h"
+#include "engine/navigation/nav_agent.h"
+#include "engine/physics/layers.h"
+#include "game/ai/combat_state.h"
+#include "game/ai/enemy_health.h"
+#include "game/ai/enemy_state_machine.h"
+#include "game/ai/register.h"
+#include "game/combat/cannon.h"
+#include "game/combat/register.h"
+#include "game/game_flow/enemy_holder.h"
+#include "game/game_flow/game_manager.h"
+#include "support/temp_assets.h"
+#include "support/test_world.h"
+
+namespace GameCore {
+namespace {
+
+using States::CombatState;
+using States::EnemyStateMachine;
+
+/// A 200 x 200 sea with a player target far away and three enemies on a patrol route, under a holder.
+class EnemyAiTest : public ::testing::Test {
+protected:
+    EnemyAiTest() : db(folder.Path()) {
+        db.MakeCurrent();
+        kv::Layers::LoadDefaults();
+        kv::RegisterEngineTypes();
+        RegisterCombatTypes();
+        RegisterAiTypes();
+        GameManager::ResetForTests();
+        folder.Write("data/EnemyCombat.asset.json", R"({"type": "ShipCombatData", "fields":
+            {"damage": 5, "fireRate": 0.05, "range": 10, "angle": 30, "rotationSpeed": 90}})");
+        folder.Write("data/EnemyHp.asset.json", R"({"type": "DamageableData", "fields": {"maxHealth": 100}})");
+        folder.Write("data/PlayerHp.asset.json", R"({"type": "DamageableData", "fields": {"maxHealth": 100}})");
+        folder.Write("data/Route.asset.json", R"({"type": "PatrolCheckpointData", "fields":
+            {"checkpointPositions": [[8, 0, 0], [8, 0, 8], [0, 0, 8]]}})");
+        folder.Write("templates/Enemy.template.json", R"({"root": {"name": "Enemy", "layer": "Enemy", "components": [
+            {"type": "SphereCollider", "fields": {"radius": 1}},
+            {"type": "NavAgent", "fields": {"speed": 6, "acceleration": 40, "angularSpeed": 720, "stoppingDistance": 0.2}},
+            {"type": "EnemyStateMachine", "fields": {"patrolSpeed": 6, "patrolCheckpointData": "data/Route.asset.json",
+               "combatController": {"combatData": "data/EnemyCombat.asset.json", "useLayers": true,
+                                    "layerMask": ["Player"], "cannons": [{"ref": "cannon"}]}}},
+            {"type": "EnemyHealth", "fields": {"damageableData": "data/EnemyHp.asset.json"}}],
+            "children": [{"name": "Cannon", "position": [1, 0, 0], "components": [{"type": "Cannon", "id": "cannon",
+               "fields": {"damagableLayer": ["Player"]}}]}]}})");
+        folder.Write("scenes/Sea.scene.json", R"({"objects": [
+            {"name": "Sea", "components": [{"type": "NavSurface", "fields": {"size": [200, 200], "cellSize": 0.5}}]},
+            {"name": "Player", "layer": "Player", "position": [0, 0, -80], "components": [
+               {"type": "SphereCollider", "fields": {"radius": 1}},
+               {"type": "Health", "fields": {"damageableData": "data/PlayerHp.asset.json"}}]},
+            {"name": "Enemies", "components": [{"type": "EnemyHolder"}], "children": [
+               {"template": "templates/Enemy.template.json", "name": "E1"},
+               {"template": "templates/Enemy.template.json", "name": "E2", "position": [-60, 0, 40]},
+               {"template": "templates/Enemy.template.json", "name": "E3", "position": [60, 0, 40]}]}]})");
+        w.runtime.AttachRoots(*w.scene, db.BuildScene("scenes/Sea.scene.json"));
+        player = w.scene->FindRoot("Player");
+        holder = w.scene->FindRoot("Enemies");
+        enemy = &holder->Child(0);
+        machine = enemy->GetComponent<EnemyStateMachine>();
+        health = enemy->GetComponent<EnemyHealth>();
+        w.Step();
+    }
+    ~EnemyAiTest() override { GameManager::ResetForTests(); }
+
+    kv::test::TempFolder folder;
+    kv::AssetDatabase db;
+    kv::test::TestWorld w{1.0 / 50.0};  // one physics step per frame
+    kv::SceneObject* player = nullptr;
+    kv::SceneObject* holder = nullptr;
+    kv::SceneObject* enemy = nullptr;
+    EnemyStateMachine* machine = nullptr;
+    EnemyHealth* health = nullptr;
+};
+
+TEST(BeamAngle, BringsTheTargetAbeam) {
+    kv::test::TestWorld w;
+    kv::SceneObject& ship = w.Create("Ship");  // heading +z
+    struct Case {
+        kv::Vec3 target;
+        float beam;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, 90},     // dead ahead: turn right until it is on the left beam
+        {{0, 0, -10}, -90},   // dead astern
+        {{10, 0, 0}, 0},      // right abeam
+        {{-10, 0, 0}, 0},     // left abeam
+        {{7.0710678f, 0, 7.0710678f}, -45},  // 45 degrees off the bow to the right: a left turn of 45
+        {{-7.0710678f, 0, 7.0710678f}, 45},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(CombatState::BeamAngle(ship.Place(), c.target), c.beam, 1e-3f);
+}
+
+TEST_F(EnemyAiTest, PatrolCyclesThroughTheCheckpoints) {
+    std::vector<int> sequence{machine->GetPatrolState()->CurrentTargetIndex()};
+    for (int i = 0; i < 50 * 12 && sequence.size() < 5; ++i) {
+        w.Step();
+        int now = machine->GetPatrolState()->CurrentTargetIndex();
+        if (now != sequence.back()) sequence.push_back(now);
+    }
+    // The index names the checkpoint to go to next: sent to 0, then 1, 2, 0, 1.
+    EXPECT_EQ(sequence, (std::vector<int>{1, 2, 0, 1, 2}));
+    EXPECT_EQ(machine->CurrentState(), machine->GetPatrolState());
+}
+
+TEST_F(EnemyAiTest, TargetInRangeStopsTheShipAndBringsItAbeamFiringOnlyInTheArc) {
+    // Put the player dead ahead of the enemy, within range, and hold the enemy's heading at +z.
+    w.Step(10);
+    kv::Vec3 at = enemy->Place().Position();
+    enemy->Place().SetRotation(kv::Quat::Identity());
+    player->Place().SetPosition(at + kv::Vec3{0, 0, 6});
+    auto* agent = enemy->GetComponent<kv::NavAgent>();
+    auto* cannon = enemy->Child(0).GetComponent<Combat::Cannon>();
+    double waited = 0;
+    while (machine->CurrentState() != machine->GetCombatState() && waited < 4) {
+        w.Step();
+        waited += 1.0 / 50.0;
+    }
+    EXPECT_GE(waited, 0.25 - 1e-6);
+    EXPECT_LE(waited, 3.25 + 0.05);
+    EXPECT_TRUE(agent->isStopped);
+    // Dead ahead is 90 degrees off the beam: no attack while it turns right at 90 degrees a second.
+    kv::Vec3 forward0 = enemy->Place().Forward();
+    w.Step(25);  // half a second
+    float turned = kv::Vec3::SignedAngle(forward0, enemy->Place().Forward(), kv::Vec3::Up());
+    EXPECT_GT(turned, 15.0f);  // right, at most 45 degrees (the agent may still be braking)
+    EXPECT_LT(turned, 50.0f);
+    // Once within 30 degrees of the beam, the cannons are primed.
+    bool primed = false;
+    for (int i = 0; i < 100 && !primed; ++i) {
+        w.Step();
+        primed = cannon->TargetFound();
+        if (primed) {
+            EXPECT_LT(std::fabs(CombatState::BeamAngle(enemy->Place(), player->Place().Position())), 30.0f);
+        }
+    }
+    EXPECT_TRUE(primed);
+}
+
+TEST_F(EnemyAiTest, AnEnemyAtZeroHitPointsLeavesEveryStateNextFrame) {
+    health->TakeDamage(1000);
+    w.Step();
+    EXPECT_EQ(machine->CurrentState(), nullptr);
+}
+
+TEST_F(EnemyAiTest, AlmostDeadEnemyStopsAttackingFromTheFollowingHit) {
+    health->SetCurrentHealth(12);
+    health->TakeDamage(3);  // to 9 of 100: the flag was read before it became true
+    EXPECT_TRUE(machine->CombatController().CanAttack());
+    health->TakeDamage(1);
+    EXPECT_FALSE(machine->CombatController().CanAttack());
+}
+
+TEST_F(EnemyAiTest, HolderWinsTheLevelOnceWhenTheLastEnemySinksAndKeepsItsCountOverReenabling) {
+    int wins = 0;
+    auto id = GameManager::OnLevelSuccess.Subscribe([&] { ++wins; });
+    auto* roster = holder->GetComponent<EnemyHolder>();
+    EXPECT_EQ(roster->EnemyCount(), 3);
+    holder->Child(0).GetComponent<EnemyHealth>()->TakeDamage(500);
+    roster->SetEnabled(false);
+    roster->SetEnabled(true);
+    holder->Child(1).GetComponent<EnemyHealth>()->TakeDamage(500);
+    holder->Child(1).GetComponent<EnemyHealth>()->TakeDamage(500);  // dies once
+    EXPECT_EQ(wins, 0);
+    EXPECT_EQ(roster->EnemyCount(), 1);
+    holder->Child(2).GetComponent<EnemyHealth>()->TakeDamage(500);
+    EXPECT_EQ(wins, 1);
+    GameManager::OnLevelSuccess.Unsubscribe(id);
+}
+
+}  // namespace
+}  // namespace GameCore
