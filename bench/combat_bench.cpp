@@ -114,7 +114,7 @@ void CombatShips100(benchmark::State& state) {
 
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(state.max_iterations));
-    const int landedBefore = landed;
+    const int landedBefore = landed, hitsBefore = hits;
     {
         AllocsPerFrame allocs(state);
         for (auto _ : state) {
@@ -127,9 +127,9 @@ void CombatShips100(benchmark::State& state) {
     std::sort(micros.begin(), micros.end());
     state.counters["frame_median_us"] = Percentile(micros, 0.5);
     state.counters["frame_p99_us"] = Percentile(micros, 0.99);
-    state.counters["balls_landed_per_s"] =
-        static_cast<double>(landed - landedBefore) / (static_cast<double>(state.iterations()) * frame);
-    state.counters["hits"] = hits;
+    const double seconds = static_cast<double>(state.iterations()) * frame;
+    state.counters["balls_landed_per_s"] = static_cast<double>(landed - landedBefore) / seconds;
+    state.counters["hits_per_s"] = static_cast<double>(hits - hitsBefore) / seconds;
     state.counters["tweens"] = static_cast<double>(runtime.GetService<TweenService>().ActiveCount());
     int flying = 0;
     for (size_t i = 0; i < poolHolder.ChildCount(); ++i) {

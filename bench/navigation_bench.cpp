@@ -2,6 +2,7 @@
 // of a crowd of patrolling ships.
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -122,10 +123,10 @@ public:
     }
 };
 
-void Crowd(benchmark::State& state) {
+void Crowd(benchmark::State& state, int ships) {
     Sea sea;
     std::mt19937 rng(5);
-    for (int i = 0; i < state.range(0); ++i) {
+    for (int i = 0; i < ships; ++i) {
         SceneObject& ship = sea.runtime.CreateObject("Ship");
         ship.Place().SetPosition(RandomPoint(rng));
         Patrol& patrol = ship.AddComponent<Patrol>();
@@ -137,7 +138,14 @@ void Crowd(benchmark::State& state) {
     AllocsPerFrame allocs(state);
     for (auto _ : state) sea.runtime.Frame(1.0 / 60.0);
 }
-BENCHMARK(Crowd)->Name("Nav/Crowd")->Arg(20)->Arg(100)->ArgName("Agents")->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kCrowdsRegistered = [] {
+    for (int ships : {20, 100}) {
+        const std::string name = "Nav/Crowd/" + std::to_string(ships) + "Agents";
+        benchmark::RegisterBenchmark(name.c_str(), [ships](benchmark::State& s) { Crowd(s, ships); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace kv::bench

@@ -449,7 +449,9 @@ void Runtime::OnActiveChanged(SceneObject& o, bool wasActiveInHierarchy) {
     Operation op(*this);
     bool now = o.ActiveInHierarchy();
     if (now == wasActiveInHierarchy) return;
-    std::vector<SceneObject*> order;
+    // Pools switch objects on and off all the time: a reused list keeps that off the heap.
+    ScratchList scratch(*this);
+    std::vector<SceneObject*>& order = scratch.list;
     CollectPreOrder(o, order);
     for (SceneObject* x : order) {
         if (!x->IsAlive()) continue;

@@ -4,6 +4,7 @@
 // Sections: current runtime - frame - scenes - objects (create, spawn, destroy) - lookups - subsystems.
 // One runtime is current at a time; game code reaches it through the free functions at the end.
 
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -177,6 +178,21 @@ public:
 
 private:
     class Operation;
+    /// A cleared list borrowed for the length of one call; nested calls get lists of their own.
+    struct ScratchList {
+        explicit ScratchList(Runtime& r) : runtime(r), list(r.BorrowScratch()) {}
+        ~ScratchList() { --runtime.scratchDepth_; }
+        ScratchList(const ScratchList&) = delete;
+        ScratchList& operator=(const ScratchList&) = delete;
+        Runtime& runtime;
+        std::vector<SceneObject*>& list;
+    };
+    std::vector<SceneObject*>& BorrowScratch() {
+        if (scratchDepth_ == scratch_.size()) scratch_.emplace_back();
+        auto& v = scratch_[scratchDepth_++];
+        v.clear();
+        return v;
+    }
 
     template <class S>
     static const char& ServiceKey() {
@@ -248,6 +264,8 @@ private:
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::unique_ptr<SceneObject>> deadObjects_;
     std::vector<Component*> deadComponents_;  // still owned by their objects until collected
+    std::deque<std::vector<SceneObject*>> scratch_;  // a deque: growing it keeps the lists in use in place
+    size_t scratchDepth_ = 0;
     bool passesDirty_ = false;
     bool inFrame_ = false;
     int depth_ = 0;

@@ -26,6 +26,7 @@ constexpr int kFirstCapacity = 64;
 constexpr float kAgentHeight = 2.0f;
 // Snapping reach across: a destination anywhere off the mesh goes to its nearest point.
 constexpr float kAnywhere = 1e5f;
+constexpr float kNearby = 4.0f;
 // Snapping reach up and down: the water is flat, and callers give heights of their own.
 constexpr float kHeightReach = 1000.0f;
 // An object moved further than this since the agent last placed it was moved by someone else.
@@ -107,6 +108,13 @@ struct NavigationWorld::Impl {
         ref = nearest.ref;
         dtVcopy(out, nearest.point);
         return true;
+    }
+
+    // Most points lie on the mesh or next to it: a small box finds them without visiting every polygon.
+    // Anything found within the small reach is the nearest overall (a nearer one would touch the box).
+    bool NearestAnywhere(Vec3 p, dtPolyRef& ref, float* out) const {
+        if (Nearest(p, kNearby, ref, out) && dtSqr(out[0] - p.x) + dtSqr(out[2] - p.z) <= kNearby * kNearby) return true;
+        return Nearest(p, kAnywhere, ref, out);
     }
 
     // --- which mesh -------------------------------------------------------------------------------
@@ -211,7 +219,7 @@ struct NavigationWorld::Impl {
         if (!crowd) return false;
         dtPolyRef ref;
         float pos[3];
-        if (!Nearest(a.Place().Position(), kAnywhere, ref, pos)) return false;
+        if (!NearestAnywhere(a.Place().Position(), ref, pos)) return false;
         const dtCrowdAgentParams params = ParamsOf(a);
         int index = crowd->addAgent(pos, &params);
         if (index < 0) {
@@ -238,7 +246,7 @@ struct NavigationWorld::Impl {
     bool WarpTo(NavAgent& a, Vec3 position) {
         dtPolyRef ref;
         float pos[3];
-        if (!Nearest(position, kAnywhere, ref, pos)) return false;
+        if (!NearestAnywhere(position, ref, pos)) return false;
         a.velocity_ = {};
         a.replan_ = a.hasDestination_;
         if (a.crowdIndex_ < 0) {
@@ -274,7 +282,7 @@ struct NavigationWorld::Impl {
         const dtPolyRef start = ag->corridor.getFirstPoly();
         dtPolyRef endRef;
         float end[3];
-        if (ag->state != DT_CROWDAGENT_STATE_WALKING || !start || !Nearest(a.destination_, kAnywhere, endRef, end)) {
+        if (ag->state != DT_CROWDAGENT_STATE_WALKING || !start || !NearestAnywhere(a.destination_, endRef, end)) {
             return FailPlan(a);
         }
         int n = 0;
@@ -295,7 +303,9 @@ struct NavigationWorld::Impl {
         a.hasPath_ = true;
     }
 
-    void Measure(NavAgent& a) {
+    // `moved`: the crowd has just steered the agent, so its own corners are fresh; when they reach the end
+    // of the path they give the distance without another straight-path search.
+    void Measure(NavAgent& a, bool moved) {
         if (!a.hasPath_) {
             a.remaining_ = 0;
             a.arrived_ = false;
@@ -303,23 +313,29 @@ struct NavigationWorld::Impl {
         }
         dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
         if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;  // the crowd is re-planning: keep the last
-        const int n = ag->corridor.findCorners(corners, cornerFlags, cornerPolys, kMaxCorners, query.get(), &filter);
+        const float* cv = ag->cornerVerts;
+        const unsigned char* flags = ag->cornerFlags;
+        int n = ag->ncorners;
+        if (!moved || n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) {
+            n = ag->corridor.findCorners(corners, cornerFlags, cornerPolys, kMaxCorners, query.get(), &filter);
+            cv = corners;
+            flags = cornerFlags;
+        }
         float d = 0;
         const float* from = ag->npos;
         for (int i = 0; i < n; ++i) {
-            d += dtVdist(from, &corners[i * 3]);
-            from = &corners[i * 3];
+            d += dtVdist(from, &cv[i * 3]);
+            from = &cv[i * 3];
         }
-        if (n == 0 || !(cornerFlags[n - 1] & DT_STRAIGHTPATH_END)) d += dtVdist(from, ag->corridor.getTarget());
+        if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) d += dtVdist(from, ag->corridor.getTarget());
         a.remaining_ = d;
         if (a.stoppingDistance <= 0) {
             a.arrived_ = false;  // the crowd slows it down into the end point by itself
-        } else if (!a.arrived_) {
-            // Braking starts early enough to stand still at the stopping distance, not well inside it.
-            const float v2 = dtVlenSqr(ag->vel);
-            a.arrived_ = d <= a.stoppingDistance + v2 / (2 * std::max(a.acceleration, 0.01f));
         } else {
-            a.arrived_ = d <= a.stoppingDistance + kPushedAway;
+            // Braking starts early enough to stand still at the stopping distance, not well inside it; once
+            // braking, the agent sets off again only when pushed away.
+            const float braking = dtVlenSqr(ag->vel) / (2 * std::max(a.acceleration, 0.01f));
+            a.arrived_ = d <= a.stoppingDistance + braking + (a.arrived_ ? kPushedAway : 0.0f);
         }
     }
 
@@ -359,7 +375,7 @@ struct NavigationWorld::Impl {
             }
             if (a->pathPending_ || a->replan_) {
                 Plan(*a);
-                Measure(*a);
+                Measure(*a, false);
             }
             const dtCrowdAgentParams params = ParamsOf(*a);
             crowd->updateAgentParameters(a->crowdIndex_, &params);
@@ -368,7 +384,7 @@ struct NavigationWorld::Impl {
         for (NavAgent* a : agents) {
             if (a->crowdIndex_ < 0) continue;
             WriteBack(*a, *crowd->getAgent(a->crowdIndex_), dt);
-            Measure(*a);
+            Measure(*a, dt > 0);
         }
     }
 };
@@ -395,7 +411,7 @@ bool NavigationWorld::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corne
     Impl& m = *impl_;
     dtPolyRef startRef, endRef;
     float start[3], end[3];
-    if (!m.Nearest(from, kAnywhere, startRef, start) || !m.Nearest(to, kAnywhere, endRef, end)) return false;
+    if (!m.NearestAnywhere(from, startRef, start) || !m.NearestAnywhere(to, endRef, end)) return false;
     int n = 0;
     m.query->findPath(startRef, endRef, start, end, &m.filter, m.path, &n, kMaxPath);
     if (n <= 0) return false;
@@ -472,7 +488,7 @@ bool NavigationWorld::RequestPath(NavAgent& agent, Vec3 target) {
     }
     dtPolyRef ref;
     float p[3];
-    if (!impl_->Nearest(target, kAnywhere, ref, p)) return false;
+    if (!impl_->NearestAnywhere(target, ref, p)) return false;
     agent.destination_ = target;
     agent.hasDestination_ = true;
     agent.pathPending_ = true;

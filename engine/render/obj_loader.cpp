@@ -46,8 +46,8 @@ std::shared_ptr<Mesh> ObjLoader::Parse(std::string_view text, const std::string&
             }
             if (face.size() < 3) fail("a face needs three corners");
             for (size_t i = 1; i + 1 < face.size(); ++i) {
-                // Mirroring x turns counter-clockwise faces clockwise already.
-                for (int k : {face[0], face[i], face[i + 1]}) {
+                // The mirror turns the file's outward normals inward; reversing the corners turns them back.
+                for (int k : {face[0], face[i + 1], face[i]}) {
                     vertices.push_back(positions[k]);
                     colors.push_back(positionColors[k]);
                 }

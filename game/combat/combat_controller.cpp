@@ -15,8 +15,8 @@
 namespace GameCore::Combat {
 
 namespace {
-// Enough for any crowd a ship meets in play; a fuller buffer falls back to the full list, so a live
-// target behind many dead or foreign shapes is still found.
+// Enough for any crowd a ship meets in play. Only when every shape of a full buffer is dead or foreign is
+// the full list asked for, so a live target behind them is still found.
 constexpr int kSearchBuffer = 32;
 
 IDamageable* FirstLiving(kv::Collider* const* shapes, int count) {
@@ -53,9 +53,11 @@ IDamageable* CombatController::SeekDamageable(kv::Placement& placement) {
     const kv::LayerBits mask = useLayers ? layerMask : kv::LayerBits::All();
     kv::Collider* buffer[kSearchBuffer];
     const int count = kv::Physics::OverlapSphere(center, radius, std::span<kv::Collider*>(buffer), mask);
-    if (count < kSearchBuffer) return FirstLiving(buffer, count);
+    if (IDamageable* found = FirstLiving(buffer, count)) return found;
+    if (count < kSearchBuffer) return nullptr;
     const std::vector<kv::Collider*> all = kv::Physics::OverlapSphere(center, radius, mask);
-    return FirstLiving(all.data(), static_cast<int>(all.size()));
+    if (all.size() <= static_cast<size_t>(kSearchBuffer)) return nullptr;
+    return FirstLiving(all.data() + kSearchBuffer, static_cast<int>(all.size()) - kSearchBuffer);
 }
 
 void CombatController::Attack(IDamageable& damageable) {

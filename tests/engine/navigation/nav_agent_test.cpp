@@ -14,22 +14,28 @@ protected:
     }
 };
 
-// Within stoppingDistance of the end, and remainingDistance reads what is left: ~0 when it sails all the
-// way in, about the stopping distance when it stops short.
-TEST_F(NavAgentTest, ReachesTheDestinationWithinTheStoppingDistance) {
-    for (const float stopping : {0.0f, 2.0f}) {
+// It stands still at the stopping distance (braking early enough at any speed), and remainingDistance
+// reads what is left: ~0 when it sails all the way in.
+TEST_F(NavAgentTest, ReachesTheDestinationAndStopsAtTheStoppingDistance) {
+    struct Case {
+        float stopping, speed, acceleration;
+    };
+    for (const Case& c : {Case{0, 6, 20}, Case{0, 1, 8}, Case{0.3f, 6, 8}, Case{2, 6, 20}, Case{2, 6, 8}}) {
+        SCOPED_TRACE(::testing::Message() << "stopping " << c.stopping << " speed " << c.speed << " acceleration "
+                                          << c.acceleration);
         NavAgent& ship = AddAgent({-30, 0, -30});
-        ship.stoppingDistance = stopping;
+        ship.stoppingDistance = c.stopping;
+        ship.speed = c.speed;
+        ship.acceleration = c.acceleration;
         const Vec3 goal{30, 0, 25};  // the box is in the way
         ASSERT_TRUE(ship.SetDestination(goal));
-        EXPECT_TRUE(StepUntil([&] { return ship.velocity().Length() < 0.01f && Flat(ship.Place().Position(), goal) < 3; },
-                              30))
-            << "stopping " << stopping;
+        w.Step();
+        EXPECT_TRUE(StepUntil([&] { return ship.velocity().Length() < 0.001f; }, 120));
 
         const float left = Flat(ship.Place().Position(), goal);
-        EXPECT_LE(left, stopping + 0.05f) << "stopping " << stopping;
-        EXPECT_GE(left, stopping * 0.7f) << "stopped short, stopping " << stopping;
-        EXPECT_NEAR(ship.remainingDistance(), left, 0.05f) << "stopping " << stopping;
+        EXPECT_LT(left, c.stopping + 0.02f);
+        EXPECT_GT(left, c.stopping - 0.1f) << "braked in time";
+        EXPECT_NEAR(ship.remainingDistance(), left, 0.02f);
         EXPECT_TRUE(ship.hasPath());
         DestroyNow(ship.Owner());
     }

@@ -90,5 +90,30 @@ TEST_F(NavTest, TheFirstEnabledSurfaceIsTheOneInUse) {
     EXPECT_EQ(World().ActiveSurface(), &east) << "enabled after the other one";
 }
 
+// A surface baked again (a rock placed in code) takes its agents along, and their paths go around it.
+TEST_F(NavTest, ABakeAgainMovesAgentsOntoTheNewMeshAndPlansAgain) {
+    NavSurface& s = AddSurface({100, 100});
+    s.BakeNow();
+    NavAgent& ship = AddAgent({-30, 0, 0});
+    ship.SetDestination({30, 0, 0});
+    w.Step();
+    EXPECT_NEAR(ship.remainingDistance(), 60, 0.5f);
+
+    AddBox({0, 0, 0}, {10, 2, 30});
+    s.BakeNow();
+    w.Step();
+    EXPECT_TRUE(ship.hasPath());
+    EXPECT_FALSE(ship.pathPending());
+    EXPECT_GT(ship.remainingDistance(), 62) << "around the new rock";
+    bool touched = false;
+    EXPECT_TRUE(StepUntil(
+        [&] {
+            touched = touched || OutsideBox(ship.Place().Position(), {}, 5, 15) < kRadius - 0.35f;
+            return Flat(ship.Place().Position(), {30, 0, 0}) < 0.1f;
+        },
+        30));
+    EXPECT_FALSE(touched);
+}
+
 }  // namespace
 }  // namespace kv::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "engine/input/input_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/mat4.h"

@@ -1,0 +1,108 @@
+// Particle systems: bursts on enable, lifetimes, world-space motion, loops, caps, and Detach, which
+// lets an effect outlive the ship it was on and then removes itself.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+#include "engine/render/particle_system.h"
+#include "support/test_world.h"
+
+namespace kv::test {
+namespace {
+
+class ParticleTest : public ::testing::Test {
+protected:
+    /// An inactive object with a system whose particles are all alike (no randomness).
+    ParticleSystem& MakeSystem(SceneObject& o) {
+        o.SetActive(false);
+        auto& ps = o.AddComponent<ParticleSystem>();
+        ps.randomness = 0;
+        ps.lifetime = 1;
+        ps.burstCount = 10;
+        ps.startSpeed = 2;
+        ps.coneAngle = 0;  // straight up the object's up
+        ps.shapeRadius = 0;
+        return ps;
+    }
+    TestWorld w{0.1};
+};
+
+TEST_F(ParticleTest, BurstsWhenEnabledMovesInWorldSpaceAndDiesAfterItsLifetime) {
+    SceneObject& o = w.Create("Effect");
+    ParticleSystem& ps = MakeSystem(o);
+    ps.gravity = 10;
+    o.SetActive(true);
+    EXPECT_EQ(ps.ParticleCount(), 10);
+    w.Step(1);  // 0.1 s: up at 2/s, slowed by gravity
+    const auto& p = ps.Particles().front();
+    EXPECT_NEAR(p.velocity.y, 2 - 10 * 0.1f, 1e-4f);
+    EXPECT_NEAR(p.position.y, (2 - 1.0f) * 0.1f, 1e-4f);
+    // Moving the emitter leaves emitted particles where they are.
+    o.Place().SetPosition({50, 0, 0});
+    w.Step(1);
+    EXPECT_LT(ps.Particles().front().position.x, 1);
+    w.Step(8);  // 1.0 s in all
+    EXPECT_EQ(ps.ParticleCount(), 0);
+    EXPECT_FALSE(ps.IsPlaying());
+}
+
+TEST_F(ParticleTest, LoopsReburstUntilStoppedAndTheCapHolds) {
+    SceneObject& o = w.Create("Smoke");
+    ParticleSystem& ps = MakeSystem(o);
+    ps.loop = true;
+    ps.duration = 0.5f;
+    ps.lifetime = 10;
+    ps.rateOverTime = 20;
+    ps.maxParticles = 25;
+    o.SetActive(true);
+    w.Step(3);  // 0.3 s: the burst and 6 more
+    EXPECT_EQ(ps.ParticleCount(), 16);
+    w.Step(3);  // past the cycle: a second burst, capped
+    EXPECT_EQ(ps.ParticleCount(), 25);
+    ps.Stop();
+    EXPECT_FALSE(ps.IsEmitting());
+    EXPECT_TRUE(ps.IsPlaying());
+    ps.Stop(true);
+    EXPECT_EQ(ps.ParticleCount(), 0);
+}
+
+TEST_F(ParticleTest, FreezesWithGameTimeAndClearsWhenHidden) {
+    SceneObject& o = w.Create("Effect");
+    ParticleSystem& ps = MakeSystem(o);
+    o.SetActive(true);
+    const Vec3 before = ps.Particles().front().position;
+    Time::SetTimeScale(0);
+    w.Step(5);
+    EXPECT_EQ(ps.Particles().front().position, before);
+    Time::SetTimeScale(1);
+    o.SetActive(false);
+    EXPECT_EQ(ps.ParticleCount(), 0);
+    // Reuse from a pool replays the effect.
+    o.SetActive(true);
+    EXPECT_EQ(ps.ParticleCount(), 10);
+}
+
+TEST_F(ParticleTest, DetachedEffectOutlivesItsShipThenRemovesItself) {
+    SceneObject& ship = w.Create("Ship");
+    ship.Place().SetPosition({4, 0, 7});
+    SceneObject& fx = w.Create("Sinking", &ship.Place());
+    fx.Place().SetLocalPosition({0, 1, 0});
+    ParticleSystem& ps = MakeSystem(fx);
+    ps.loop = true;
+    ps.duration = 0.3f;
+    fx.SetActive(true);
+    Ref<SceneObject> fxRef(fx);
+    ps.Detach();
+    EXPECT_EQ(fx.Place().Parent(), nullptr);
+    EXPECT_EQ(fx.Place().Position(), (Vec3{4, 1, 7}));
+    Destroy(ship);
+    w.Step(2);
+    ASSERT_TRUE(fxRef) << "the effect went with its ship";
+    EXPECT_GT(ps.ParticleCount(), 0);
+    EXPECT_FALSE(ps.loop) << "a detached loop would never end";
+    w.Step(20);
+    EXPECT_FALSE(fxRef) << "the finished effect is still there";
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,141 @@
+// The render service: what it gathers from the scenes for the renderer, and when in the frame it draws.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "engine/render/dynamic_mesh.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
+#include "engine/routines/routine.h"
+#include "support/test_world.h"
+
+namespace kv::test {
+namespace {
+
+class RecordingRenderer : public Renderer {
+public:
+    void Draw(const RenderFrame& frame) override {
+        ++draws;
+        opaque = frame.opaque.size();
+        if (journal) journal->push_back("render");
+    }
+    int draws = 0;
+    size_t opaque = 0;
+    std::vector<std::string>* journal = nullptr;
+};
+
+class EndOfFrame : public Component {
+    KV_COMPONENT(EndOfFrame)
+public:
+    std::vector<std::string>* j = nullptr;
+    Routine Wait() {
+        co_await WaitEndOfFrame{};
+        j->push_back("end of frame");
+    }
+};
+
+class RenderSystemTest : public ::testing::Test {
+protected:
+    RenderSystemTest() {
+        SceneObject& cam = w.Create("Camera");
+        cam.Place().SetPosition({0, 10, -10});
+        cam.AddComponent<Camera>();
+        render.SetRenderer(&recorder);
+    }
+    MeshRenderer& Put(const std::string& mesh, Vec3 at, Rgba color = Rgba::White()) {
+        auto& r = w.Create(mesh).AddComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.color = color;
+        r.Place().SetPosition(at);
+        return r;
+    }
+    TestWorld w;
+    RenderSystem& render = w.runtime.GetService<RenderSystem>();
+    RecordingRenderer recorder;
+};
+
+TEST_F(RenderSystemTest, GathersVisibleMeshesSolidFirstAndSeeThroughBackToFront) {
+    Put("ship", {0, 0, 0});
+    MeshRenderer& hidden = Put("rock", {1, 0, 0});
+    hidden.Owner().SetActive(false);
+    MeshRenderer& off = Put("rock", {2, 0, 0});
+    off.SetEnabled(false);
+    Put("no_such_mesh", {3, 0, 0});
+    Put("cube", {0, 0, 5}, {1, 0, 0, 0.5f});   // far
+    Put("cube", {0, 0, -5}, {0, 1, 0, 0.5f});  // near the camera
+    Put("cube", {0, 0, 9}, {0, 0, 1, 0});      // invisible
+    RenderFrame f;
+    render.BuildFrame(f);
+    ASSERT_TRUE(f.hasCamera);
+    ASSERT_EQ(f.opaque.size(), 1u);
+    EXPECT_EQ(f.opaque[0].mesh->Name(), "ship");
+    ASSERT_EQ(f.transparent.size(), 2u);
+    EXPECT_EQ(f.transparent[0].color, (Rgba{1, 0, 0, 0.5f})) << "the farther one is drawn first";
+    EXPECT_EQ(f.transparent[1].color, (Rgba{0, 1, 0, 0.5f}));
+    // The model matrix is the object's placement.
+    const Vec3 p = f.transparent[0].model.TransformPoint({0, 0, 0});
+    EXPECT_EQ(p, (Vec3{0, 0, 5}));
+}
+
+TEST_F(RenderSystemTest, ADynamicMeshReplacesTheNamedOneAndChangesAreSeen) {
+    MeshRenderer& r = Put("ship", {0, 0, 0});
+    DynamicMesh& d = r.Owner().AddComponent<DynamicMesh>();
+    RenderFrame f;
+    render.BuildFrame(f);
+    EXPECT_EQ(f.opaque[0].mesh->Name(), "ship") << "an empty dynamic mesh leaves the named one";
+    Mesh& cone = d.GetMesh();
+    cone.SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 1}});
+    cone.SetTriangles({0, 1, 2});
+    render.BuildFrame(f);
+    ASSERT_EQ(f.opaque.size(), 1u);
+    EXPECT_EQ(f.opaque[0].mesh.get(), &cone);
+    const uint64_t v = cone.Version();
+    cone.SetVertices({{0, 0, 0}, {0, 0, 2}, {2, 0, 2}});
+    EXPECT_GT(cone.Version(), v) << "the renderer would keep drawing the old outline";
+}
+
+TEST_F(RenderSystemTest, TheSunAndParticlesComeWithTheFrame) {
+    RenderFrame f;
+    render.BuildFrame(f);
+    EXPECT_EQ(f.sunDirection, Light::DefaultDirection());
+    SceneObject& sun = w.Create("Sun");
+    sun.Place().SetRotation(Quat::LookRotation({0, -1, 1}));
+    sun.AddComponent<Light>();
+    SceneObject& fx = w.Create("Fx");
+    fx.SetActive(false);
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.burstCount = 7;
+    ps.additive = true;
+    fx.SetActive(true);
+    render.BuildFrame(f);
+    EXPECT_EQ(f.sunDirection, (Vec3{0, -1, 1}).Normalized());
+    EXPECT_EQ(f.additiveParticles.size(), 7u);
+    EXPECT_TRUE(f.particles.empty());
+}
+
+TEST_F(RenderSystemTest, DrawsAfterTheLateUpdatesAndBeforeEndOfFrameRoutines) {
+    std::vector<std::string> journal;
+    recorder.journal = &journal;
+    Put("ship", {0, 0, 0});
+    auto& rec = w.Create("Rec").AddComponent<Recorder>();
+    rec.onLateUpdate = [&](Recorder&) { journal.push_back("late"); };
+    auto& eof = w.Create("Eof").AddComponent<EndOfFrame>();
+    eof.j = &journal;
+    w.Step();
+    eof.StartRoutine(eof.Wait());
+    w.Step();
+    const std::vector<std::string> secondFrame(journal.begin() + 2, journal.end());
+    EXPECT_EQ(secondFrame, (std::vector<std::string>{"late", "render", "end of frame"}));
+    EXPECT_EQ(recorder.opaque, 1u);
+    // With the null renderer nothing is gathered any more.
+    render.SetRenderer(nullptr);
+    Put("boat", {0, 0, 0});
+    w.Step();
+    EXPECT_EQ(render.LastFrame().opaque.size(), 1u);
+    EXPECT_EQ(recorder.draws, 2);
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -1,0 +1,242 @@
+// Drawing the interface, measured without OpenGL: fills crop or mask images, canvases stack by
+// sortOrder and hierarchy, everything scales with the screen height, world-space canvases face the
+// camera at their object, text is measured, aligned, wrapped and decoded from UTF-8, and the held
+// joystick shows its ring and knob.
+
+#include <gtest/gtest.h>
+
+#include "engine/input/input_system.h"
+#include "engine/input/joystick.h"
+#include "engine/render/camera.h"
+#include "engine/render/font_atlas.h"
+#include "engine/render/ui_draw_list.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_drawing.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
+#include "support/test_world.h"
+
+namespace kv::test {
+namespace {
+
+class UiDrawingTest : public ::testing::Test {
+protected:
+    UiDrawingTest() { input.SetScreenSize({540, 960}); }
+
+    SceneObject& MakeCanvas(int sortOrder = 0, CanvasMode mode = CanvasMode::ScreenSpace) {
+        SceneObject& o = w.Create("Canvas");
+        auto& c = o.AddComponent<Canvas>();
+        c.sortOrder = sortOrder;
+        c.mode = mode;
+        o.AddComponent<UiRect>();
+        return o;
+    }
+    UiImage& MakeImage(SceneObject& parent, Vec2 size, Vec2 position, Rgba color = Rgba::White()) {
+        SceneObject& o = w.Create("Image", &parent.Place());
+        auto& r = o.AddComponent<UiRect>();
+        r.size = size;
+        r.position = position;
+        auto& i = o.AddComponent<UiImage>();
+        i.color = color;
+        return i;
+    }
+    UiDrawList Draw() {
+        UiDrawList list;
+        UiDrawing::Build(list, w.runtime, Camera::Main());
+        return list;
+    }
+    static Vec2 Min(const UiVertex* q) { return {q[0].position.x, q[0].position.y}; }
+    static Vec2 Max(const UiVertex* q) { return {q[2].position.x, q[2].position.y}; }
+
+    TestWorld w;
+    InputSystem& input = w.runtime.GetService<InputSystem>();
+};
+
+TEST_F(UiDrawingTest, FillAmountCropsOrMasksTheImage) {
+    struct Case {
+        FillMethod method;
+        float fill;
+        bool drawn;
+        Vec2 size;  // of the drawn quad
+        UiMask mask;
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0.5f, true, {100, 40}, UiMask::None},
+        {FillMethod::Vertical, 0.25f, true, {200, 10}, UiMask::None},
+        {FillMethod::Radial, 0.3f, true, {200, 40}, UiMask::Radial},
+        {FillMethod::Horizontal, 1.7f, true, {200, 40}, UiMask::None},
+        {FillMethod::Horizontal, 0.0f, false, {}, UiMask::None},
+        {FillMethod::Vertical, -0.2f, false, {}, UiMask::None},
+    };
+    SceneObject& canvas = MakeCanvas();
+    UiImage& image = MakeImage(canvas, {200, 40}, {0, 0});
+    for (const Case& c : cases) {
+        image.fillMethod = c.method;
+        image.fillAmount = c.fill;
+        const UiDrawList list = Draw();
+        ASSERT_EQ(list.QuadCount(), c.drawn ? 1u : 0u) << c.fill;
+        if (!c.drawn) continue;
+        const UiVertex* q = list.Quad(0);
+        // The rect is centred on the screen: 170..370 by 460..500; fills start at its left and bottom.
+        EXPECT_EQ(Min(q), (Vec2{170, 460})) << c.fill;
+        EXPECT_EQ(Max(q) - Min(q), c.size) << c.fill;
+        EXPECT_EQ(q[0].size, (Vec2{200, 40})) << "shapes are drawn against the whole rect";
+        EXPECT_EQ(static_cast<int>(q[0].mask), static_cast<int>(c.mask));
+        if (c.mask == UiMask::Radial) {
+            EXPECT_FLOAT_EQ(q[0].fill, c.fill);
+        }
+    }
+}
+
+TEST_F(UiDrawingTest, CanvasesStackBySortOrderThenHierarchyAndScaleWithTheScreenHeight) {
+    SceneObject& top = MakeCanvas(5);
+    SceneObject& bottom = MakeCanvas(1);
+    MakeImage(top, {10, 10}, {0, 0}, Rgba::Red());
+    UiImage& parent = MakeImage(bottom, {10, 10}, {0, 0}, Rgba::Green());
+    MakeImage(parent.Owner(), {10, 10}, {0, 0}, Rgba::Blue());
+    UiImage& hidden = MakeImage(bottom, {10, 10}, {0, 0}, Rgba::Black());
+    hidden.Owner().SetActive(false);
+    MakeImage(bottom, {10, 10}, {0, 0}, Rgba::Clear());
+    UiDrawList list = Draw();
+    ASSERT_EQ(list.QuadCount(), 3u);
+    EXPECT_EQ(list.Quad(0)->color, Rgba::Green());
+    EXPECT_EQ(list.Quad(1)->color, Rgba::Blue());
+    EXPECT_EQ(list.Quad(2)->color, Rgba::Red());
+    // A taller window draws the same interface larger: 1920 pixels high is twice the reference.
+    input.SetScreenSize({1080, 1920});
+    list = Draw();
+    EXPECT_EQ(Max(list.Quad(0)) - Min(list.Quad(0)), (Vec2{20, 20}));
+    EXPECT_EQ(Min(list.Quad(0)), (Vec2{530, 950}));
+}
+
+TEST_F(UiDrawingTest, WorldSpaceCanvasesFaceTheCameraAtTheirObject) {
+    SceneObject& cam = w.Create("Camera");
+    cam.Place().SetPosition({0, 10, -10});
+    cam.Place().LookAt({0, 0, 0});
+    cam.AddComponent<Camera>();
+    SceneObject& ship = w.Create("Ship");
+    ship.Place().SetPosition({3, 0, 4});
+    SceneObject& bar = w.Create("Bar", &ship.Place());
+    bar.Place().SetLocalPosition({0, 2, 0});
+    bar.Place().SetLocalScale({0.01f, 0.01f, 0.01f});
+    auto& c = bar.AddComponent<Canvas>();
+    c.mode = CanvasMode::WorldSpace;
+    bar.AddComponent<UiRect>().size = {100, 20};
+    SceneObject& fill = w.Create("Fill", &bar.Place());
+    auto& r = fill.AddComponent<UiRect>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.size = {0, 0};
+    fill.AddComponent<UiImage>().fillAmount = 0.5f;
+    const UiDrawList list = Draw();
+    ASSERT_EQ(list.QuadCount(), 1u);
+    ASSERT_EQ(list.Batches().size(), 1u);
+    EXPECT_EQ(list.Batches()[0].space, UiSpace::World);
+    const UiVertex* q = list.Quad(0);
+    // Half of a 1 x 0.2 bar centred at (3, 2, 4), along the camera's right and up.
+    const Vec3 right = cam.Place().Right(), up = cam.Place().Up();
+    EXPECT_EQ(q[0].position, (Vec3{3, 2, 4} - right * 0.5f - up * 0.1f));
+    EXPECT_EQ(q[2].position, (Vec3{3, 2, 4} + up * 0.1f));
+    // Without a camera there is nothing to face.
+    cam.SetActive(false);
+    EXPECT_EQ(Draw().QuadCount(), 0u);
+}
+
+TEST_F(UiDrawingTest, TheHeldJoystickShowsItsRingAndKnob) {
+    SceneObject& canvas = MakeCanvas();
+    SceneObject& o = w.Create("Stick", &canvas.Place());
+    auto& r = o.AddComponent<UiRect>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.size = {0, 0};
+    Joystick& stick = o.AddComponent<Joystick>();
+    w.Step();
+    EXPECT_EQ(Draw().QuadCount(), 0u);
+    input.FeedPointerDown({200, 300});
+    w.Step();
+    input.FeedPointerMove({260, 300});
+    w.Step();
+    ASSERT_TRUE(stick.IsHeld());
+    const UiDrawList list = Draw();
+    ASSERT_EQ(list.QuadCount(), 3u);
+    auto centre = [&](size_t i) { return (Min(list.Quad(i)) + Max(list.Quad(i))) * 0.5f; };
+    EXPECT_EQ(centre(0), (Vec2{200, 300}));
+    EXPECT_EQ(static_cast<int>(list.Quad(1)->shape), static_cast<int>(UiShape::Ring));
+    EXPECT_EQ(centre(2), (Vec2{260, 300}));
+}
+
+// --- text ------------------------------------------------------------------------------------------
+
+class TextTest : public UiDrawingTest {
+protected:
+    void SetUp() override {
+        try {
+            font = &FontAtlas::Shared();
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << e.what();
+        }
+    }
+    FontAtlas* font = nullptr;
+};
+
+TEST_F(TextTest, MeasuresInProportionToTheSizeAndBoldIsWider) {
+    const float w32 = font->MeasureLine("Next level", 32, false);
+    EXPECT_GT(w32, 100);
+    EXPECT_LT(w32, 250);
+    EXPECT_NEAR(font->MeasureLine("Next level", 64, false), 2 * w32, 1.0f);
+    EXPECT_GT(font->MeasureLine("Next level", 32, true), w32);
+    EXPECT_FLOAT_EQ(font->MeasureLine("", 32, false), 0);
+    EXPECT_GE(font->LineHeight(32), 32);
+    EXPECT_NEAR(font->LineHeight(64), 2 * font->LineHeight(32), 1e-3f);
+}
+
+TEST_F(TextTest, AlignsWithinItsRectAndCentresTheBlock) {
+    const ScreenRect rect{{100, 100}, {400, 200}};
+    for (TextAlign a : {TextAlign::Left, TextAlign::Center, TextAlign::Right}) {
+        std::vector<GlyphQuad> q;
+        font->LayoutText("Victory", rect, 40, a, true, q);
+        ASSERT_EQ(q.size(), 7u);
+        const float left = q.front().min.x, right = q.back().max.x;
+        const float width = font->MeasureLine("Victory", 40, true);
+        const float expected = a == TextAlign::Left ? 100.0f : a == TextAlign::Right ? 400.0f : 250.0f;
+        const float actual = a == TextAlign::Left ? left : a == TextAlign::Right ? right : left + width / 2;
+        EXPECT_NEAR(actual, expected, 4) << static_cast<int>(a);
+        float low = 1e9f, high = -1e9f;
+        for (const GlyphQuad& g : q) {
+            low = std::min(low, g.min.y);
+            high = std::max(high, g.max.y);
+        }
+        // Capitals without descenders sit a little above the middle of the rect, inside it.
+        EXPECT_GT(low, 124);
+        EXPECT_LT(high, 176);
+        EXPECT_NEAR((low + high) / 2, 150, 8);
+    }
+}
+
+TEST_F(TextTest, WrapsAtSpacesAndNewlinesAndDecodesUtf8) {
+    const auto lines = font->WrapLines("Sink every enemy ship\nto win", 30, false, 160);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.back(), "to win");
+    for (const auto& l : lines) EXPECT_LE(font->MeasureLine(l, 30, false), 160) << l;
+    EXPECT_EQ(FontAtlas::DecodeUtf8("é€"), (std::u32string{0xE9, 0x20AC}));
+    EXPECT_EQ(FontAtlas::DecodeUtf8("a\xFF" "b"), (std::u32string{U'a', 0xFFFD, U'b'}));
+    // A character outside the atlas is drawn as '?'.
+    EXPECT_FLOAT_EQ(font->MeasureLine("\xF0\x9F\x90\xB3", 30, false), font->MeasureLine("?", 30, false));
+}
+
+TEST_F(TextTest, LabelsDrawOneQuadPerVisibleGlyphFromTheAtlas) {
+    SceneObject& canvas = MakeCanvas();
+    SceneObject& o = w.Create("Label", &canvas.Place());
+    o.AddComponent<UiRect>().size = {400, 60};
+    auto& t = o.AddComponent<UiText>();
+    t.text = "Tap to start";
+    const UiDrawList list = Draw();
+    EXPECT_EQ(list.QuadCount(), 10u) << "two spaces draw nothing";
+    ASSERT_EQ(list.Batches().size(), 1u);
+    EXPECT_EQ(list.Batches()[0].image, &font->AtlasImage());
+    EXPECT_EQ(font->AtlasImage().Channels(), 1);
+}
+
+}  // namespace
+}  // namespace kv::test
