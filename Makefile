@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps configure build test bench clean
+.PHONY: deps configure build test bench play clean
 
 deps:
 	scripts/install-deps
@@ -18,6 +18,9 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/korvessa-bench
+
+play: build
+	$(BUILD_DIR)/korvessa
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -25,11 +25,12 @@ struct Options {
     uint64_t seed = 1;
     double fixedDt = 1.0 / 60.0;
     bool quiet = false;
+    bool trace = false;
 };
 
 const char* kUsage =
     "usage: korvessa-autoplay [--assets DIR] [--build-list FILE] [--data-dir DIR] [--levels N]\n"
-    "                         [--max-seconds S] [--seed N] [--fixed-dt SECONDS] [--quiet]\n";
+    "                         [--max-seconds S] [--seed N] [--fixed-dt SECONDS] [--quiet] [--trace]\n";
 
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -65,6 +66,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             } else if (a == "--fixed-dt") {
                 if (!value(v)) return false;
                 o.fixedDt = std::stod(v);
+            } else if (a == "--trace") {
+                o.trace = true;
             } else if (a == "--quiet") {
                 o.quiet = true;
             } else if (a == "--help" || a == "-h") {
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
         GameCore::GameSession session(so);
         GameCore::Autoplay::Bot bot(session);
         bot.SetMaxSeconds(o.maxSeconds);
+        bot.SetTrace(o.trace);
         bot.OnLevelFinished([&](const GameCore::Autoplay::LevelResult& r) {
             ++finished;
             wins += r.outcome == "success";

@@ -11,6 +11,7 @@
 #include "engine/physics/physics_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/animator.h"
+#include "engine/render/render_types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
@@ -34,6 +35,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<NavAgent>();
     TypeRegistry::Register<Joystick>();
     TypeRegistry::Register<Animator>();
+    RegisterRenderTypes();
 }
 
 }  // namespace kv

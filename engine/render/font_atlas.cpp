@@ -71,7 +71,17 @@ std::vector<std::string> FontAtlas::CandidatePaths(bool bold) {
 
 FontAtlas& FontAtlas::Shared() {
     static std::unique_ptr<FontAtlas> atlas;
-    if (!atlas) atlas.reset(new FontAtlas());
+    // A missing font is looked for once, not again at every label of every frame.
+    static std::string failure;
+    if (!atlas) {
+        if (!failure.empty()) throw std::runtime_error(failure);
+        try {
+            atlas.reset(new FontAtlas());
+        } catch (const std::exception& e) {
+            failure = e.what();
+            throw;
+        }
+    }
     return *atlas;
 }
 

@@ -3,9 +3,14 @@
 // window with an off-screen framebuffer of an exact size), its event pump, frame pacing and PNG
 // screenshots. The desktop game and the autoplay bot's rendering mode both use it.
 //
-//   kv::RenderDriver driver({.width = 540, .height = 960});
+//   kv::RenderDriver driver({.width = 540, .height = 960, .offscreen = true});
 //   driver.Attach(runtime);
-//   while (!driver.Pump().quit) { runtime.Frame(dt); driver.Present(); }
+//   while (...) {
+//       driver.Pump(nullptr);  // a bot feeds its own input
+//       runtime.Frame(1.0 / 60);
+//       if (due) driver.SaveScreenshot(dir + "/shot-0001.png");
+//       driver.Present();
+//   }
 //   driver.Detach(runtime);
 
 #include <memory>

@@ -1,6 +1,7 @@
 #include "game/autoplay/bot.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/time.h"
@@ -55,7 +56,14 @@ Bot::~Bot() {
 
 void Bot::EnterLevelIfNew() {
     std::string scene = session_.CurrentScenePath();
-    if (scene == sceneSeen_ || session_.Scenes().PendingCount() > 0) return;
+    if (awaitingLoad_) {
+        if (session_.Scenes().PendingCount() > 0) sawLoad_ = true;
+        if (!sawLoad_ || session_.Scenes().PendingCount() > 0) return;
+        awaitingLoad_ = false;
+        sawLoad_ = false;
+    } else if (scene == sceneSeen_ || session_.Scenes().PendingCount() > 0) {
+        return;
+    }
     sceneSeen_ = scene;
     levelActive_ = IsLevelScene(scene);
     outcomePending_ = false;
@@ -97,6 +105,7 @@ void Bot::Finish(const std::string& outcome) {
     current_.enemiesSunk = current_.enemies - alive;
     if (onFinished_) onFinished_(current_);
     levelActive_ = false;
+    awaitingLoad_ = true;
 }
 
 void Bot::BeforeFrame(double dt) {
@@ -122,7 +131,6 @@ void Bot::BeforeFrame(double dt) {
         Release();
         Finish("timeout");
         if (auto* loader = session_.Runtime().FindFirst<LevelLoader>()) LevelManager::LoadScene(*loader);
-        sceneSeen_.clear();  // the same scene comes again: a new attempt
         return;
     }
     Steer();
@@ -198,9 +206,17 @@ void Bot::Steer() {
         holdCenter_ = {screen.x * 0.5f, screen.y * 0.3f};
         in.FeedPointerDown(holdCenter_);
         holding_ = true;
+        return;  // the stick centres where the finger lands: drag from the next frame on
     }
     float reach = stick->RangePixels();
     in.FeedPointerMove(holdCenter_ + kv::Vec2{heading.x, heading.z} * reach);
+    if (trace_ && current_.seconds >= nextTrace_) {
+        nextTrace_ = current_.seconds + 1.0;
+        auto* hp = movement->Owner().GetComponent<PlayerHealth>();
+        std::fprintf(stderr, "[bot] t=%.1f ship=(%.1f,%.1f) hp=%d target=(%.1f,%.1f) dist=%.1f fight=%d stick=(%.2f,%.2f)\n",
+                     current_.seconds, me.x, me.z, hp ? hp->CurrentHealth() : -1, target.x, target.z, best, fight ? 1 : 0,
+                     stick->Horizontal(), stick->Vertical());
+    }
 }
 
 }  // namespace GameCore::Autoplay

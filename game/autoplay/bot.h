@@ -33,6 +33,8 @@ public:
     void BeforeFrame(double dt);
     /// Game seconds a level may last before it counts as a timeout (the bot then restarts it).
     void SetMaxSeconds(double seconds) { maxSeconds_ = seconds; }
+    /// Writes the bot's view (ship, health, target, stick) to stderr about once a game second.
+    void SetTrace(bool on) { trace_ = on; }
     /// Called once per finished level.
     void OnLevelFinished(std::function<void(const LevelResult&)> callback) { onFinished_ = std::move(callback); }
 
@@ -48,11 +50,15 @@ private:
     GameSession& session_;
     std::function<void(const LevelResult&)> onFinished_;
     double maxSeconds_ = 180;
+    bool trace_ = false;
+    double nextTrace_ = 0;
     LevelResult current_;
     std::string sceneSeen_;
     bool levelActive_ = false;
     bool outcomePending_ = false;
     bool holding_ = false;
+    bool awaitingLoad_ = false;  // a level was finished: wait for the next (or the same) scene to load
+    bool sawLoad_ = false;
     double waitAfterOutcome_ = 0;
     kv::Vec2 holdCenter_{};
     int circleSign_ = 1;

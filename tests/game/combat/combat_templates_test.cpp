@@ -33,8 +33,7 @@ class CombatTemplates : public ::testing::Test {
 protected:
     CombatTemplates() : db(GameCore::GameSession::DefaultAssetsFolder()) {
         kv::RegisterEngineTypes();
-        RegisterLibraryTypes();
-        GameCore::RegisterCombatTypes();
+        GameCore::RegisterGameTypes();  // the ship templates carry movement, progression and AI parts too
     }
     const kv::SceneObject& Root(const char* path) { return *db.LoadTemplate(path).root; }
     static std::vector<float> SideOffsets(const kv::SceneObject& ship) {
@@ -135,8 +134,7 @@ TEST_F(CombatTemplates, APlayerShipFromItsTemplateSinksAnEnemyFromItsTemplate) {
     }
     int hits = 0, landings = 0;
     db.Load<GameEventShotArg>("data/combat/CannonBallHit.asset.json").AddListener([&](OnShotEventArg hit) {
-        EXPECT_FALSE(hit.isPlayer);
-        ++hits;
+        if (!hit.isPlayer) ++hits;  // the enemy fires back: count the player's hits only
     });
     db.Load<DataAssetEvents::GameEventVec3>("data/combat/CannonBallLanded.asset.json").AddListener(
         [&](kv::Vec3) { ++landings; });
@@ -147,10 +145,10 @@ TEST_F(CombatTemplates, APlayerShipFromItsTemplateSinksAnEnemyFromItsTemplate) {
     w.StepSeconds(6);
     EXPECT_TRUE(health->isDead());
     EXPECT_GE(hits, full / 15);
-    EXPECT_EQ(hits, landings) << "every ball of the player lands on the enemy";
+    EXPECT_GE(landings, hits);
     EXPECT_TRUE(player.GetComponent<PlayerCombatController>()->CombatController().IsOutOfCombat())
         << "a sunk enemy is no target";
-    EXPECT_EQ(player.GetComponent<PlayerHealth>()->CurrentHealth(), 100) << "the enemy has no weapons yet";
+    EXPECT_GT(player.GetComponent<PlayerHealth>()->CurrentHealth(), 0) << "a level-1 enemy does not sink the player";
     EXPECT_EQ(w.log.Count(kv::LogLevel::Error), 0u);
 }
 

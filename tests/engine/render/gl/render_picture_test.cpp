@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "engine/assets/asset_database.h"
 #include "engine/render/camera.h"
 #include "engine/render/dynamic_mesh.h"
 #include "engine/render/font_atlas.h"
@@ -18,6 +20,7 @@
 #include "engine/render/render_demo.h"
 #include "engine/render/render_driver.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sprite_library.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
@@ -247,6 +250,29 @@ TEST_F(RenderPictureTest, ScreenshotsReadBackAsDrawn) {
         EXPECT_EQ(data[i * 3 + 2], frame[i * 4 + 2]) << i;
     }
     stbi_image_free(data);
+}
+
+TEST_F(RenderPictureTest, SpritesDrawUprightInTheirTint) {
+    // A 2 x 2 sprite: red over blue. The tint halves the red.
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "sprites");
+    const uint8_t px[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    ASSERT_TRUE(stbi_write_png((folder.Path() / "sprites/flag.png").string().c_str(), 2, 2, 4, px, 8));
+    AssetDatabase assets(folder.Path());
+    assets.MakeCurrent();
+    SpriteLibrary::ClearForTests();
+    SceneObject& canvas = w.Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<UiRect>();
+    UiImage& image = Panel(canvas, {0, 0}, {80, 80}, {0.5f, 1, 1, 1});
+    image.sprite = "sprites/flag.png";
+    const Picture pic = Shoot();
+    const Pixel top = pic.At(135, 255), bottom = pic.At(135, 225);
+    EXPECT_NEAR(top.r, 128, 3);
+    EXPECT_LT(top.b, 5);
+    EXPECT_NEAR(bottom.b, 255, 3);
+    EXPECT_LT(bottom.r, 5);
+    SpriteLibrary::ClearForTests();
 }
 
 TEST_F(RenderPictureTest, TheDemoSeaDrawsWithoutErrors) {
