@@ -12,6 +12,12 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "engine/navigation/nav_agent.h"
+#include "game/ai/enemy_state_machine.h"
+#include "game/combat/enemy_kill_behaviour.h"
+#include "game/progression/experience_user.h"
+#include "game/progression/upgradable_ship.h"
+#include "game/register_types.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/runtime.h"
 #include "engine/core/schema.h"
@@ -64,8 +70,7 @@ double Percentile(std::vector<double> sorted, double q) {
 void CombatShips100(benchmark::State& state) {
     Log::SetStderrLevel(LogLevel::Warning);
     RegisterEngineTypes();
-    RegisterLibraryTypes();
-    GameCore::RegisterCombatTypes();
+    GameCore::RegisterGameTypes();
     Random::Seed(1);
     AssetDatabase db(GameCore::GameSession::DefaultAssetsFolder());
     Runtime runtime;
@@ -100,6 +105,14 @@ void CombatShips100(benchmark::State& state) {
         const float heading = 360.0f * static_cast<float>(i) / enemies;
         const Vec3 at = Quat::Euler(0, heading, 0) * Vec3{0, 0, radius};
         SceneObject& enemy = runtime.Spawn(enemyTemplate, at, Quat::Euler(0, heading + 90, 0));
+        // Only the guns are measured here: the ship's own brain, levels and sinking go before they start.
+        for (Component* part : std::vector<Component*>{enemy.GetComponent<GameCore::States::EnemyStateMachine>(),
+                                                       enemy.GetComponent<GameCore::LevelSystem::UpgradableShip>(),
+                                                       enemy.GetComponent<GameCore::LevelSystem::ExperienceUser>(),
+                                                       enemy.GetComponent<NavAgent>(),
+                                                       enemy.GetComponent<EnemyKillBehaviour>()}) {
+            if (part) runtime.DestroyNow(*part);
+        }
         auto& gunner = enemy.AddComponent<BenchGunner>();
         std::vector<Ref<Cannon>> cannons;
         for (Cannon* c : enemy.GetComponentsInChildren<Cannon>()) cannons.emplace_back(c);
