@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/math/random.h"
+#include "engine/render/render_driver.h"
 #include "game/autoplay/bot.h"
 #include "game/game_session.h"
 
@@ -26,11 +28,15 @@ struct Options {
     double fixedDt = 1.0 / 60.0;
     bool quiet = false;
     bool trace = false;
+    bool render = false;
+    std::filesystem::path screenshots;
+    double screenshotEvery = 5;
 };
 
 const char* kUsage =
     "usage: korvessa-autoplay [--assets DIR] [--build-list FILE] [--data-dir DIR] [--levels N]\n"
-    "                         [--max-seconds S] [--seed N] [--fixed-dt SECONDS] [--quiet] [--trace]\n";
+    "                         [--max-seconds S] [--seed N] [--fixed-dt SECONDS] [--quiet] [--trace]\n"
+    "                         [--render [--screenshots DIR] [--screenshot-every SECONDS]]\n";
 
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -66,6 +72,14 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             } else if (a == "--fixed-dt") {
                 if (!value(v)) return false;
                 o.fixedDt = std::stod(v);
+            } else if (a == "--render") {
+                o.render = true;
+            } else if (a == "--screenshots") {
+                if (!value(v)) return false;
+                o.screenshots = v;
+            } else if (a == "--screenshot-every") {
+                if (!value(v)) return false;
+                o.screenshotEvery = std::stod(v);
             } else if (a == "--trace") {
                 o.trace = true;
             } else if (a == "--quiet") {
@@ -81,6 +95,14 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             error = "bad value for " + a + ": " + v;
             return false;
         }
+    }
+    if (!o.screenshots.empty() && !o.render) {
+        error = "--screenshots needs --render";
+        return false;
+    }
+    if (o.screenshotEvery <= 0) {
+        error = "--screenshot-every must be positive";
+        return false;
     }
     if (o.levels < 1 || o.maxSeconds <= 0 || o.fixedDt <= 0 || o.fixedDt > 0.25) {
         error = "--levels, --max-seconds and --fixed-dt must be positive (and --fixed-dt at most 0.25)";
@@ -140,15 +162,35 @@ int main(int argc, char** argv) {
                         Escape(r.scene).c_str(), r.level, r.outcome.c_str(), r.seconds, r.enemiesSunk, r.enemies);
             std::fflush(stdout);
         });
+        // Drawing is optional: an off-screen frame of phone size, with screenshots at a fixed game pace.
+        std::unique_ptr<kv::RenderDriver> driver;
+        if (o.render) {
+            kv::RenderDriverOptions ro;
+            ro.offscreen = true;
+            ro.vsync = false;
+            driver = std::make_unique<kv::RenderDriver>(ro);
+            driver->Attach(session.Runtime());
+            if (!o.screenshots.empty()) std::filesystem::create_directories(o.screenshots);
+        }
         session.Start();
         // A hard cap on frames, so a run that never finishes a level still ends.
         const double realLimit = (o.maxSeconds + 30.0) * (o.levels + 1);
-        double real = 0;
+        double real = 0, nextShot = o.screenshotEvery;
+        int shots = 0;
         while (finished < o.levels && real < realLimit) {
+            if (driver) driver->Pump(nullptr);
             bot.BeforeFrame(o.fixedDt);
             session.Frame(o.fixedDt);
             real += o.fixedDt;
+            if (driver && !o.screenshots.empty() && real >= nextShot) {
+                nextShot += o.screenshotEvery;
+                char name[32];
+                std::snprintf(name, sizeof name, "shot-%04d.png", ++shots);
+                driver->SaveScreenshot((o.screenshots / name).string());
+            }
+            if (driver) driver->Present();
         }
+        if (driver) driver->Detach(session.Runtime());
         if (finished < o.levels) {
             std::cerr << "korvessa-autoplay: stopped after " << real << " s with " << finished << " of " << o.levels
                       << " levels finished\n";

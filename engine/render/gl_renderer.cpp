@@ -110,8 +110,8 @@ void main() {
     float diffuse = max(dot(n, -uSunDir), 0.0);
     vec3 c = base * (0.62 + 0.5 * diffuse);
     vec3 view = normalize(uCameraPos - vWorld);
-    float spec = pow(max(dot(reflect(uSunDir, n), view), 0.0), 48.0);
-    c += uSunColor * spec * 0.35;
+    float glint = pow(max(dot(reflect(uSunDir, n), view), 0.0), 48.0);
+    c += uSunColor * glint * 0.35;
     fragColor = vec4(Fog(c, vWorld), 1.0);
 }
 )";

@@ -259,7 +259,9 @@ std::shared_ptr<Mesh> Ship(const std::string& name, const ShipLook& look) {
     Hull(b, sections, look.hull);
     // Stern castle and its rail.
     b.Box({0, 0.95f, -1.62f}, {0.52f, 0.2f, 0.38f}, look.hull.upper);
-    b.Box({0, 1.17f, -1.62f}, {0.55f, 0.03f, 0.41f}, look.hull.trim);
+    b.Box({0, 1.165f, -1.62f}, {0.5f, 0.025f, 0.36f}, look.hull.deck);
+    for (float side : {-1.0f, 1.0f}) b.Box({side * 0.52f, 1.2f, -1.62f}, {0.03f, 0.06f, 0.4f}, look.hull.trim);
+    b.Box({0, 1.2f, -2.0f}, {0.55f, 0.06f, 0.03f}, look.hull.trim);
     // Gun ports along both sides.
     for (float z : {-0.9f, 0.0f, 0.8f}) {
         const float w = WidthAt(sections, z);

@@ -116,7 +116,10 @@ std::vector<UiGraphic*> UiRaycast::RaycastAll(Vec2 point) {
     if (!r) return hits;
     std::vector<Canvas*> canvases;
     for (Canvas* c : r->FindAll<Canvas>()) {
-        if (c->IsActiveAndEnabled() && c->mode == CanvasMode::ScreenSpace && !c->Owner().Parent()) canvases.push_back(c);
+        // Root canvases only (as drawn): a canvas inside another is part of it.
+        const SceneObject* parent = c->Owner().Parent();
+        bool nested = parent && parent->GetComponentInParent<Canvas>() != nullptr;
+        if (c->IsActiveAndEnabled() && c->mode == CanvasMode::ScreenSpace && !nested) canvases.push_back(c);
     }
     // Top canvas first; within a canvas, what comes later in the hierarchy is drawn on top.
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });

@@ -70,7 +70,7 @@ TEST_F(CombatTemplates, ThePlayerShipMatchesTheSaveDefaults) {
 
     EXPECT_TRUE(controller->CombatController().UseLayers());
     EXPECT_EQ(controller->CombatController().LayerMask(), kv::Layers::Mask({"Enemy"}));
-    EXPECT_EQ(SideOffsets(player), (std::vector<float>{-1.2f, 1.2f}));
+    EXPECT_EQ(SideOffsets(player), (std::vector<float>{-0.8f, 0.8f}));
     const auto& driven = GetField<std::vector<kv::Ref<Cannon>>>(controller->CombatController(), "cannons");
     ASSERT_EQ(driven.size(), 2u);
     for (const auto& c : driven) EXPECT_EQ(&c->Owner().Parent()->Place(), &player.Place());
@@ -84,7 +84,7 @@ TEST_F(CombatTemplates, TheEnemyShipAndTheBallAreWiredUp) {
     ASSERT_NE(health, nullptr);
     ASSERT_NE(health->DamageableData(), nullptr);
     EXPECT_GT(health->DamageableData()->MaxHealth(), 0);
-    EXPECT_EQ(SideOffsets(enemy), (std::vector<float>{-1.2f, 1.2f}));
+    EXPECT_EQ(SideOffsets(enemy), (std::vector<float>{-0.8f, 0.8f}));
     for (const Cannon* c : enemy.GetComponentsInChildren<Cannon>(true)) {
         EXPECT_EQ(c->DamagableLayer(), kv::Layers::Mask({"Player"}));
     }
