@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
+#include "bench_components.h"
 #include "engine/core/runtime.h"
 
 namespace kv::bench {
@@ -13,18 +14,6 @@ class Spinner : public Component {
 public:
     void OnUpdate() override { angle += 90.0f * Time::DeltaTime(); }
     float angle = 0;
-};
-
-class Waiter : public Component {
-    KV_COMPONENT(Waiter)
-public:
-    Routine Loop(double seconds) {
-        for (;;) {
-            co_await WaitSeconds{seconds};
-            ++openings;
-        }
-    }
-    int openings = 0;
 };
 
 void FrameUpdates(benchmark::State& state) {

@@ -3,25 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
+#include "bench_components.h"
 #include "engine/core/runtime.h"
 #include "engine/tween/tween_service.h"
 
 namespace kv::bench {
 namespace {
-
-/// Waits game time in a loop, and carries a value for a tween to animate.
-class Bobber : public Component {
-    KV_COMPONENT(Bobber)
-public:
-    Routine Loop(double seconds) {
-        for (;;) {
-            co_await WaitSeconds{seconds};
-            ++openings;
-        }
-    }
-    int openings = 0;
-    float height = 0;
-};
 
 void FrameRoutinesAndTweens(benchmark::State& state) {
     Log::SetStderrLevel(LogLevel::Warning);
@@ -30,8 +17,8 @@ void FrameRoutinesAndTweens(benchmark::State& state) {
     runtime.CreateScene("Bench");
     const int n = 1000;
     for (int i = 0; i < n; ++i) {
-        SceneObject& o = runtime.CreateObject("Bobber");
-        auto& b = o.AddComponent<Bobber>();
+        SceneObject& o = runtime.CreateObject("Waiter");
+        auto& b = o.AddComponent<Waiter>();
         b.StartRoutine(b.Loop(0.05 + 0.001 * (i % 50)));
         // Half placement tweens, half through a getter and a setter; looping forever so they keep running.
         if (i % 2 == 0) {

@@ -1,8 +1,10 @@
 #pragma once
 // A runtime with one scene, stepped with a fixed frame length, and a component that records its calls.
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/runtime.h"
@@ -26,16 +28,18 @@ public:
     int value = 0;
     /// Shared by every recorder, copies included; each TestWorld clears it.
     inline static std::vector<std::string> journal;
-    /// Journal lines without per-frame calls.
-    static std::vector<std::string> LifecycleOnly() {
+    /// Journal lines without the calls that hold any of `dropped`.
+    static std::vector<std::string> Without(std::initializer_list<std::string_view> dropped) {
         std::vector<std::string> out;
         for (const auto& line : journal) {
-            if (line.find("Update") == std::string::npos && line.find("PhysicsStep") == std::string::npos) {
-                out.push_back(line);
-            }
+            bool keep = true;
+            for (auto d : dropped) keep = keep && line.find(d) == std::string::npos;
+            if (keep) out.push_back(line);
         }
         return out;
     }
+    /// Journal lines without per-frame calls.
+    static std::vector<std::string> LifecycleOnly() { return Without({"Update", "PhysicsStep"}); }
     std::function<void(Recorder&)> onCreate, onEnable, onStart, onUpdate, onPhysicsStep, onLateUpdate, onDisable,
         onDestroy;
     int updates = 0;
@@ -76,6 +80,15 @@ public:
     void StepSeconds(double seconds) {
         int n = static_cast<int>(seconds / frame + 0.5);
         Step(n);
+    }
+    /// Steps frames until `done` holds, giving a loader thread time between frames; false if it never does.
+    template <class F>
+    bool StepUntil(F done, int maxFrames = 2000) {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            Step();
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
     }
     SceneObject& Create(const std::string& name, Placement* parent = nullptr) {
         return runtime.CreateObject(name, parent);

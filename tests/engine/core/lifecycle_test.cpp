@@ -9,13 +9,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines WithoutPhysics(const Lines& lines) {
-    Lines out;
-    for (const auto& l : lines) {
-        if (l.find("OnPhysicsStep") == std::string::npos) out.push_back(l);
-    }
-    return out;
-}
+Lines WithoutPhysics() { return Recorder::Without({"OnPhysicsStep"}); }
 
 /// A template: Root(a, b) with a child Child(c), as it would come from a file.
 std::unique_ptr<SceneObject> MakeShipTemplate() {
@@ -128,7 +122,7 @@ TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameChildrenFirst) {
     Recorder::journal.clear();
     w.Step();
     // Destroyed during the update pass, it still gets its late update, then goes at the frame's end.
-    EXPECT_EQ(WithoutPhysics(Recorder::journal), (Lines{"a.OnUpdate", "b.OnUpdate", "c.OnUpdate", "a.OnLateUpdate",
+    EXPECT_EQ(WithoutPhysics(), (Lines{"a.OnUpdate", "b.OnUpdate", "c.OnUpdate", "a.OnLateUpdate",
                                         "b.OnLateUpdate", "c.OnLateUpdate", "c.OnDisable", "a.OnDisable",
                                         "b.OnDisable", "c.OnDestroy", "a.OnDestroy", "b.OnDestroy"}));
     EXPECT_FALSE(shipRef);
@@ -177,7 +171,7 @@ TEST(Lifecycle, SpawnDuringAFrameStartsBeforeItsFirstUpdate) {
     Recorder::journal.clear();
     w.Step();
     // Spawned during the update: created and enabled at once, updated from the next frame, started first.
-    EXPECT_EQ(WithoutPhysics(Recorder::journal),
+    EXPECT_EQ(WithoutPhysics(),
               (Lines{"gun.OnUpdate", "shot.OnCreate", "shot.OnEnable", "gun.OnLateUpdate"}));
     Recorder::journal.clear();
     w.Step();

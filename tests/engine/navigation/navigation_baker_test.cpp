@@ -74,11 +74,7 @@ protected:
 
     template <class F>
     void StepUntil(F done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            w.Step();
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(done()) << "the load never got there";
+        ASSERT_TRUE(w.StepUntil(done)) << "the load never got there";
     }
 
     TempFolder folder;

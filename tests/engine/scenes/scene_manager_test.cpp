@@ -16,16 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines LifecycleOf(const Lines& journal) {
-    Lines out;
-    for (const auto& l : journal) {
-        if (l.find("Update") == std::string::npos && l.find("PhysicsStep") == std::string::npos &&
-            l.find("OnStart") == std::string::npos) {
-            out.push_back(l);
-        }
-    }
-    return out;
-}
+Lines Lifecycle() { return Recorder::Without({"Update", "PhysicsStep", "OnStart"}); }
 
 class SceneLoadTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -45,14 +36,9 @@ protected:
         scenes->SetThreaded(GetParam());
     }
 
-    /// Steps frames until the condition holds (the loader thread works in the background).
     template <class F>
     void StepUntil(F done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            w.Step();
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(done()) << "the load never got there";
+        ASSERT_TRUE(w.StepUntil(done)) << "the load never got there";
     }
 
     TempFolder folder;
@@ -75,14 +61,14 @@ TEST_P(SceneLoadTest, ProgressHoldsAtNineTenthsUntilActivationIsAllowed) {
     EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
     EXPECT_FALSE(op->IsDone());
     EXPECT_EQ(w.runtime.Scenes().back()->Path(), "scenes/Start.scene.json");
-    EXPECT_EQ(LifecycleOf(Recorder::journal), Lines{});
+    EXPECT_EQ(Lifecycle(), Lines{});
 
     op->SetAllowActivation(true);
     w.Step();
     EXPECT_TRUE(op->IsDone());
     EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
     // The old scene's disable steps run before the new scene's creation; the survivor is untouched.
-    EXPECT_EQ(LifecycleOf(Recorder::journal),
+    EXPECT_EQ(Lifecycle(),
               (Lines{"old.OnDisable", "old.OnDestroy", "new.OnCreate", "new.OnEnable"}));
     ASSERT_EQ(w.runtime.Scenes().size(), 1u);
     EXPECT_EQ(w.runtime.Scenes()[0]->Path(), "scenes/Level.scene.json");
