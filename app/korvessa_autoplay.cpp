@@ -1,6 +1,7 @@
 // korvessa-autoplay: runs the real game headless from the start-up scene with a bot player and prints one
 // JSON line per finished level, then a summary line.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -138,8 +139,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(o.dataDir);
     kv::Random::Seed(o.seed);
 
-    int finished = 0, wins = 0, fails = 0, timeouts = 0, sunk = 0;
-    double seconds = 0;
+    int finished = 0, wins = 0, fails = 0, timeouts = 0;
+    long long frames = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
     int status = 0;
     try {
         GameCore::GameSessionOptions so;
@@ -156,10 +158,10 @@ int main(int argc, char** argv) {
             wins += r.outcome == "success";
             fails += r.outcome == "fail";
             timeouts += r.outcome == "timeout";
-            sunk += r.enemiesSunk;
-            seconds += r.seconds;
-            std::printf("{\"scene\":\"%s\",\"level\":%d,\"outcome\":\"%s\",\"seconds\":%.2f,\"enemiesSunk\":%d,\"enemies\":%d}\n",
-                        Escape(r.scene).c_str(), r.level, r.outcome.c_str(), r.seconds, r.enemiesSunk, r.enemies);
+            std::printf("{\"event\":\"level_end\",\"scene\":\"assets/%s\",\"buildIndex\":%d,\"level\":%d,"
+                        "\"outcome\":\"%s\",\"gameSeconds\":%.1f,\"enemiesSunk\":%d,\"playerLevel\":%d}\n",
+                        Escape(r.scene).c_str(), r.buildIndex, r.level, r.outcome.c_str(), r.seconds, r.enemiesSunk,
+                        r.playerLevel);
             std::fflush(stdout);
         });
         // Drawing is optional: an off-screen frame of phone size, with screenshots at a fixed game pace.
@@ -182,6 +184,7 @@ int main(int argc, char** argv) {
             bot.BeforeFrame(o.fixedDt);
             session.Frame(o.fixedDt);
             real += o.fixedDt;
+            ++frames;
             if (driver && !o.screenshots.empty() && real >= nextShot) {
                 nextShot += o.screenshotEvery;
                 char name[32];
@@ -200,8 +203,10 @@ int main(int argc, char** argv) {
         std::cerr << "korvessa-autoplay: " << e.what() << "\n";
         status = 1;
     }
-    std::printf("{\"summary\":{\"levels\":%d,\"wins\":%d,\"fails\":%d,\"timeouts\":%d,\"enemiesSunk\":%d,\"seconds\":%.2f}}\n",
-                finished, wins, fails, timeouts, sunk, seconds);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("{\"event\":\"summary\",\"levels\":%d,\"successes\":%d,\"fails\":%d,\"timeouts\":%d,\"frames\":%lld,"
+                "\"wallSeconds\":%.3f,\"msPerFrame\":%.4f}\n",
+                finished, wins, fails, timeouts, frames, wall, frames > 0 ? wall * 1000.0 / static_cast<double>(frames) : 0.0);
     if (ownDataDir) {
         std::error_code ec;
         std::filesystem::remove_all(o.dataDir, ec);

@@ -19,6 +19,7 @@
 #include "game/level_system/level_loader.h"
 #include "game/level_system/level_manager.h"
 #include "game/player/player_movement.h"
+#include "game/progression/player_experience_user.h"
 
 namespace GameCore::Autoplay {
 namespace {
@@ -70,6 +71,7 @@ void Bot::EnterLevelIfNew() {
     waitAfterOutcome_ = 0;
     current_ = LevelResult{};
     current_.scene = scene;
+    current_.buildIndex = session_.Runtime().Scenes().empty() ? -1 : session_.Runtime().Scenes().back()->BuildIndex();
     current_.level = LevelManager::UILevelIndex();
     current_.enemies = static_cast<int>(session_.Runtime().FindAll<EnemyHealth>().size());
     circleSign_ = (current_.level % 2 == 0) ? 1 : -1;
@@ -103,6 +105,7 @@ void Bot::Finish(const std::string& outcome) {
     int alive = 0;
     for (EnemyHealth* e : session_.Runtime().FindAll<EnemyHealth>()) alive += e->IsDead() ? 0 : 1;
     current_.enemiesSunk = current_.enemies - alive;
+    if (auto* xp = session_.Runtime().FindFirst<PlayerExperienceUser>()) current_.playerLevel = xp->Level();
     if (onFinished_) onFinished_(current_);
     levelActive_ = false;
     awaitingLoad_ = true;

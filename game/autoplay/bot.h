@@ -14,8 +14,10 @@
 namespace GameCore::Autoplay {
 
 struct LevelResult {
-    std::string scene;
+    std::string scene;  // relative to the assets folder
+    int buildIndex = -1;
     int level = 0;
+    int playerLevel = 0;
     std::string outcome;  // "success", "fail" or "timeout"
     double seconds = 0;   // game seconds from the first tap
     int enemiesSunk = 0;
