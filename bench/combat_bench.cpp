@@ -13,6 +13,7 @@
 
 #include "alloc_counter.h"
 #include "engine/navigation/nav_agent.h"
+#include "engine/navigation/nav_surface.h"
 #include "game/ai/enemy_state_machine.h"
 #include "game/combat/enemy_kill_behaviour.h"
 #include "game/progression/experience_user.h"
@@ -67,91 +68,143 @@ double Percentile(std::vector<double> sorted, double q) {
     return sorted[i];
 }
 
-void CombatShips100(benchmark::State& state) {
-    Log::SetStderrLevel(LogLevel::Warning);
-    RegisterEngineTypes();
-    GameCore::RegisterGameTypes();
-    Random::Seed(1);
-    AssetDatabase db(GameCore::GameSession::DefaultAssetsFolder());
-    Runtime runtime;
-    runtime.MakeCurrent();
-    runtime.CreateScene("Battle");
+/// One player ship in the middle of a sea and the shared data tuned so nobody sinks; enemies are added by
+/// each benchmark. Both sides fire at rate 2, so the battle holds its pace for the whole run.
+struct Battle {
+    Battle() : db(GameCore::GameSession::DefaultAssetsFolder()) {
+        Log::SetStderrLevel(LogLevel::Warning);
+        RegisterEngineTypes();
+        GameCore::RegisterGameTypes();
+        Random::Seed(1);
+        runtime.MakeCurrent();
+        runtime.CreateScene("Battle");
 
-    // Both sides fire at rate 2 and nobody sinks, so the battle holds its pace for the whole run.
-    auto& playerCombat = db.Load<ShipCombatData>("data/combat/PlayerCombat.asset.json");
-    auto& enemyCombat = db.Load<ShipCombatData>("data/combat/EnemyCombat.asset.json");
-    playerCombat.SetFireRate(2);
-    enemyCombat.SetFireRate(2);
-    db.Load<DamageableData>("data/combat/PlayerHealth.asset.json").SetMaxHealth(1'000'000'000);
-    db.Load<DamageableData>("data/combat/EnemyHealth.asset.json").SetMaxHealth(1'000'000'000);
-    int landed = 0, hits = 0;
-    db.Load<DataAssetEvents::GameEventVec3>("data/combat/CannonBallLanded.asset.json").AddListener([&landed](Vec3) {
-        ++landed;
-    });
-    db.Load<GameEventShotArg>("data/combat/CannonBallHit.asset.json").AddListener([&hits](OnShotEventArg) { ++hits; });
+        db.Load<ShipCombatData>("data/combat/PlayerCombat.asset.json").SetFireRate(2);
+        db.Load<ShipCombatData>("data/combat/EnemyCombat.asset.json").SetFireRate(2);
+        db.Load<DamageableData>("data/combat/PlayerHealth.asset.json").SetMaxHealth(1'000'000'000);
+        db.Load<DamageableData>("data/combat/EnemyHealth.asset.json").SetMaxHealth(1'000'000'000);
+        db.Load<DataAssetEvents::GameEventVec3>("data/combat/CannonBallLanded.asset.json").AddListener([this](Vec3) {
+            ++landed;
+        });
+        db.Load<GameEventShotArg>("data/combat/CannonBallHit.asset.json").AddListener([this](OnShotEventArg) {
+            ++hits;
+        });
 
-    SceneObject& poolHolder = runtime.CreateObject("CannonBallPool");
-    auto& pool = poolHolder.AddComponent<CannonBallPool>();
-    SetField(pool, "objectTemplate",
-             Ref<CannonBall>(db.LoadTemplate("templates/CannonBall.template.json").root->GetComponent<CannonBall>()));
-    SetField(pool, "initialCount", 512);
+        poolHolder = &runtime.CreateObject("CannonBallPool");
+        auto& pool = poolHolder->AddComponent<CannonBallPool>();
+        SetField(pool, "objectTemplate",
+                 Ref<CannonBall>(db.LoadTemplate("templates/CannonBall.template.json").root->GetComponent<CannonBall>()));
+        SetField(pool, "initialCount", 512);
 
-    SceneObject& player = runtime.Spawn(*db.LoadTemplate("templates/PlayerShip.template.json").root, Vec3{}, Quat{});
-    const SceneObject& enemyTemplate = *db.LoadTemplate("templates/EnemyShip.template.json").root;
-    const int enemies = 100;
-    for (int i = 0; i < enemies; ++i) {
-        // Two rings inside the player's range, each ship broadside to the player.
+        player = &runtime.Spawn(*db.LoadTemplate("templates/PlayerShip.template.json").root, Vec3{}, Quat{});
+    }
+    ~Battle() { runtime.Shutdown(); }
+
+    /// Two rings inside the player's range, each ship broadside to the player.
+    SceneObject& SpawnEnemy(int i) {
         const float radius = i % 2 == 0 ? 9.0f : 11.0f;
-        const float heading = 360.0f * static_cast<float>(i) / enemies;
+        const float heading = 360.0f * static_cast<float>(i) / kEnemies;
         const Vec3 at = Quat::Euler(0, heading, 0) * Vec3{0, 0, radius};
-        SceneObject& enemy = runtime.Spawn(enemyTemplate, at, Quat::Euler(0, heading + 90, 0));
+        return runtime.Spawn(*db.LoadTemplate("templates/EnemyShip.template.json").root, at,
+                             Quat::Euler(0, heading + 90, 0));
+    }
+
+    /// Warms up until every pool is filled and every list has its size, then times one frame per iteration.
+    void Measure(benchmark::State& state) {
+        const double frame = 1.0 / 60.0;
+        for (int i = 0; i < 600; ++i) runtime.Frame(frame);
+
+        std::vector<double> micros;
+        micros.reserve(static_cast<size_t>(state.max_iterations));
+        const int landedBefore = landed, hitsBefore = hits;
+        {
+            AllocsPerFrame allocs(state);
+            for (auto _ : state) {
+                const auto start = std::chrono::steady_clock::now();
+                runtime.Frame(frame);
+                const auto end = std::chrono::steady_clock::now();
+                micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            }
+        }
+        std::sort(micros.begin(), micros.end());
+        state.counters["frame_median_us"] = Percentile(micros, 0.5);
+        state.counters["frame_p99_us"] = Percentile(micros, 0.99);
+        const double seconds = static_cast<double>(state.iterations()) * frame;
+        state.counters["balls_landed_per_s"] = static_cast<double>(landed - landedBefore) / seconds;
+        state.counters["hits_per_s"] = static_cast<double>(hits - hitsBefore) / seconds;
+        state.counters["tweens"] = static_cast<double>(runtime.GetService<TweenService>().ActiveCount());
+        int flying = 0;
+        for (size_t i = 0; i < poolHolder->ChildCount(); ++i) {
+            flying += poolHolder->Child(i).GetComponent<CannonBall>()->InFlight() ? 1 : 0;
+        }
+        state.counters["balls_in_flight"] = flying;
+    }
+
+    static constexpr int kEnemies = 100;
+    AssetDatabase db;
+    Runtime runtime;
+    SceneObject* poolHolder = nullptr;
+    SceneObject* player = nullptr;
+    int landed = 0;
+    int hits = 0;
+};
+
+void CombatShips100(benchmark::State& state) {
+    Battle battle;
+    auto& enemyCombat = battle.db.Load<ShipCombatData>("data/combat/EnemyCombat.asset.json");
+    for (int i = 0; i < Battle::kEnemies; ++i) {
+        SceneObject& enemy = battle.SpawnEnemy(i);
         // Only the guns are measured here: the ship's own brain, levels and sinking go before they start.
         for (Component* part : std::vector<Component*>{enemy.GetComponent<GameCore::States::EnemyStateMachine>(),
                                                        enemy.GetComponent<GameCore::LevelSystem::UpgradableShip>(),
                                                        enemy.GetComponent<GameCore::LevelSystem::ExperienceUser>(),
                                                        enemy.GetComponent<NavAgent>(),
                                                        enemy.GetComponent<EnemyKillBehaviour>()}) {
-            if (part) runtime.DestroyNow(*part);
+            if (part) battle.runtime.DestroyNow(*part);
         }
         auto& gunner = enemy.AddComponent<BenchGunner>();
         std::vector<Ref<Cannon>> cannons;
         for (Cannon* c : enemy.GetComponentsInChildren<Cannon>()) cannons.emplace_back(c);
         SetField(gunner.controller, "cannons", std::move(cannons));
         gunner.controller.SetCombatData(&enemyCombat);
-        gunner.target = player.GetComponent<PlayerHealth>();
+        gunner.target = battle.player->GetComponent<PlayerHealth>();
     }
-
-    // Long enough for every pool to fill and every list to reach its size.
-    const double frame = 1.0 / 60.0;
-    for (int i = 0; i < 600; ++i) runtime.Frame(frame);
-
-    std::vector<double> micros;
-    micros.reserve(static_cast<size_t>(state.max_iterations));
-    const int landedBefore = landed, hitsBefore = hits;
-    {
-        AllocsPerFrame allocs(state);
-        for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
-            runtime.Frame(frame);
-            const auto end = std::chrono::steady_clock::now();
-            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        }
-    }
-    std::sort(micros.begin(), micros.end());
-    state.counters["frame_median_us"] = Percentile(micros, 0.5);
-    state.counters["frame_p99_us"] = Percentile(micros, 0.99);
-    const double seconds = static_cast<double>(state.iterations()) * frame;
-    state.counters["balls_landed_per_s"] = static_cast<double>(landed - landedBefore) / seconds;
-    state.counters["hits_per_s"] = static_cast<double>(hits - hitsBefore) / seconds;
-    state.counters["tweens"] = static_cast<double>(runtime.GetService<TweenService>().ActiveCount());
-    int flying = 0;
-    for (size_t i = 0; i < poolHolder.ChildCount(); ++i) {
-        flying += poolHolder.Child(i).GetComponent<CannonBall>()->InFlight() ? 1 : 0;
-    }
-    state.counters["balls_in_flight"] = flying;
-    runtime.Shutdown();
+    battle.Measure(state);
 }
 BENCHMARK(CombatShips100)->Name("Combat/Ships100")->Unit(benchmark::kMicrosecond);
+
+// The same battle fought by the enemies' own brains: each one stays put (no patrol route) on a baked sea,
+// sees the player in range and turns to combat, with its levels and agent running.
+void CombatShips100WithAI(benchmark::State& state) {
+    Battle battle;
+    // The enemies take their numbers from their level's files; the range covers the outer ring.
+    for (int level = 1; level <= 5; ++level) {
+        const std::string n = std::to_string(level);
+        battle.db.Load<DamageableData>("data/progression/enemy/EnemyHealthLevel" + n + ".asset.json")
+            .SetMaxHealth(1'000'000'000);
+        auto& combat = battle.db.Load<ShipCombatData>("data/progression/enemy/EnemyCombatLevel" + n + ".asset.json");
+        combat.SetFireRate(2);
+        SetField(combat, "range", 13.0f);
+    }
+    NavSurface& sea = battle.runtime.CreateObject("Sea").AddComponent<NavSurface>();
+    sea.size = {80, 80};
+    sea.BakeNow();
+
+    std::vector<GameCore::States::EnemyStateMachine*> brains;
+    for (int i = 0; i < Battle::kEnemies; ++i) {
+        SceneObject& enemy = battle.SpawnEnemy(i);
+        // Sinking stays out: with these hit points it would only wait.
+        if (Component* kill = enemy.GetComponent<EnemyKillBehaviour>()) battle.runtime.DestroyNow(*kill);
+        brains.push_back(enemy.GetComponent<GameCore::States::EnemyStateMachine>());
+    }
+    battle.Measure(state);
+    int fighting = 0;
+    for (auto* brain : brains) {
+        fighting += brain->CurrentState() && brain->CurrentState() == brain->GetCombatState() ? 1 : 0;
+    }
+    state.counters["in_combat"] = fighting;
+}
+BENCHMARK(CombatShips100WithAI)->Name("Combat/Ships100WithAI")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kv::bench

@@ -1,13 +1,17 @@
 // Navigation: baking a level-sized surface (the loader thread's work), path queries on it, and frames
-// of a crowd of patrolling ships.
+// of a crowd of patrolling ships; then the same bake and a query on the authored levels.
 
+#include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
+#include "engine/assets/asset_database.h"
+#include "engine/engine_types.h"
 #include "engine/core/runtime.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/navigation/nav_mesh.h"
@@ -18,6 +22,8 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/sphere_collider.h"
+#include "game/game_session.h"
+#include "game/register_types.h"
 
 namespace kv::bench {
 namespace {
@@ -111,6 +117,68 @@ void PathQuery(benchmark::State& state) {
     state.counters["corners"] = static_cast<double>(legs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(PathQuery)->Name("Nav/PathQuery")->Unit(benchmark::kMicrosecond);
+
+/// The detached roots of an authored scene, as the loader thread has them before the bake.
+struct AuthoredScene {
+    explicit AuthoredScene(const std::string& name) : db(GameCore::GameSession::DefaultAssetsFolder()) {
+        Log::SetStderrLevel(LogLevel::Warning);
+        RegisterEngineTypes();
+        GameCore::RegisterGameTypes();
+        owned = db.BuildScene("scenes/" + name + ".scene.json");
+        for (const auto& r : owned) {
+            roots.push_back(r.get());
+            for (NavSurface* s : r->GetComponentsInChildren<NavSurface>(true)) surfaces.push_back(s);
+        }
+        if (surfaces.empty()) throw std::runtime_error(name + " has no NavSurface");
+    }
+    AssetDatabase db;
+    std::vector<std::unique_ptr<SceneObject>> owned;
+    std::vector<SceneObject*> roots;
+    std::vector<NavSurface*> surfaces;
+};
+
+void BakeLevel(benchmark::State& state, const std::string& name) {
+    AuthoredScene scene(name);
+    for (auto _ : state) {
+        NavigationBaker::BakeSurfaces(scene.roots);
+        benchmark::DoNotOptimize(scene.surfaces.front()->Mesh());
+    }
+    state.counters["polygons"] = scene.surfaces.front()->Mesh()->PolygonCount();
+}
+[[maybe_unused]] const bool kLevelBakesRegistered = [] {
+    for (const char* name : {"Tutorial1", "Tutorial2", "Level01", "Level02", "Level03"}) {
+        const std::string scene = name;
+        benchmark::RegisterBenchmark(("Navigation/Bake/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { BakeLevel(s, scene); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+// Across Level03 and back: the diagonal runs into Island A, the middle line into Island C.
+void LevelPath(benchmark::State& state) {
+    AuthoredScene scene("Level03");
+    NavigationBaker::BakeSurfaces(scene.roots);
+    Runtime runtime;
+    runtime.MakeCurrent();
+    runtime.CreateScene("Bench");
+    runtime.CreateObject("Sea").AddComponent<NavSurface>().SetMesh(scene.surfaces.front()->Mesh());
+    NavigationWorld& world = runtime.GetService<NavigationWorld>();
+    const std::pair<Vec3, Vec3> trips[] = {{{-65, 0, -65}, {65, 0, 65}}, {{0, 0, 65}, {0, 0, -65}}};
+    std::vector<Vec3> corners;
+    corners.reserve(64);
+    size_t i = 0, legs = 0;
+    for (auto _ : state) {
+        const auto& t = trips[i++ % 2];
+        if (!world.CalculatePath(t.first, t.second, corners)) {
+            state.SkipWithError("no path across Level03");
+            break;
+        }
+        legs += corners.size();
+    }
+    state.counters["corners"] = static_cast<double>(legs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(LevelPath)->Name("Navigation/Path")->Unit(benchmark::kMicrosecond);
 
 // Sails to random points, asking for the next one in a physics step, as the enemies' patrol does.
 class Patrol : public Component {
