@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "enemy_sea_support.h"
+
 #include "engine/assets/asset_database.h"
 #include "engine/core/type_registry.h"
 #include "engine/engine_types.h"
@@ -29,15 +31,7 @@ class EnemyAiTest : public ::testing::Test {
 protected:
     EnemyAiTest() : db(folder.Path()) {
         db.MakeCurrent();
-        kv::Layers::LoadDefaults();
-        kv::RegisterEngineTypes();
-        RegisterCombatTypes();
-        RegisterAiTypes();
-        GameManager::ResetForTests();
-        folder.Write("data/EnemyCombat.asset.json", R"({"type": "ShipCombatData", "fields":
-            {"damage": 5, "fireRate": 0.05, "range": 10, "angle": 30, "rotationSpeed": 90}})");
-        folder.Write("data/EnemyHp.asset.json", R"({"type": "DamageableData", "fields": {"maxHealth": 100}})");
-        folder.Write("data/PlayerHp.asset.json", R"({"type": "DamageableData", "fields": {"maxHealth": 100}})");
+        test::PrepareEnemySea(folder);
         folder.Write("data/Route.asset.json", R"({"type": "PatrolCheckpointData", "fields":
             {"checkpointPositions": [[8, 0, 0], [8, 0, 8], [0, 0, 8]]}})");
         folder.Write("templates/Enemy.template.json", R"({"root": {"name": "Enemy", "layer": "Enemy", "components": [
@@ -46,14 +40,14 @@ protected:
             {"type": "EnemyStateMachine", "fields": {"patrolSpeed": 6, "patrolCheckpointData": "data/Route.asset.json",
                "combatController": {"combatData": "data/EnemyCombat.asset.json", "useLayers": true,
                                     "layerMask": ["Player"], "cannons": [{"ref": "cannon"}]}}},
-            {"type": "EnemyHealth", "fields": {"damageableData": "data/EnemyHp.asset.json"}}],
+            {"type": "EnemyHealth", "fields": {"damageableData": "data/Hp.asset.json"}}],
             "children": [{"name": "Cannon", "position": [1, 0, 0], "components": [{"type": "Cannon", "id": "cannon",
                "fields": {"damagableLayer": ["Player"]}}]}]}})");
         folder.Write("scenes/Sea.scene.json", R"({"objects": [
             {"name": "Sea", "components": [{"type": "NavSurface", "fields": {"size": [200, 200], "cellSize": 0.5}}]},
             {"name": "Player", "layer": "Player", "position": [0, 0, -80], "components": [
                {"type": "SphereCollider", "fields": {"radius": 1}},
-               {"type": "Health", "fields": {"damageableData": "data/PlayerHp.asset.json"}}]},
+               {"type": "Health", "fields": {"damageableData": "data/Hp.asset.json"}}]},
             {"name": "Enemies", "components": [{"type": "EnemyHolder"}], "children": [
                {"template": "templates/Enemy.template.json", "name": "E1"},
                {"template": "templates/Enemy.template.json", "name": "E2", "position": [-60, 0, 40]},

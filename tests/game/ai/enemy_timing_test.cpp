@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "enemy_sea_support.h"
+
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -38,14 +40,7 @@ class EnemyTiming : public ::testing::Test {
 protected:
     EnemyTiming() : db(folder.Path()) {
         db.MakeCurrent();
-        kv::Layers::LoadDefaults();
-        kv::RegisterEngineTypes();
-        RegisterCombatTypes();
-        RegisterAiTypes();
-        GameManager::ResetForTests();
-        folder.Write("data/EnemyCombat.asset.json", R"({"type": "ShipCombatData", "fields":
-            {"damage": 5, "fireRate": 0.05, "range": 10, "angle": 30, "rotationSpeed": 90}})");
-        folder.Write("data/Hp.asset.json", R"({"type": "DamageableData", "fields": {"maxHealth": 100}})");
+        test::PrepareEnemySea(folder);
         folder.Write("data/Route.asset.json", R"({"type": "PatrolCheckpointData", "fields":
             {"checkpointPositions": [[0, 0, 40], [40, 0, 40], [40, 0, 0]]}})");
         folder.Write("scenes/Sea.scene.json", R"({"objects": [
