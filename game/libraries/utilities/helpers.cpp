@@ -1,5 +1,11 @@
 #include "game/libraries/utilities/helpers.h"
 
+#include <cmath>
+#include <limits>
+
+#include "engine/render/camera.h"
+#include "engine/ui/ui_rect.h"
+
 #include "engine/input/input_system.h"
 #include "engine/ui/ui_raycast.h"
 
@@ -35,6 +41,18 @@ kv::Curve Helpers::GetInverseCurve(const kv::Curve& curve) {
 }
 
 float Helpers::InverseEvaluate(const kv::Curve& curve, float value) { return GetInverseCurve(curve).Evaluate(value); }
+
+kv::Vec2 Helpers::GetWorldPositionOfCanvasElement(const kv::UiRect& element, const kv::Camera& camera) {
+    const kv::Ray ray = camera.ScreenPointToRay(element.GetScreenRect().Center());
+    const kv::Placement& plane = element.Place();
+    const kv::Vec3 normal = plane.Forward();
+    const float along = kv::Vec3::Dot(ray.direction, normal);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    if (std::fabs(along) < 1e-6f) return {nan, nan};
+    const float t = kv::Vec3::Dot(plane.Position() - ray.origin, normal) / along;
+    const kv::Vec3 hit = ray.origin + ray.direction * t;
+    return {hit.x, hit.y};
+}
 
 void Helpers::ResetForTests() { WaitDictionary().clear(); }
 

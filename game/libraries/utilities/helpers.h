@@ -5,8 +5,14 @@
 #include <unordered_map>
 
 #include "engine/math/curve.h"
+#include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
 #include "engine/routines/routine.h"
+
+namespace kv {
+class Camera;
+class UiRect;
+}  // namespace kv
 
 namespace QuenlowGames::Utils {
 
@@ -16,6 +22,9 @@ public:
     static const kv::WaitSeconds& GetWait(float time);
     /// The primary pointer lies over at least one interface element that takes touches.
     static bool IsOverUI();
+    /// x and y of the world point where the camera's ray through the element's screen position meets the
+    /// plane of the element's object (its position, facing its forward); NaN when the ray runs along it.
+    static kv::Vec2 GetWorldPositionOfCanvasElement(const kv::UiRect& element, const kv::Camera& camera);
     /// The point of the infinite line through both ends nearest to `point`, not limited to the segment.
     /// Ends 1e-5 or less apart give NaN in every component.
     static kv::Vec3 NearestPoint(kv::Vec3 lineStart, kv::Vec3 lineEnd, kv::Vec3 point);

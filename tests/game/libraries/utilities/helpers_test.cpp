@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input/input_system.h"
+#include "engine/render/camera.h"
 #include "engine/routines/routine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_image.h"
@@ -136,3 +137,35 @@ TEST_F(UtilitiesHelpers, RepeatedValuesKeepTheFirstKeyOfTheInverse) {
 }
 
 }  // namespace
+
+namespace QuenlowGames::Utils {
+namespace {
+
+TEST(UtilitiesCanvasElement, WorldPointOnTheElementsPlaneThroughItsScreenPosition) {
+    kv::test::TestWorld w;
+    kv::SceneObject& eye = w.Create("Camera");
+    eye.Place().SetPosition({0, 0, -10});
+    auto& camera = eye.AddComponent<kv::Camera>();
+    kv::SceneObject& canvasObject = w.Create("Canvas");
+    canvasObject.AddComponent<kv::Canvas>();
+    canvasObject.AddComponent<kv::UiRect>();
+    kv::SceneObject& centre = w.Create("Centre", &canvasObject.Place());
+    centre.AddComponent<kv::UiRect>();  // at the middle of the screen
+    kv::SceneObject& right = w.Create("Right", &canvasObject.Place());
+    auto& rightRect = right.AddComponent<kv::UiRect>();
+    rightRect.position = {120, 0};
+
+    kv::Vec2 a = Helpers::GetWorldPositionOfCanvasElement(*centre.GetComponent<kv::UiRect>(), camera);
+    EXPECT_NEAR(a.x, 0, 1e-3f);
+    EXPECT_NEAR(a.y, 0, 1e-3f);
+    kv::Vec2 b = Helpers::GetWorldPositionOfCanvasElement(rightRect, camera);
+    EXPECT_GT(b.x, 0.5f);
+    EXPECT_NEAR(b.y, 0, 1e-3f);
+    // An element whose plane runs along the ray has no such point.
+    centre.Place().SetRotation(kv::Quat::Euler(0, 90, 0));
+    kv::Vec2 c = Helpers::GetWorldPositionOfCanvasElement(*centre.GetComponent<kv::UiRect>(), camera);
+    EXPECT_TRUE(std::isnan(c.x));
+}
+
+}  // namespace
+}  // namespace QuenlowGames::Utils
