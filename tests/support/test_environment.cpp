@@ -1,0 +1,28 @@
+// The whole test program keeps its files in a temporary folder: a test that writes the save file or the
+// analytics log without choosing a folder never touches the user's own data.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "support/temp_assets.h"
+
+namespace {
+
+class DataFolderEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = std::make_unique<kv::test::TempFolder>();
+        setenv("XDG_DATA_HOME", folder_->Path().c_str(), 1);
+    }
+    void TearDown() override { folder_.reset(); }
+
+private:
+    std::unique_ptr<kv::test::TempFolder> folder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kDataFolder =
+    ::testing::AddGlobalTestEnvironment(new DataFolderEnvironment);
+
+}  // namespace
