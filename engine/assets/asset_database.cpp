@@ -128,11 +128,7 @@ private:
     void ApplyObjectKeys(SceneObject& obj, const json& j, const std::string& path) {
         AddId(j, path, &obj);
         ReadContext ctx{file_, path, this};
-        if (j.contains("layer")) {
-            int layer = 0;
-            ReadLayerValue(j["layer"], ctx, layer);
-            obj.SetLayer(layer);
-        }
+        if (j.contains("layer")) obj.SetLayer(ReadLayerNumber(j["layer"], ctx, "layer"));
         if (j.contains("active")) {
             bool active = true;
             ReadValue(TypeDescOf<bool>(), &active, j["active"], ctx, "active");
@@ -158,20 +154,6 @@ private:
                 ReadValue(TypeDescOf<Vec3>(), &s, j["scale"], ctx, "scale");
             }
             obj.Place().SetLocalScale(s);
-        }
-    }
-
-    void ReadLayerValue(const json& v, const ReadContext& ctx, int& layer) {
-        if (v.is_number_integer()) {
-            layer = v.get<int>();
-            if (layer < 0 || layer > 31) throw AssetError(ctx.file, ctx.objectPath, "layer", "layer outside 0..31");
-        } else if (v.is_string()) {
-            layer = LookUpLayer(v.get<std::string>());
-            if (layer < 0) {
-                throw AssetError(ctx.file, ctx.objectPath, "layer", "unknown layer \"" + v.get<std::string>() + "\"");
-            }
-        } else {
-            throw AssetError(ctx.file, ctx.objectPath, "layer", "expected a layer name or number");
         }
     }
 

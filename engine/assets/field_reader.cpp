@@ -60,20 +60,6 @@ Rgba ReadColour(const json& v, const ReadContext& ctx, const std::string& field)
     return Rgba{n[0], n[1], n[2], v.size() == 4 ? n[3] : 1.0f};
 }
 
-int ReadLayer(const json& v, const ReadContext& ctx, const std::string& field) {
-    if (v.is_number_integer()) {
-        int layer = v.get<int>();
-        if (layer < 0 || layer > 31) Fail(ctx, field, "layer " + std::to_string(layer) + " is outside 0..31");
-        return layer;
-    }
-    if (v.is_string()) {
-        int layer = LookUpLayer(v.get<std::string>());
-        if (layer < 0) Fail(ctx, field, "unknown layer \"" + v.get<std::string>() + "\"");
-        return layer;
-    }
-    Fail(ctx, field, "expected a layer name or number, found " + Shown(v));
-}
-
 Curve ReadCurve(const json& v, const ReadContext& ctx, const std::string& field) {
     const json* keys = &v;
     if (v.is_object() && v.contains("keys")) keys = &v["keys"];
@@ -126,6 +112,20 @@ void AssignReference(const TypeDesc& desc, void* fieldPtr, Object* target, const
 }
 
 }  // namespace
+
+int ReadLayerNumber(const json& v, const ReadContext& ctx, const std::string& field) {
+    if (v.is_number_integer()) {
+        int layer = v.get<int>();
+        if (layer < 0 || layer > 31) Fail(ctx, field, "layer " + std::to_string(layer) + " is outside 0..31");
+        return layer;
+    }
+    if (v.is_string()) {
+        int layer = LookUpLayer(v.get<std::string>());
+        if (layer < 0) Fail(ctx, field, "unknown layer \"" + v.get<std::string>() + "\"");
+        return layer;
+    }
+    Fail(ctx, field, "expected a layer name or number, found " + Shown(v));
+}
 
 void SetLayerNameLookup(LayerNameLookup lookup) { gLayerLookup = lookup; }
 int LookUpLayer(std::string_view name) { return gLayerLookup ? gLayerLookup(name) : -1; }
@@ -181,7 +181,7 @@ void ReadValue(const TypeDesc& desc, void* f, const json& v, const ReadContext& 
                 if (n < 0 || n > 0xFFFFFFFFll) Fail(ctx, field, "layer mask out of range: " + Shown(v));
                 bits.value = static_cast<uint32_t>(n);
             } else if (v.is_array()) {
-                for (const auto& e : v) bits = bits.With(ReadLayer(e, ctx, field));
+                for (const auto& e : v) bits = bits.With(ReadLayerNumber(e, ctx, field));
             } else {
                 Fail(ctx, field, "expected a list of layer names, found " + Shown(v));
             }

@@ -41,6 +41,9 @@ void ReadFields(const SchemaBase& schema, void* owner, const nlohmann::json& fie
 void ReadValue(const TypeDesc& desc, void* field, const nlohmann::json& value, const ReadContext& ctx,
                const std::string& fieldName);
 
+/// A layer given by name or number (0..31); throws AssetError naming `fieldName` otherwise.
+int ReadLayerNumber(const nlohmann::json& value, const ReadContext& ctx, const std::string& fieldName);
+
 /// Turns a layer name into its number; -1 when unknown. Set by the physics layer table.
 using LayerNameLookup = int (*)(std::string_view);
 void SetLayerNameLookup(LayerNameLookup lookup);

@@ -115,7 +115,7 @@ void Placement::SetParent(Placement* parent, bool keepWorld) {
         auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
     }
-    if (Runtime* r = self.GetRuntime()) r->OnParentChanged(self, wasActive);
+    if (Runtime* r = self.GetRuntime()) r->OnActiveChanged(self, wasActive);
 }
 
 }  // namespace kv

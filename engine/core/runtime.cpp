@@ -462,8 +462,6 @@ void Runtime::OnActiveChanged(SceneObject& o, bool wasActiveInHierarchy) {
     }
 }
 
-void Runtime::OnParentChanged(SceneObject& o, bool wasActiveInHierarchy) { OnActiveChanged(o, wasActiveInHierarchy); }
-
 void Runtime::Destroy(Object& object) {
     if (!object.IsAlive()) return;
     destroyQueue_.push_back(Ref<Object>(&object));

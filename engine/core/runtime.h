@@ -174,7 +174,6 @@ public:
     void OnComponentAdded(Component& c);
     void OnActiveChanged(SceneObject& o, bool wasActiveInHierarchy);
     void SyncComponent(Component& c);
-    void OnParentChanged(SceneObject& o, bool wasActiveInHierarchy);
 
 private:
     class Operation;

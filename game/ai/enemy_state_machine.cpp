@@ -36,19 +36,11 @@ void EnemyStateMachine::OnUpdate() {
         ClearState();
         return;
     }
-    QuenlowGames::StateMachine::State* chosen = nullptr;
-    float delay = 0;
-    if (combatState->SeekDamageable()) {
-        if (!delayCompleted) return;
-        chosen = combatState.get();
-        delay = 0.25f;
-    } else {
-        if (!delayCompleted) return;
-        chosen = patrolState.get();
-        delay = 3.0f;
-    }
+    if (!delayCompleted) return;  // one change pending at a time
+    const bool target = combatState->SeekDamageable() != nullptr;
     delayCompleted = false;
-    StartRoutine(ChangeStateAfter(chosen, delay));
+    if (target) StartRoutine(ChangeStateAfter(combatState.get(), 0.25f));
+    else StartRoutine(ChangeStateAfter(patrolState.get(), 3.0f));
 }
 
 kv::Routine EnemyStateMachine::ChangeStateAfter(QuenlowGames::StateMachine::State* state, float delay) {

@@ -35,7 +35,7 @@ bool IsLevelScene(const std::string& path) {
 }
 }  // namespace
 
-Bot::Bot(GameSession& session) : session_(session) {
+Bot::Bot(GameSession& session) : session_(session), obstacles_(kv::Layers::Mask({"Obstacle"})) {
     successId_ = GameManager::OnLevelSuccess.Subscribe([this] {
         if (levelActive_ && !outcomePending_) {
             outcomePending_ = true;
@@ -153,12 +153,11 @@ kv::Vec3 Bot::ChooseHeading(kv::Vec3 from, kv::Vec3 target, float range) const {
         dir = d > ring + 6 ? radial : (tangent + radial * pull).Normalized();
     }
     // Around obstacles: the first of a fan of headings whose way ahead is clear.
-    kv::LayerBits obstacles = kv::Layers::Mask({"Obstacle"});
     static const float kFan[] = {0, 30, -30, 60, -60, 90, -90, 120, -120, 150, -150, 180};
     kv::Vec3 eye = from + kv::Vec3{0, 0.5f, 0};
     for (float a : kFan) {
         kv::Vec3 candidate = Turn(dir, a);
-        if (!kv::Physics::Raycast(eye, candidate, 7.0f, obstacles)) return candidate;
+        if (!kv::Physics::Raycast(eye, candidate, 7.0f, obstacles_)) return candidate;
     }
     return dir;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/events/event.h"
+#include "engine/math/layer_bits.h"
 #include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
 #include "game/game_session.h"
@@ -65,6 +66,7 @@ private:
     kv::Vec2 holdCenter_{};
     int circleSign_ = 1;
     kv::SubscriptionId successId_, failId_;
+    kv::LayerBits obstacles_;
 };
 
 }  // namespace GameCore::Autoplay
