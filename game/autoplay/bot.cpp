@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/core/time.h"
-#include "engine/input/joystick.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/joystick.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
