@@ -127,3 +127,48 @@ TEST_F(ShopTest, EarningRaisesTheEventAndSavesAndTheBalanceNeverWraps) {
 
 }  // namespace
 }  // namespace GameCore::test
+
+namespace GameCore::test {
+namespace {
+
+TEST(EconomyDataTest, NegativeOrNonFiniteAmountsAreRefusedAtLoadNamingFileAndField) {
+    kv::RegisterEngineTypes();
+    RegisterGameTypes();
+    struct Case {
+        const char* file;
+        std::string text;
+        std::vector<std::string> pieces;
+    };
+    auto button = [](const std::string& type, const std::string& fields) {
+        return R"({"root": {"name": "Buy", "components": [{"type": ")" + type + R"(", "fields": {)" + fields + "}}]}}";
+    };
+    const std::vector<Case> cases = {
+        {"data/Price.asset.json", R"({"type": "EconomyData", "fields": {"basePrice": -1}})", {"data/Price.asset.json", "field 'basePrice'", "0 or more"}},
+        {"data/Price.asset.json", R"({"type": "EconomyData", "fields": {"basePrice": 10, "pricingMultiplier": -5}})",
+         {"field 'pricingMultiplier'", "found -5"}},
+        {"templates/Hp.template.json", button("HpUpgradeButton", R"("upgradeAmount": -100)"),
+         {"templates/Hp.template.json", "object 'Buy'", "field 'upgradeAmount'"}},
+        {"templates/Speed.template.json", button("SpeedUpgradeButton", R"("upgradeAmount": 1e999)"), {"templates/Speed.template.json", "number overflow"}},
+        {"templates/Card.template.json", button("DamageUpgradeUI", R"("upgradeAmount": -2)"), {"object 'Buy'", "field 'upgradeAmount'"}},
+        {"templates/Card.template.json", button("CritUpgradeUI", R"("upgradeAmount": -0.5)"), {"field 'upgradeAmount'"}},
+        {"templates/Earn.template.json", R"({"root": {"name": "Panel", "components": [{"type": "EconomyManager", "id": "economy"},
+            {"type": "UiButton", "fields": {"clickActions": [{"target": {"ref": "economy"}, "method": "EarnCoins", "intArgument": -50}]}}]}})",
+         {"templates/Earn.template.json", "object 'Panel'", "field 'clickActions[0].intArgument'", "negative amount (-50)"}},
+    };
+    for (const auto& c : cases) {
+        kv::test::TempFolder files;
+        files.Write(c.file, c.text);
+        kv::AssetDatabase db(files.Path());
+        std::string error = "(loaded)";
+        try {
+            if (std::string(c.file).rfind("data/", 0) == 0) db.LoadAsset(c.file);
+            else db.LoadTemplate(c.file);
+        } catch (const kv::AssetError& e) {
+            error = e.what();
+        }
+        for (const auto& piece : c.pieces) EXPECT_NE(error.find(piece), std::string::npos) << c.text << "\n  " << error;
+    }
+}
+
+}  // namespace
+}  // namespace GameCore::test
