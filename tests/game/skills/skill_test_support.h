@@ -3,6 +3,7 @@
 // player's ship from its template and helpers to read and write authored fields.
 
 #include <string>
+#include <vector>
 
 #include "../combat/combat_fixture.h"
 #include "engine/assets/asset_database.h"
@@ -51,6 +52,14 @@ protected:
         kv::SceneObject& ship = SpawnAt("templates/PlayerShip.template.json", at, heading);
         w.Step();
         return ship;
+    }
+    /// A bare ship (no movement, no collider) whose SkillUser owns `skills`.
+    SkillUser& SpawnUser(std::vector<SkillBehaviour*> skills, kv::Vec3 at = {}, float heading = 0) {
+        auto tmpl = kv::SceneObject::CreateDetached("Ship");
+        auto& user = tmpl->AddComponent<SkillUser>();
+        std::vector<kv::Ref<SkillBehaviour>> refs(skills.begin(), skills.end());
+        SetField(user, "skills", refs);
+        return *kv::Spawn(*tmpl, at, kv::Quat::Euler(0, heading, 0)).GetComponent<SkillUser>();
     }
     int Remaining(const char* skillPath) { return Asset<SkillBehaviour>(skillPath).GetRemainingRepeatRate(); }
 
