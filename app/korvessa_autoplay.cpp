@@ -13,7 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/math/random.h"
-#include "engine/render/render_driver.h"
+#include "engine/platform/render_driver.h"
 #include "game/autoplay/bot.h"
 #include "game/game_session.h"
 
@@ -159,9 +159,11 @@ int main(int argc, char** argv) {
             fails += r.outcome == "fail";
             timeouts += r.outcome == "timeout";
             std::printf("{\"event\":\"level_end\",\"scene\":\"assets/%s\",\"buildIndex\":%d,\"level\":%d,"
-                        "\"outcome\":\"%s\",\"gameSeconds\":%.1f,\"enemiesSunk\":%d,\"playerLevel\":%d}\n",
+                        "\"outcome\":\"%s\",\"gameSeconds\":%.1f,\"enemiesSunk\":%d,\"playerLevel\":%d,"
+                        "\"healthLeft\":%.3f,\"firingSeconds\":%.2f,\"onScreenShare\":%.3f}\n",
                         Escape(r.scene).c_str(), r.buildIndex, r.level, r.outcome.c_str(), r.seconds, r.enemiesSunk,
-                        r.playerLevel);
+                        r.playerLevel, r.healthLeft, r.firingSeconds,
+                        r.firingSeconds > 0 ? r.firingOnScreenSeconds / r.firingSeconds : 1.0);
             std::fflush(stdout);
         });
         // Drawing is optional: an off-screen frame of phone size, with screenshots at a fixed game pace.
