@@ -122,6 +122,22 @@ void Bot::Finish(const std::string& outcome) {
 }
 
 void Bot::BeforeFrame(double dt) {
+    // Before anything else: the old scene is still loaded and would pass for the level.
+    if (auto* loader = session_.Runtime().FindFirst<LevelLoader>(); loader && loader->ShowsLoadError()) {
+        Release();
+        LevelResult failed;
+        failed.scene = loader->FailedScene();
+        failed.buildIndex = loader->FailedBuildIndex();
+        failed.level = LevelManager::UILevelIndex();
+        failed.outcome = "error";
+        failed.error = loader->LoadError();
+        if (onFinished_) onFinished_(failed);
+        levelActive_ = false;
+        awaitingLoad_ = true;
+        sawLoad_ = false;
+        loader->GoOnAfterLoadError();
+        return;
+    }
     EnterLevelIfNew();
     if (!levelActive_) {
         Release();
