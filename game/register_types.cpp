@@ -9,6 +9,7 @@
 #include "game/player/register.h"
 #include "game/progression/register.h"
 #include "game/save_system/register.h"
+#include "game/skills/register.h"
 
 namespace GameCore {
 
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
     RegisterProgressionTypes();
     RegisterEconomyTypes();
     RegisterAiTypes();
+    ::RegisterSkillTypes();
 }
 
 }  // namespace GameCore
