@@ -8,6 +8,7 @@
 #include "game/player/register.h"
 #include "game/progression/register.h"
 #include "game/save_system/register.h"
+#include "game/skills/register.h"
 
 namespace GameCore {
 
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
     RegisterPlayerTypes();
     RegisterProgressionTypes();
     RegisterAiTypes();
+    ::RegisterSkillTypes();
 }
 
 }  // namespace GameCore
