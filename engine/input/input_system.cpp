@@ -26,7 +26,7 @@ const Touch* InputSystem::FindTouch(int64_t id) const {
     return nullptr;
 }
 
-void InputSystem::SampleInput() {
+void InputSystem::BeginFrame() {
     // Touches that lifted last frame are gone; the others start the frame neither pressed nor released.
     std::erase_if(touches_, [](const Touch& t) { return !t.held; });
     for (Touch& t : touches_) t.pressed = t.released = false;

@@ -30,6 +30,8 @@ class InputSystem : public Subsystem {
 public:
     /// The id of the mouse finger, which FeedPointerDown, FeedPointerUp and FeedPointerMove drive.
     static constexpr int64_t kMouseId = -1;
+    /// Before the interface and everything else that reads the pointer.
+    static constexpr int FramePriority = -200;
 
     explicit InputSystem(Runtime& runtime);
 
@@ -61,7 +63,7 @@ public:
     bool KeyHeld(int key) const { return keys_.count(key) > 0; }
     Vec2 ScreenSize() const { return runtime_.GetViewport().ScreenSize(); }
 
-    void SampleInput() override;
+    void BeginFrame() override;
 
 private:
     enum class Kind : uint8_t { Down, Up, Move, ReleaseAll, KeyDown, KeyUp };

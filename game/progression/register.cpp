@@ -11,6 +11,14 @@
 #include "game/progression/player_ship_presenter.h"
 #include "game/progression/ship_presenter.h"
 #include "game/progression/upgradable_ship.h"
+#include "game/progression/crit_upgrade_ui.h"
+#include "game/progression/damage_upgrade_ui.h"
+#include "game/progression/fire_rate_upgrade_ui.h"
+#include "game/progression/hp_upgrade_ui.h"
+#include "game/progression/speed_upgrade_ui.h"
+#include "game/progression/upgrade_data.h"
+#include "game/progression/upgrade_panel_controller.h"
+#include "game/progression/upgrade_picker.h"
 
 namespace GameCore {
 
@@ -26,6 +34,15 @@ void RegisterProgressionTypes() {
     TypeRegistry::Register<PlayerModelChanger>();
     TypeRegistry::Register<Ship::ShipPresenter>();
     TypeRegistry::Register<Ship::PlayerShipPresenter>();
+    TypeRegistry::Register<UpgradeData>();
+    TypeRegistry::Register<UIUpgradable>();
+    TypeRegistry::Register<CritUpgradeUI>();
+    TypeRegistry::Register<DamageUpgradeUI>();
+    TypeRegistry::Register<FireRateUpgradeUI>();
+    TypeRegistry::Register<HPUpgradeUI>();
+    TypeRegistry::Register<SpeedUpgradeUI>();
+    TypeRegistry::Register<UpgradePanelController>();
+    TypeRegistry::Register<UpgradePicker>();
 }
 
 }  // namespace GameCore
