@@ -3,6 +3,7 @@
 #include "game/ai/register.h"
 #include "game/combat/register.h"
 #include "game/combat/reward_types.h"
+#include "game/feedback/register.h"
 #include "game/game_flow/register.h"
 #include "game/libraries/register.h"
 #include "game/player/register.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
     RegisterPlayerTypes();
     RegisterProgressionTypes();
     RegisterAiTypes();
+    ::RegisterFeedbackTypes();
 }
 
 }  // namespace GameCore

@@ -1,0 +1,33 @@
+#pragma once
+// FloatingCanvas: one pooled floating text. Its label's colour, opacity included, is what the fades
+// animate: a fade-in ends on the colour the label has when it begins.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/math/rgba.h"
+#include "engine/tween/ease_names.h"
+#include "engine/ui/ui_text.h"
+
+namespace FloatingText {
+
+class FloatingCanvas : public kv::Component {
+    KV_COMPONENT(FloatingCanvas)
+public:
+    static void Describe(kv::Schema<FloatingCanvas>& s) { s.Field("text", &FloatingCanvas::text); }
+
+    void SetText(const std::string& str);
+    void SetTextColor(kv::Rgba col);
+    /// From transparent (applied at once) to the label's colour now; then `onComplete`.
+    void FadeInInTime(float time, kv::Ease ease, std::function<void()> onComplete);
+    /// To transparent after `delay`; then the instance's object is switched off.
+    void FadeOutInTime(float time, kv::Ease ease, float delay);
+
+    kv::UiText* Label() const { return text.Get(); }
+
+private:
+    kv::Ref<kv::UiText> text;
+};
+
+}  // namespace FloatingText
