@@ -19,7 +19,7 @@
 #include "engine/platform/gamepad_haptics.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/render_demo.h"
-#include "engine/render/render_driver.h"
+#include "engine/platform/render_driver.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
 #include "engine/services/haptics.h"

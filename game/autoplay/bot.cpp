@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/core/time.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_button.h"
