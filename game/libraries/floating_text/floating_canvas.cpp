@@ -12,6 +12,14 @@ void FloatingCanvas::SetText(const std::string& str) {
     if (text) text->text.assign(str);
 }
 
+void FloatingCanvas::OnLateUpdate() {
+    kv::UiText* label = text.Get();
+    kv::UiText* back = shadow.Get();
+    if (!label || !back) return;
+    if (back->text != label->text) back->text.assign(label->text);
+    back->color.a = label->color.a * 0.85f;
+}
+
 void FloatingCanvas::SetTextColor(kv::Rgba col) {
     if (text) text->color = col;
 }

@@ -15,7 +15,10 @@ namespace FloatingText {
 class FloatingCanvas : public kv::Component {
     KV_COMPONENT(FloatingCanvas)
 public:
-    static void Describe(kv::Schema<FloatingCanvas>& s) { s.Field("text", &FloatingCanvas::text); }
+    static void Describe(kv::Schema<FloatingCanvas>& s) {
+        s.Field("text", &FloatingCanvas::text);
+        s.Field("shadow", &FloatingCanvas::shadow);
+    }
 
     void SetText(const std::string& str);
     void SetTextColor(kv::Rgba col);
@@ -26,8 +29,13 @@ public:
 
     kv::UiText* Label() const { return text.Get(); }
 
+    /// Keeps the shadow label (if any) on the label's text and opacity.
+    void OnLateUpdate() override;
+
 private:
     kv::Ref<kv::UiText> text;
+    /// Optional dark copy behind the label, so numbers read over sails and foam alike.
+    kv::Ref<kv::UiText> shadow;
 };
 
 }  // namespace FloatingText
