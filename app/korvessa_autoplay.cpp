@@ -115,8 +115,16 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
 std::string Escape(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
+            out += code;
+        } else {
+            out += c;
+        }
     }
     return out;
 }
@@ -136,10 +144,16 @@ int main(int argc, char** argv) {
         o.dataDir = std::filesystem::temp_directory_path() /
                     ("korvessa-autoplay-" + std::to_string(std::random_device{}()));
     }
-    std::filesystem::create_directories(o.dataDir);
+    std::error_code dirError;
+    std::filesystem::create_directories(o.dataDir, dirError);
+    if (dirError || !std::filesystem::is_directory(o.dataDir)) {
+        std::cerr << "korvessa-autoplay: --data-dir " << o.dataDir.string() << ": "
+                  << (dirError ? dirError.message() : std::string("not a folder")) << "\n";
+        return 2;
+    }
     kv::Random::Seed(o.seed);
 
-    int finished = 0, wins = 0, fails = 0, timeouts = 0;
+    int finished = 0, wins = 0, fails = 0, timeouts = 0, errors = 0;
     long long frames = 0;
     const auto wallStart = std::chrono::steady_clock::now();
     int status = 0;
@@ -158,10 +172,14 @@ int main(int argc, char** argv) {
             wins += r.outcome == "success";
             fails += r.outcome == "fail";
             timeouts += r.outcome == "timeout";
+            errors += r.outcome == "error";
+            const std::string errorMember = r.error.empty() ? "" : ",\"error\":\"" + Escape(r.error) + "\"";
             std::printf("{\"event\":\"level_end\",\"scene\":\"assets/%s\",\"buildIndex\":%d,\"level\":%d,"
-                        "\"outcome\":\"%s\",\"gameSeconds\":%.1f,\"enemiesSunk\":%d,\"playerLevel\":%d}\n",
+                        "\"outcome\":\"%s\",\"gameSeconds\":%.1f,\"enemiesSunk\":%d,\"playerLevel\":%d,"
+                        "\"healthLeft\":%.3f,\"firingSeconds\":%.2f,\"onScreenShare\":%.3f%s}\n",
                         Escape(r.scene).c_str(), r.buildIndex, r.level, r.outcome.c_str(), r.seconds, r.enemiesSunk,
-                        r.playerLevel);
+                        r.playerLevel, r.healthLeft, r.firingSeconds,
+                        r.firingSeconds > 0 ? r.firingOnScreenSeconds / r.firingSeconds : 1.0, errorMember.c_str());
             std::fflush(stdout);
         });
         // Drawing is optional: an off-screen frame of phone size, with screenshots at a fixed game pace.
@@ -199,14 +217,18 @@ int main(int argc, char** argv) {
                       << " levels finished\n";
             status = 1;
         }
+        if (errors > 0) {
+            std::cerr << "korvessa-autoplay: " << errors << " level(s) could not be loaded\n";
+            status = 1;
+        }
     } catch (const std::exception& e) {
         std::cerr << "korvessa-autoplay: " << e.what() << "\n";
         status = 1;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("{\"event\":\"summary\",\"levels\":%d,\"successes\":%d,\"fails\":%d,\"timeouts\":%d,\"frames\":%lld,"
-                "\"wallSeconds\":%.3f,\"msPerFrame\":%.4f}\n",
-                finished, wins, fails, timeouts, frames, wall, frames > 0 ? wall * 1000.0 / static_cast<double>(frames) : 0.0);
+    std::printf("{\"event\":\"summary\",\"levels\":%d,\"successes\":%d,\"fails\":%d,\"timeouts\":%d,\"errors\":%d,"
+                "\"frames\":%lld,\"wallSeconds\":%.3f,\"msPerFrame\":%.4f}\n",
+                finished, wins, fails, timeouts, errors, frames, wall, frames > 0 ? wall * 1000.0 / static_cast<double>(frames) : 0.0);
     if (ownDataDir) {
         std::error_code ec;
         std::filesystem::remove_all(o.dataDir, ec);

@@ -103,6 +103,7 @@ void SceneManager::EndOfFrame() {
         Log::Error("cannot load scene " + op->path_ + ": " + op->error_);
         op->done_ = true;
         pending_.pop_front();
+        OnLoadFailed.Raise(*op);
         return;
     }
     if (!op->allowActivation_) return;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/events/event.h"
 #include "engine/core/runtime.h"
 #include "engine/scenes/build_list.h"
 
@@ -75,6 +76,10 @@ public:
 
     /// Loads started and not yet active or failed.
     size_t PendingCount() const { return pending_.size(); }
+
+    /// Raised at the end of the frame in which a load failed, once it has left the pending list; the old
+    /// scenes are still loaded.
+    Event<const SceneLoadOperation&> OnLoadFailed;
 
     void EndOfFrame() override;
 

@@ -5,9 +5,11 @@
 #include <limits>
 
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/joystick.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
 #include "game/ai/enemy_health.h"
@@ -20,6 +22,7 @@
 #include "game/level_system/level_manager.h"
 #include "game/player/player_movement.h"
 #include "game/progression/player_experience_user.h"
+#include "game/skills/skill_button_controller.h"
 
 namespace GameCore::Autoplay {
 namespace {
@@ -92,6 +95,7 @@ void Bot::Release() {
 bool Bot::PressVisibleButton() {
     for (kv::UiButton* b : session_.Runtime().FindAll<kv::UiButton>()) {
         if (!b->IsActiveAndEnabled() || !b->Interactable()) continue;
+        if (b->Owner().GetComponent<SkillButtonController>()) continue;  // not a panel button
         if (auto* rect = b->Owner().GetComponent<kv::UiRect>()) {
             Tap(rect->GetScreenRect().Center());
             return true;
@@ -106,12 +110,34 @@ void Bot::Finish(const std::string& outcome) {
     for (EnemyHealth* e : session_.Runtime().FindAll<EnemyHealth>()) alive += e->IsDead() ? 0 : 1;
     current_.enemiesSunk = current_.enemies - alive;
     if (auto* xp = session_.Runtime().FindFirst<PlayerExperienceUser>()) current_.playerLevel = xp->Level();
+    if (auto* hp = session_.Runtime().FindFirst<PlayerHealth>()) {
+        const auto* data = hp->DamageableData();
+        if (data && data->MaxHealth() > 0) {
+            current_.healthLeft = kv::Mathf::Clamp(static_cast<float>(hp->CurrentHealth()) / static_cast<float>(data->MaxHealth()), 0.0f, 1.0f);
+        }
+    }
     if (onFinished_) onFinished_(current_);
     levelActive_ = false;
     awaitingLoad_ = true;
 }
 
 void Bot::BeforeFrame(double dt) {
+    // Before anything else: the old scene is still loaded and would pass for the level.
+    if (auto* loader = session_.Runtime().FindFirst<LevelLoader>(); loader && loader->ShowsLoadError()) {
+        Release();
+        LevelResult failed;
+        failed.scene = loader->FailedScene();
+        failed.buildIndex = loader->FailedBuildIndex();
+        failed.level = LevelManager::UILevelIndex();
+        failed.outcome = "error";
+        failed.error = loader->LoadError();
+        if (onFinished_) onFinished_(failed);
+        levelActive_ = false;
+        awaitingLoad_ = true;
+        sawLoad_ = false;
+        loader->GoOnAfterLoadError();
+        return;
+    }
     EnterLevelIfNew();
     if (!levelActive_) {
         Release();
@@ -130,6 +156,7 @@ void Bot::BeforeFrame(double dt) {
         return;
     }
     current_.seconds += kv::Time::DeltaTime();
+    MeasureFiring(kv::Time::DeltaTime());
     if (current_.seconds > maxSeconds_) {
         Release();
         Finish("timeout");
@@ -160,6 +187,29 @@ kv::Vec3 Bot::ChooseHeading(kv::Vec3 from, kv::Vec3 target, float range) const {
         if (!kv::Physics::Raycast(eye, candidate, 7.0f, obstacles_)) return candidate;
     }
     return dir;
+}
+
+// The cannons' target as the player's controller picks it (the first living damageable of its query),
+// seen through the main camera: is the ship being fired at on the screen?
+void Bot::MeasureFiring(double dt) {
+    auto* pcc = session_.Runtime().FindFirst<Combat::PlayerCombatController>();
+    if (!pcc || dt <= 0) return;
+    const Combat::CombatController& cc = pcc->CombatController();
+    if (cc.IsOutOfCombat() || !cc.CombatData()) return;
+    const kv::Vec3 me = pcc->Place().Position();
+    const auto shapes = kv::Physics::OverlapSphere(me, cc.CombatData()->Range(),
+                                                   cc.UseLayers() ? cc.LayerMask() : kv::LayerBits::All());
+    for (kv::Collider* shape : shapes) {
+        auto* target = shape->Owner().GetComponent<IDamageable>();
+        if (!target || target->IsDead()) continue;
+        current_.firingSeconds += dt;
+        const kv::Camera* camera = kv::Camera::Main();
+        if (!camera) return;
+        const kv::Vec3 s = camera->WorldToScreen(target->Placement().Position());
+        const kv::Vec2 size = camera->ScreenSize();
+        if (s.z > 0 && s.x >= 0 && s.x <= size.x && s.y >= 0 && s.y <= size.y) current_.firingOnScreenSeconds += dt;
+        return;
+    }
 }
 
 void Bot::Steer() {

@@ -17,6 +17,14 @@
 #include "game/progression/xp_bar_controller.h"
 #include "game/progression/xp_image.h"
 #include "game/progression/xp_tween.h"
+#include "game/progression/crit_upgrade_ui.h"
+#include "game/progression/damage_upgrade_ui.h"
+#include "game/progression/fire_rate_upgrade_ui.h"
+#include "game/progression/hp_upgrade_ui.h"
+#include "game/progression/speed_upgrade_ui.h"
+#include "game/progression/upgrade_data.h"
+#include "game/progression/upgrade_panel_controller.h"
+#include "game/progression/upgrade_picker.h"
 
 namespace GameCore {
 
@@ -38,6 +46,15 @@ void RegisterProgressionTypes() {
     TypeRegistry::Register<LevelSystem::UI::LevelTextController>();
     TypeRegistry::Register<LevelUpFloatingText>();
     TypeRegistry::Register<LevelUpParticleController>();
+    TypeRegistry::Register<UpgradeData>();
+    TypeRegistry::Register<UIUpgradable>();
+    TypeRegistry::Register<CritUpgradeUI>();
+    TypeRegistry::Register<DamageUpgradeUI>();
+    TypeRegistry::Register<FireRateUpgradeUI>();
+    TypeRegistry::Register<HPUpgradeUI>();
+    TypeRegistry::Register<SpeedUpgradeUI>();
+    TypeRegistry::Register<UpgradePanelController>();
+    TypeRegistry::Register<UpgradePicker>();
 }
 
 }  // namespace GameCore
