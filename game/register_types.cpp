@@ -3,6 +3,8 @@
 #include "game/ai/register.h"
 #include "game/combat/register.h"
 #include "game/combat/reward_types.h"
+#include "game/feedback/register.h"
+#include "game/economy/register.h"
 #include "game/game_flow/register.h"
 #include "game/libraries/register.h"
 #include "game/player/register.h"
@@ -20,7 +22,9 @@ void RegisterGameTypes() {
     ::RegisterRewardTypes();
     RegisterPlayerTypes();
     RegisterProgressionTypes();
+    RegisterEconomyTypes();
     RegisterAiTypes();
+    ::RegisterFeedbackTypes();
     ::RegisterSkillTypes();
 }
 
