@@ -1,5 +1,8 @@
 #pragma once
-// The interface service: turns the primary pointer into button presses and clicks each frame.
+// The interface service: turns touches into button presses and clicks each frame: a button is
+// pressed by one finger at a time, and clicks when that finger lifts over it.
+
+#include <cstdint>
 
 #include "engine/core/runtime.h"
 
@@ -9,14 +12,17 @@ class UiButton;
 
 class UiSystem : public Subsystem {
 public:
+    /// After the input is sampled, so that a click reads this frame's pointer.
+    static constexpr int FramePriority = -100;
     explicit UiSystem(Runtime& runtime);
-    void SampleInput() override;
+    void BeginFrame() override;
 
     /// The button under a screen point (the nearest button up from the topmost touch target), or null.
     static UiButton* ButtonAt(Vec2 screenPoint);
 
 private:
     Ref<UiButton> pressed_;
+    int64_t pressedTouch_ = 0;  // the finger that pressed it; only its lift clicks
 };
 
 }  // namespace kv
