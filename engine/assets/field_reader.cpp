@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/assets/asset_error.h"
+#include "engine/core/field_error.h"
 #include "engine/core/json_limits.h"
 #include "engine/core/scene_object.h"
 
@@ -14,6 +15,17 @@ namespace {
 using json = nlohmann::json;
 
 LayerNameLookup gLayerLookup = nullptr;
+
+// `prefix` names the record inside its owner ("clickActions[0]"), empty for a component or an asset.
+void RunValidate(const SchemaBase& schema, const void* owner, const ReadContext& ctx, const std::string& prefix) {
+    if (!schema.validate) return;
+    try {
+        schema.validate(owner);
+    } catch (const FieldError& e) {
+        std::string field = prefix.empty() ? e.Field() : e.Field().empty() ? prefix : prefix + "." + e.Field();
+        throw AssetError(ctx.file, ctx.objectPath, field, e.what());
+    }
+}
 
 [[noreturn]] void Fail(const ReadContext& ctx, const std::string& field, const std::string& problem) {
     throw AssetError(ctx.file, ctx.objectPath, field, problem);
@@ -293,6 +305,7 @@ void ReadValue(const TypeDesc& desc, void* f, const json& v, const ReadContext& 
                 ReadValue(*fi->desc, member, value, ctx, field + "." + key);
                 CheckRange(*fi, member, ctx, field + "." + key);
             }
+            RunValidate(schema, f, ctx, field);
             return;
         }
         case FieldKind::Other:
@@ -310,6 +323,7 @@ void ReadFields(const SchemaBase& schema, void* owner, const json& fields, const
         ReadValue(*fi->desc, member, value, ctx, key);
         CheckRange(*fi, member, ctx, key);
     }
+    RunValidate(schema, owner, ctx, "");
 }
 
 }  // namespace kv

@@ -451,7 +451,7 @@ size_t NavigationWorld::AgentCount() const {
                                              [](const NavAgent* a) { return a->crowdIndex_ >= 0; }));
 }
 
-void NavigationWorld::AdvanceTweens(double scaledDt, double) { Step(static_cast<float>(scaledDt)); }
+void NavigationWorld::AfterUpdate(double scaledDt, double) { Step(static_cast<float>(scaledDt)); }
 
 void NavigationWorld::Step(float dt) { impl_->Step(dt); }
 

@@ -211,7 +211,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Entry>> spare;    // reused by the next collider to join
     std::vector<Entry*> joined;                   // joined since the last full sync
     std::vector<PhysicsBody*> bodies;             // creation order
-    bool dirty = true;
+    uint64_t syncedAt = ~uint64_t{0};  // the runtime's PlacementChanges() at the last full sync
 
     std::vector<PairKey> touching;  // trigger pairs touching after the last step, sorted
     std::vector<TouchingPair> found;
@@ -323,10 +323,10 @@ void PhysicsWorld::Impl::SyncAll() {
 }
 
 void PhysicsWorld::Impl::PrepareForQuery() {
-    // Outside the frame loop (tests, tools, loaders) nothing marks the world, so read everything.
-    if (dirty || !runtime.InFrame() || layerChanges != SceneObject::LayerChanges()) {
+    // Outside the frame loop (tests, tools, loaders) nothing counts the moves, so read everything.
+    if (syncedAt != runtime.PlacementChanges() || !runtime.InFrame() || layerChanges != SceneObject::LayerChanges()) {
         SyncAll();
-        dirty = false;
+        syncedAt = runtime.PlacementChanges();
         return;
     }
     // A collider that joined in this phase may have been placed after it joined (spawn, then move).
@@ -439,7 +439,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
 
 void PhysicsWorld::SyncTransforms() {
     impl_->SyncAll();
-    impl_->dirty = false;
+    impl_->syncedAt = impl_->runtime.PlacementChanges();
 }
 
 size_t PhysicsWorld::ColliderCount() const { return impl_->entries.size(); }
@@ -530,21 +530,12 @@ PhysicsWorld::~PhysicsWorld() {
     for (PhysicsBody* b : impl_->bodies) b->world_ = nullptr;
 }
 
-// The first hook of a frame: the frame's first query reads the placements as the frame found them.
-void PhysicsWorld::SampleInput() { impl_->dirty = true; }
-
-// After the updates and routines: late updates and end-of-frame code see what the updates moved.
-void PhysicsWorld::AdvanceTweens(double, double) { impl_->dirty = true; }
-
-// Before rendering: end-of-frame routines see what the late updates moved.
-void PhysicsWorld::Render() { impl_->dirty = true; }
-
 void PhysicsWorld::AfterPhysicsStep() {
     Impl& w = *impl_;
     w.MoveBodies();
     w.SyncAll();
     w.FindTriggerEntries();
-    w.dirty = true;  // the listeners and the next step's OnPhysicsStep calls may move things
+    w.syncedAt = ~uint64_t{0};  // the listeners below may move things: their first query reads again
     // Dispatch from a list of our own: a listener's query or registration must not disturb it.
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
     entered.swap(w.entered);

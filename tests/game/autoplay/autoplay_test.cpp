@@ -60,6 +60,11 @@ TEST(Autoplay, TheBotWinsTheTutorialsAndTheFirstTwoLevels) {
         EXPECT_EQ(results[i].outcome, "success");
         EXPECT_EQ(results[i].enemiesSunk, results[i].enemies);
         EXPECT_GT(results[i].enemies, 0);
+        // The fights are seen: the ship fired at stands on the 540 x 960 screen nearly all the time.
+        EXPECT_GT(results[i].firingSeconds, 0);
+        EXPECT_GE(results[i].firingOnScreenSeconds, 0.9 * results[i].firingSeconds);
+        EXPECT_GT(results[i].healthLeft, 0);
+        EXPECT_LE(results[i].healthLeft, 1);
     }
     // More enemies as the levels go on.
     EXPECT_LT(results[0].enemies, results[2].enemies);
