@@ -19,10 +19,8 @@ json ParseAssetJson(const std::string& text, const std::string& file) {
     try {
         return json::parse(text);
     } catch (const json::exception& e) {
-        // Also numbers beyond a double's range (1e309), which the library reports apart from syntax errors.
-        throw AssetError(file, "", "", std::string("not valid JSON: ") + e.what());
-    } catch (const json::out_of_range& e) {
-        // A number too large for any field (1e999) is refused here, before it could become infinity.
+        // Also numbers beyond a double's range (1e309), which the library reports apart from syntax errors:
+        // refused here, before they could become infinity.
         throw AssetError(file, "", "", std::string("not valid JSON: ") + e.what());
     }
 }
