@@ -17,12 +17,14 @@
 #include "engine/core/log.h"
 #include "engine/math/random.h"
 #include "engine/platform/gamepad_haptics.h"
+#include "engine/platform/sdl_audio_device.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/render_demo.h"
 #include "game/libraries/meshes/game_meshes.h"
 #include "engine/platform/render_driver.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
+#include "engine/services/audio.h"
 #include "engine/services/haptics.h"
 #include "game/game_session.h"
 #include "game/save_system/save_manager.h"
@@ -40,6 +42,7 @@ struct Options {
     bool demo = false;
     bool uncapped = false;
     bool stats = false;
+    bool mute = false;
     int msaa = 4;
 };
 
@@ -54,7 +57,8 @@ void Usage() {
                  "  --demo                    a busy sea built in code instead of the game\n"
                  "  --uncapped                no vsync and no frame limit (for measuring)\n"
                  "  --msaa N                  samples per pixel, 0 for none (default 4)\n"
-                 "  --stats                   print frame times, draw calls and start-up time at exit\n";
+                 "  --stats                   print frame times, draw calls and start-up time at exit\n"
+                 "  --mute                    no sound (the audio device is not opened)\n";
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -73,6 +77,7 @@ std::optional<Options> Parse(int argc, char** argv) {
         else if (a == "--demo") o.demo = true;
         else if (a == "--uncapped") o.uncapped = true;
         else if (a == "--stats") o.stats = true;
+        else if (a == "--mute") o.mute = true;
         else if (a == "--msaa") o.msaa = std::stoi(value());
         else if (a == "--size") {
             const std::string v = value();
@@ -161,6 +166,12 @@ int main(int argc, char** argv) {
     auto gamepads = std::make_shared<kv::GamepadHaptics>();
     driver->Events().SetGamepads(gamepads.get());
     kv::Haptics::SetBackend(gamepads);
+    // Without a sound card the game plays on in silence, through the null backend.
+    if (!opt.mute) {
+        std::string audioError;
+        if (auto device = kv::SdlAudioDevice::Open(audioError)) kv::Audio::SetBackend(device);
+        else kv::Log::Warning("korvessa: no sound: " + audioError);
+    }
 
     FrameStats stats;
     double runSeconds = 0;
@@ -232,6 +243,7 @@ int main(int argc, char** argv) {
         driver->Detach(*runtime);
     }
     kv::Haptics::SetBackend(nullptr);
+    kv::Audio::SetBackend(nullptr);
     if (opt.stats) Report(stats, runSeconds, *driver);
     return exitCode;
 }

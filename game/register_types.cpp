@@ -7,6 +7,7 @@
 #include "game/ai/register.h"
 #include "game/combat/register.h"
 #include "game/combat/reward_types.h"
+#include "game/feedback/register.h"
 #include "game/economy/register.h"
 #include "game/game_flow/register.h"
 #include "game/libraries/meshes/game_meshes.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes() {
     RegisterProgressionTypes();
     RegisterEconomyTypes();
     RegisterAiTypes();
+    ::RegisterFeedbackTypes();
     ::RegisterSkillTypes();
     RegisterGameMeshes();
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,7 @@ struct SceneBuild {
     const std::string& path;
     int buildIndex;
     std::vector<std::unique_ptr<SceneObject>>& roots;
+    const std::filesystem::path& assetsRoot;  // `path` is relative to it
 };
 
 class SceneManager : public Subsystem {
