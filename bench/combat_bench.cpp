@@ -129,7 +129,7 @@ struct Battle {
         const int landedBefore = landed, hitsBefore = hits;
         {
             AllocsPerFrame allocs(state);
-            for (auto _ : state) {
+            for (auto _ : allocs) {
                 const auto start = std::chrono::steady_clock::now();
                 runtime.Frame(frame);
                 const auto end = std::chrono::steady_clock::now();

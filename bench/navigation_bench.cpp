@@ -204,7 +204,7 @@ void Crowd(benchmark::State& state, int ships) {
     }
     for (int i = 0; i < 120; ++i) sea.runtime.Frame(1.0 / 60.0);  // under way, every buffer grown
     AllocsPerFrame allocs(state);
-    for (auto _ : state) sea.runtime.Frame(1.0 / 60.0);
+    for (auto _ : allocs) sea.runtime.Frame(1.0 / 60.0);
 }
 [[maybe_unused]] const bool kCrowdsRegistered = [] {
     for (int ships : {20, 100}) {
