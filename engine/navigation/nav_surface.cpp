@@ -5,7 +5,6 @@
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/navigation_baker.h"
 #include "engine/navigation/navigation_world.h"
-#include "engine/physics/layers.h"
 
 namespace kv {
 
@@ -16,7 +15,13 @@ void NavSurface::Describe(Schema<NavSurface>& s) {
     s.Field("obstacleLayers", &NavSurface::obstacleLayers);
 }
 
-NavSurface::NavSurface() : obstacleLayers(LayerBits::Of(Layers::NameToLayer("Obstacle"))) {}
+namespace {
+LayerBits gDefaultObstacleLayers;
+}  // namespace
+
+void NavSurface::SetDefaultObstacleLayers(LayerBits layers) { gDefaultObstacleLayers = layers; }
+
+NavSurface::NavSurface() : obstacleLayers(gDefaultObstacleLayers) {}
 
 NavSurface::~NavSurface() {
     if (world_) world_->Remove(*this);

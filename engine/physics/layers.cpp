@@ -14,16 +14,19 @@ namespace {
 
 using Table = std::array<std::string, 32>;
 
-// Keep equal to assets/layers.json; a test compares the two.
-Table DefaultTable() {
+Table EngineTable() {
     Table t;
-    const char* names[] = {"Default", "Player", "Enemy", "Obstacle", "Pickup", "Water"};
-    for (size_t i = 0; i < std::size(names); ++i) t[i] = names[i];
+    t[0] = "Default";
     return t;
 }
 
+Table& Defaults() {
+    static Table table = EngineTable();
+    return table;
+}
+
 Table& Current() {
-    static Table table = DefaultTable();
+    static Table table = EngineTable();
     return table;
 }
 
@@ -69,7 +72,12 @@ void Layers::Load(const std::string& path) {
     Current() = Parse(path, text.str());
 }
 
-void Layers::LoadDefaults() { Current() = DefaultTable(); }
+void Layers::LoadAsDefaults(const std::string& path) {
+    Load(path);
+    Defaults() = Current();
+}
+
+void Layers::LoadDefaults() { Current() = Defaults(); }
 
 int Layers::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
