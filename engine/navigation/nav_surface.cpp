@@ -9,9 +9,9 @@
 namespace kv {
 
 void NavSurface::Describe(Schema<NavSurface>& s) {
-    s.Field("size", &NavSurface::size);
-    s.Field("agentRadius", &NavSurface::agentRadius);
-    s.Field("cellSize", &NavSurface::cellSize);
+    s.Field("size", &NavSurface::size, InRange(0, 600));
+    s.Field("agentRadius", &NavSurface::agentRadius, InRange(0.05, 20));
+    s.Field("cellSize", &NavSurface::cellSize, InRange(0.25, 10));
     s.Field("obstacleLayers", &NavSurface::obstacleLayers);
 }
 

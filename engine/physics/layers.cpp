@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 
 namespace kv {
@@ -35,10 +36,11 @@ Table& Current() {
 }
 
 Table Parse(const std::string& path, const std::string& text) {
+    if (auto deep = JsonDepthProblem(text)) Fail(path, "not accepted: " + *deep);
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         Fail(path, std::string("not valid JSON (") + e.what() + ")");
     }
     if (!doc.is_object()) Fail(path, "expected an object holding a \"layers\" array");
