@@ -20,6 +20,7 @@
 #include "engine/platform/sdl_audio_device.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/render_demo.h"
+#include "game/libraries/meshes/game_meshes.h"
 #include "engine/platform/render_driver.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
                 kv::Log::SetStderrLevel(kv::LogLevel::Warning);
                 demo = std::make_unique<kv::Runtime>();
                 demo->MakeCurrent();
+                GameCore::RegisterGameMeshes();
                 driver->Attach(*demo);
                 kv::RenderDemo::Build(*demo);
                 runtime = demo.get();

@@ -76,6 +76,7 @@ struct Battle {
         Log::SetStderrLevel(LogLevel::Warning);
         RegisterEngineTypes();
         GameCore::RegisterGameTypes();
+        GameCore::RegisterGameLayers(GameCore::GameSession::DefaultAssetsFolder());
         Random::Seed(1);
         runtime.MakeCurrent();
         runtime.CreateScene("Battle");
@@ -129,7 +130,7 @@ struct Battle {
         const int landedBefore = landed, hitsBefore = hits;
         {
             AllocsPerFrame allocs(state);
-            for (auto _ : state) {
+            for (auto _ : allocs) {
                 const auto start = std::chrono::steady_clock::now();
                 runtime.Frame(frame);
                 const auto end = std::chrono::steady_clock::now();
