@@ -38,6 +38,7 @@ struct Options {
     double fixedDt = 1.0 / 60.0;
     bool quiet = false;
     bool trace = false;
+    bool shop = true;
     bool render = false;
     std::filesystem::path screenshots;
     double screenshotEvery = 5;
@@ -50,6 +51,7 @@ struct Options {
 const char* kUsage =
     "usage: korvessa-autoplay [--assets DIR] [--build-list FILE] [--data-dir DIR] [--levels N]\n"
     "                         [--max-seconds S] [--seed N] [--fixed-dt SECONDS] [--quiet] [--trace]\n"
+    "                         [--no-shop]\n"
     "                         [--render [--screenshots DIR] [--screenshot-every SECONDS]]\n"
     "                         [--keep-saves DIR] [--stop-at-level N]\n"
     "       korvessa-autoplay --report DIR [--seeds N] [--assets DIR] [--build-list FILE] [--max-seconds S]\n"
@@ -112,6 +114,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
                 o.stopAtLevel = std::stoi(v);
             } else if (a == "--trace") {
                 o.trace = true;
+            } else if (a == "--no-shop") {
+                o.shop = false;
             } else if (a == "--quiet") {
                 o.quiet = true;
             } else if (a == "--help" || a == "-h") {
@@ -346,6 +350,8 @@ int main(int argc, char** argv) {
         GameCore::Autoplay::Bot bot(session);
         bot.SetMaxSeconds(o.maxSeconds);
         bot.SetTrace(o.trace);
+        bot.SetShopping(o.shop);
+        bot.SetSeed(o.seed);
         bot.OnLevelFinished([&](const GameCore::Autoplay::LevelResult& r) {
             ++finished;
             wins += r.outcome == "success";
@@ -355,10 +361,12 @@ int main(int argc, char** argv) {
             const std::string errorMember = r.error.empty() ? "" : ",\"error\":\"" + Escape(r.error) + "\"";
             std::printf("{\"event\":\"level_end\",\"scene\":\"assets/%s\",\"buildIndex\":%d,\"level\":%d,"
                         "\"outcome\":\"%s\",\"gameSeconds\":%.1f,\"enemiesSunk\":%d,\"playerLevel\":%d,"
-                        "\"healthLeft\":%.3f,\"firingSeconds\":%.2f,\"onScreenShare\":%.3f%s}\n",
+                        "\"healthLeft\":%.3f,\"firingSeconds\":%.2f,\"onScreenShare\":%.3f,\"coins\":%d,\"purchases\":%d,"
+                        "\"cards\":%d%s}\n",
                         Escape(r.scene).c_str(), r.buildIndex, r.level, r.outcome.c_str(), r.seconds, r.enemiesSunk,
                         r.playerLevel, r.healthLeft, r.firingSeconds,
-                        r.firingSeconds > 0 ? r.firingOnScreenSeconds / r.firingSeconds : 1.0, errorMember.c_str());
+                        r.firingSeconds > 0 ? r.firingOnScreenSeconds / r.firingSeconds : 1.0, r.coins, r.purchases, r.cards,
+                        errorMember.c_str());
             std::fflush(stdout);
         });
         // Drawing is optional: an off-screen frame of phone size, with screenshots at a fixed game pace.

@@ -76,6 +76,7 @@ struct Battle {
         Log::SetStderrLevel(LogLevel::Warning);
         RegisterEngineTypes();
         GameCore::RegisterGameTypes();
+        GameCore::RegisterGameLayers(GameCore::GameSession::DefaultAssetsFolder());
         Random::Seed(1);
         runtime.MakeCurrent();
         runtime.CreateScene("Battle");

@@ -23,6 +23,10 @@
 #include "game/player/player_movement.h"
 #include "game/progression/player_experience_user.h"
 #include "game/skills/skill_button_controller.h"
+#include "game/economy/economy_manager.h"
+#include "game/economy/level_reward_label.h"
+#include "game/economy/ui_purchasable.h"
+#include "game/progression/ui_upgradable.h"
 
 namespace GameCore::Autoplay {
 namespace {
@@ -73,6 +77,9 @@ void Bot::EnterLevelIfNew() {
     outcomePending_ = false;
     waitAfterOutcome_ = 0;
     current_ = LevelResult{};
+    reward_ = 0;
+    waitOnCard_ = 0;
+    healthTaken_ = false;
     current_.scene = scene;
     current_.buildIndex = session_.Runtime().Scenes().empty() ? -1 : session_.Runtime().Scenes().back()->BuildIndex();
     current_.level = LevelManager::UILevelIndex();
@@ -96,12 +103,61 @@ bool Bot::PressVisibleButton() {
     for (kv::UiButton* b : session_.Runtime().FindAll<kv::UiButton>()) {
         if (!b->IsActiveAndEnabled() || !b->Interactable()) continue;
         if (b->Owner().GetComponent<SkillButtonController>()) continue;  // not a panel button
+        if (b->Owner().GetComponent<QuenlowGames::Economy::UIPurchasable>() || b->Owner().GetComponent<UIUpgradable>()) continue;
         if (auto* rect = b->Owner().GetComponent<kv::UiRect>()) {
             Tap(rect->GetScreenRect().Center());
+            reward_ = QuenlowGames::Economy::LevelRewardLabel::RewardOf(*b);
             return true;
         }
     }
     return false;
+}
+
+bool Bot::TakeCard(double dt) {
+    std::vector<UIUpgradable*> cards;
+    for (UIUpgradable* c : session_.Runtime().FindAll<UIUpgradable>()) {
+        if (c->IsActiveAndEnabled()) cards.push_back(c);
+    }
+    if (cards.empty()) {
+        waitOnCard_ = 0;
+        return false;
+    }
+    Release();
+    // A moment to read the cards, in real time: game time stands still while they are up.
+    waitOnCard_ += dt;
+    if (waitOnCard_ < 0.4) return true;
+    waitOnCard_ = 0;
+    UIUpgradable* card = cards[static_cast<size_t>(choices_.Range(0, static_cast<int>(cards.size())))];
+    if (auto* rect = card->Owner().GetComponent<kv::UiRect>()) {
+        Tap(rect->GetScreenRect().Center());
+        ++current_.cards;
+    }
+    return true;
+}
+
+bool Bot::BuyCheapest() {
+    QuenlowGames::Economy::UIPurchasable* cheapest = nullptr;
+    for (auto* p : session_.Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
+        auto* button = p->Owner().GetComponent<kv::UiButton>();
+        if (!p->IsActiveAndEnabled() || !button || !button->Interactable()) continue;
+        if (!cheapest || p->CurrentPrice() < cheapest->CurrentPrice()) cheapest = p;
+    }
+    if (!cheapest) return false;
+    auto* rect = cheapest->Owner().GetComponent<kv::UiRect>();
+    if (!rect) return false;
+    Tap(rect->GetScreenRect().Center());
+    ++current_.purchases;
+    return true;
+}
+
+void Bot::TakeHealthShare() {
+    healthTaken_ = true;
+    if (auto* hp = session_.Runtime().FindFirst<PlayerHealth>()) {
+        const auto* data = hp->DamageableData();
+        if (data && data->MaxHealth() > 0) {
+            current_.healthLeft = kv::Mathf::Clamp(static_cast<float>(hp->CurrentHealth()) / static_cast<float>(data->MaxHealth()), 0.0f, 1.0f);
+        }
+    }
 }
 
 void Bot::Finish(const std::string& outcome) {
@@ -110,11 +166,10 @@ void Bot::Finish(const std::string& outcome) {
     for (EnemyHealth* e : session_.Runtime().FindAll<EnemyHealth>()) alive += e->IsDead() ? 0 : 1;
     current_.enemiesSunk = current_.enemies - alive;
     if (auto* xp = session_.Runtime().FindFirst<PlayerExperienceUser>()) current_.playerLevel = xp->Level();
-    if (auto* hp = session_.Runtime().FindFirst<PlayerHealth>()) {
-        const auto* data = hp->DamageableData();
-        if (data && data->MaxHealth() > 0) {
-            current_.healthLeft = kv::Mathf::Clamp(static_cast<float>(hp->CurrentHealth()) / static_cast<float>(data->MaxHealth()), 0.0f, 1.0f);
-        }
+    if (!healthTaken_) TakeHealthShare();
+    // The button just tapped earns its reward in the next frame; count it as the level is left with it.
+    if (auto* economy = session_.Runtime().FindFirst<QuenlowGames::Economy::EconomyManager>()) {
+        current_.coins = kv::Mathf::AddSaturated(economy->Coins(), outcome == "timeout" ? 0 : reward_);
     }
     if (onFinished_) onFinished_(current_);
     levelActive_ = false;
@@ -148,11 +203,16 @@ void Bot::BeforeFrame(double dt) {
         Tap(session_.Input().ScreenSize() * 0.5f);
         return;
     }
+    if (TakeCard(dt)) return;
     if (outcomePending_) {
         Release();
         waitAfterOutcome_ += dt;
-        // A moment on the panel, as a player would take, then its button.
-        if (waitAfterOutcome_ > 1.0 && PressVisibleButton()) Finish(current_.outcome);
+        // A moment on the panel, as a player would take, then one purchase a frame, then its button.
+        if (waitAfterOutcome_ <= 1.0) return;
+        // Before a purchase raises the maximum under it.
+        if (!healthTaken_) TakeHealthShare();
+        if (shopping_ && BuyCheapest()) return;
+        if (PressVisibleButton()) Finish(current_.outcome);
         return;
     }
     current_.seconds += kv::Time::DeltaTime();

@@ -29,7 +29,7 @@ public:
     template <class S>
     static void Describe(S& s) {
         s.Field("objectTemplate", &PoolBase::objectTemplate);
-        s.Field("initialCount", &PoolBase::initialCount);
+        s.Field("initialCount", &PoolBase::initialCount, kv::InRange(1, 10000));
     }
 
     /// The front copy, activated and moved to the back of the ring. Throws std::logic_error when the pool

@@ -9,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/routines/routine.h"
+#include "game/libraries/meshes/game_meshes.h"
 #include "support/test_world.h"
 
 namespace kv::test {
@@ -39,6 +40,7 @@ public:
 class RenderSystemTest : public ::testing::Test {
 protected:
     RenderSystemTest() {
+        GameCore::RegisterGameMeshes();  // the names below are the game's models
         SceneObject& cam = w.Create("Camera");
         cam.Place().SetPosition({0, 10, -10});
         cam.AddComponent<Camera>();

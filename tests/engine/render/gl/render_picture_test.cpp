@@ -25,6 +25,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/game_session.h"
+#include "game/libraries/meshes/game_meshes.h"
 #include "support/temp_assets.h"
 #include "support/test_world.h"
 
@@ -69,6 +70,7 @@ bool IsWhite(Pixel p) { return p.r > 235 && p.g > 235 && p.b > 235; }
 class RenderPictureTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        GameCore::RegisterGameMeshes();  // the ships and props drawn here are the game's
         try {
             RenderDriverOptions o;
             o.width = kWidth;
