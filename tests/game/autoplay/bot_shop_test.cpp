@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/math/random.h"
@@ -12,7 +13,10 @@
 #include "game/autoplay/bot.h"
 #include "game/game_flow/game_manager.h"
 #include "game/game_flow/level_transition.h"
+#include "game/game_flow/menu_panel_manager.h"
 #include "game/level_system/level_manager.h"
+#include "game/progression/level_requirement.h"
+#include "game/progression/player_experience_user.h"
 #include "game/save_system/save_manager.h"
 #include "game/save_system/saver.h"
 #include "support/temp_assets.h"
@@ -31,7 +35,8 @@ void ResetProcessState() {
     kv::PublishingSdk::Instance().ResetForTests();
 }
 
-/// Three levels (the tutorials and the first level, which levels the ship up) from a save with 1000 coins.
+/// Three levels from a save with 1000 coins; in each, once play has begun, the ship gains a level (as
+/// from a box), so the upgrade panel opens in every level whatever the fights were like.
 std::vector<LevelResult> Play(const std::filesystem::path& data, bool shopping) {
     kv::PersistentData::SetFolder(data);
     ResetProcessState();
@@ -49,9 +54,16 @@ std::vector<LevelResult> Play(const std::filesystem::path& data, bool shopping) 
         bot.SetSeed(1);
         bot.OnLevelFinished([&](const LevelResult& r) { results.push_back(r); });
         session.Start();
+        std::string levelledIn;
         for (int frame = 0; frame < 60 * 60 * 5 && results.size() < 3; ++frame) {
             bot.BeforeFrame(1.0 / 60.0);
             session.Frame(1.0 / 60.0);
+            auto* xp = session.Runtime().FindFirst<PlayerExperienceUser>();
+            const std::string scene = session.CurrentScenePath();
+            if (xp && scene != levelledIn && !session.Runtime().FindFirst<MenuPanelManager>()) {
+                levelledIn = scene;
+                xp->Gain(xp->GetLevelRequirement()->ExperienceRequired().at(static_cast<size_t>(xp->Level() - 1)));
+            }
         }
     }
     return results;
@@ -64,13 +76,12 @@ TEST(AutoplayShop, TheBotBuysCheapestFirstOrNothingAndTakesCardsEitherWay) {
         kv::test::TempFolder data;
         const auto results = Play(data.Path(), shopping);
         ASSERT_EQ(results.size(), 3u);
-        int purchases = 0, cards = 0;
+        int purchases = 0;
         for (const auto& r : results) {
             EXPECT_EQ(r.outcome, "success") << r.scene;
+            EXPECT_GE(r.cards, 1) << r.scene << ": the level-up panel paused the game until a card was taken";
             purchases += r.purchases;
-            cards += r.cards;
         }
-        EXPECT_GT(cards, 0) << "the level-up panel paused the game and a card was taken";
         const SavedData& record = SaveManager::Data();
         EXPECT_EQ(record.coins, results.back().coins) << "the last level's balance is what was saved";
         if (shopping) {
