@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,13 +21,13 @@
 #include "engine/platform/gamepad_haptics.h"
 #include "engine/platform/sdl_audio_device.h"
 #include "engine/render/font_atlas.h"
-#include "engine/render/render_demo.h"
-#include "game/libraries/meshes/game_meshes.h"
 #include "engine/platform/render_driver.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
 #include "engine/services/audio.h"
 #include "engine/services/haptics.h"
+#include "engine/platform/window.h"
+#include "game/combat/damageable_data.h"
 #include "game/game_session.h"
 #include "game/save_system/save_manager.h"
 
@@ -43,7 +45,8 @@ struct Options {
     bool uncapped = false;
     bool stats = false;
     bool mute = false;
-    int msaa = 4;
+    int msaa = kv::WindowOptions::kAutoMsaa;
+    double benchRender = -1;  // seconds to measure, or no measuring
 };
 
 void Usage() {
@@ -54,9 +57,11 @@ void Usage() {
                  "  --screenshot FILE         write the frame as a PNG and quit ...\n"
                  "  --screenshot-after SECS   ... after this many seconds (default 3)\n"
                  "  --quit-after SECS         quit after this many seconds\n"
-                 "  --demo                    a busy sea built in code instead of the game\n"
+                 "  --demo                    the busy sea of assets/bench/RenderBench.scene.json instead of the game\n"
+                 "  --bench-render SECS       draw that sea uncapped for SECS seconds after one of warm-up, print\n"
+                 "                            frames per second and milliseconds per frame, and quit\n"
                  "  --uncapped                no vsync and no frame limit (for measuring)\n"
-                 "  --msaa N                  samples per pixel, 0 for none (default 4)\n"
+                 "  --msaa N                  samples per pixel, 0 for none (default: 4, none on a software renderer)\n"
                  "  --stats                   print frame times, draw calls and start-up time at exit\n"
                  "  --mute                    no sound (the audio device is not opened)\n";
 }
@@ -75,6 +80,11 @@ std::optional<Options> Parse(int argc, char** argv) {
         else if (a == "--screenshot-after") o.screenshotAfter = std::stod(value());
         else if (a == "--quit-after") o.quitAfter = std::stod(value());
         else if (a == "--demo") o.demo = true;
+        else if (a == "--bench-render") {
+            o.benchRender = std::stod(value());
+            if (!(o.benchRender > 0)) throw std::runtime_error("--bench-render wants a number of seconds above 0");
+            o.demo = o.uncapped = true;
+        }
         else if (a == "--uncapped") o.uncapped = true;
         else if (a == "--stats") o.stats = true;
         else if (a == "--mute") o.mute = true;
@@ -122,6 +132,33 @@ void Report(const FrameStats& s, double runSeconds, const kv::RenderDriver& driv
     if (s.interactive >= 0) std::fprintf(stderr, ", first level frame %.0f ms after launch", s.interactive * 1e3);
     std::fprintf(stderr, "\n");
     (void)driver;
+}
+
+// The busy sea the demo and the render benchmark draw: a level-like scene of its own build list.
+constexpr const char* kBenchList = "bench/build_list.json";
+constexpr double kBenchWarmUp = 1.0;
+
+// Nobody sinks, so the fight (and what is drawn) holds steady however long it is measured.
+void MakeFleetUnsinkable(kv::AssetDatabase& assets) {
+    assets.Load<DamageableData>("data/combat/PlayerHealth.asset.json").SetMaxHealth(1'000'000'000);
+    for (int level = 1; level <= 5; ++level) {
+        const std::string path = "data/progression/enemy/EnemyHealthLevel" + std::to_string(level) + ".asset.json";
+        if (std::filesystem::exists(assets.Root() / path)) assets.Load<DamageableData>(path).SetMaxHealth(1'000'000'000);
+    }
+}
+
+void ReportBench(const std::vector<double>& work, double seconds, const FrameStats& s, const kv::RenderDriver& driver,
+                 int samples) {
+    if (work.empty()) return;
+    std::vector<double> w = work;
+    std::sort(w.begin(), w.end());
+    const auto n = static_cast<double>(w.size());
+    const kv::Vec2 size = driver.FrameSize();
+    std::printf("render bench: %.0fx%.0f, %s, MSAA %d: %zu frames in %.2f s: %.1f fps, %.2f ms per frame "
+                "(p50 %.2f, p95 %.2f); %.0f draw calls and %.0f triangles per frame\n",
+                size.x, size.y, const_cast<kv::RenderDriver&>(driver).Renderer().Description().c_str(), samples,
+                w.size(), seconds, n / seconds, seconds / n * 1e3, w[w.size() / 2] * 1e3, w[w.size() * 95 / 100] * 1e3,
+                static_cast<double>(s.drawCalls) / n, static_cast<double>(s.triangles) / n);
 }
 
 }  // namespace
@@ -179,34 +216,48 @@ int main(int argc, char** argv) {
     {
         // The game (or the demo) lives in this block: leaving it tears the runtime down, which runs
         // every OnQuit and OnDisable (the save is written) while the window still exists.
+        struct TempFolder {
+            std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                         ("korvessa-demo-" + std::to_string(std::random_device{}()));
+            TempFolder() { std::filesystem::create_directories(path); }
+            ~TempFolder() {
+                std::error_code ec;
+                std::filesystem::remove_all(path, ec);
+            }
+        };
+        std::optional<TempFolder> demoData;
         std::unique_ptr<GameCore::GameSession> session;
-        std::unique_ptr<kv::Runtime> demo;
         kv::Runtime* runtime = nullptr;
         try {
+            GameCore::GameSessionOptions so;
+            if (!opt.assets.empty()) so.assets = opt.assets;
+            if (!opt.dataDir.empty()) so.dataFolder = opt.dataDir;
             if (opt.demo) {
                 kv::Log::SetStderrLevel(kv::LogLevel::Warning);
-                demo = std::make_unique<kv::Runtime>();
-                demo->MakeCurrent();
-                GameCore::RegisterGameMeshes();
-                driver->Attach(*demo);
-                kv::RenderDemo::Build(*demo);
-                runtime = demo.get();
-            } else {
-                GameCore::GameSessionOptions so;
-                if (!opt.assets.empty()) so.assets = opt.assets;
-                if (!opt.dataDir.empty()) so.dataFolder = opt.dataDir;
-                session = std::make_unique<GameCore::GameSession>(so);
-                driver->Attach(session->Runtime());
-                session->Start();
-                runtime = &session->Runtime();
+                so.buildList = kBenchList;
+                // The demo's save is its own: a player's progress is never touched.
+                if (opt.dataDir.empty()) so.dataFolder = demoData.emplace().path;
             }
+            session = std::make_unique<GameCore::GameSession>(so);
+            if (opt.demo) MakeFleetUnsinkable(session->Assets());
+            driver->Attach(session->Runtime());
+            session->Start();
+            runtime = &session->Runtime();
         } catch (const std::exception& e) {
             std::cerr << "korvessa: " << e.what() << "\n";
             return 1;
         }
 
         kv::InputSystem& input = runtime->GetService<kv::InputSystem>();
-        const std::string firstScene = session ? session->CurrentScenePath() : std::string();
+        const std::string firstScene = opt.demo ? std::string() : session->CurrentScenePath();
+        // The demo's start menu waits for a first touch, as a level's does: one tap starts the fight.
+        if (opt.demo) {
+            const kv::Vec2 size = driver->FrameSize();
+            input.FeedPointerDown({size.x * 0.5f, size.y * 0.5f});
+        }
+        std::vector<double> benchWork;
+        FrameStats benchStats;
+        double benchSeconds = 0;
         auto last = Clock::now();
         const auto loopStart = last;
         double elapsed = 0;
@@ -221,6 +272,7 @@ int main(int argc, char** argv) {
             last = frameStart;
             elapsed += dt;
             runtime->Frame(dt);
+            if (opt.demo && elapsed > 0 && elapsed == dt) input.FeedPointerUp({0, 0});
 
             if (!opt.screenshot.empty() && elapsed >= opt.screenshotAfter) {
                 if (!driver->SaveScreenshot(opt.screenshot)) exitCode = 1;
@@ -236,10 +288,18 @@ int main(int argc, char** argv) {
             if (session && stats.interactive < 0 && session->CurrentScenePath() != firstScene) {
                 stats.interactive = Seconds(Clock::now() - launch);
             }
+            if (opt.benchRender > 0 && elapsed >= kBenchWarmUp) {
+                benchWork.push_back(stats.work.back());
+                benchStats.drawCalls += rs.drawCalls;
+                benchStats.triangles += rs.triangles;
+                benchSeconds += dt;
+                if (benchSeconds >= opt.benchRender) break;
+            }
             if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) break;
             driver->Pace(opt.uncapped ? 0 : kv::Time::TargetFrameRate());
         }
         runSeconds = Seconds(Clock::now() - loopStart);
+        if (opt.benchRender > 0) ReportBench(benchWork, benchSeconds, benchStats, *driver, driver->GetWindow().Samples());
         driver->Detach(*runtime);
     }
     kv::Haptics::SetBackend(nullptr);

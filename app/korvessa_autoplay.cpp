@@ -362,11 +362,11 @@ int main(int argc, char** argv) {
             std::printf("{\"event\":\"level_end\",\"scene\":\"assets/%s\",\"buildIndex\":%d,\"level\":%d,"
                         "\"outcome\":\"%s\",\"gameSeconds\":%.1f,\"enemiesSunk\":%d,\"playerLevel\":%d,"
                         "\"healthLeft\":%.3f,\"firingSeconds\":%.2f,\"onScreenShare\":%.3f,\"coins\":%d,\"purchases\":%d,"
-                        "\"cards\":%d%s}\n",
+                        "\"cards\":%d,\"skillsUsed\":%d%s}\n",
                         Escape(r.scene).c_str(), r.buildIndex, r.level, r.outcome.c_str(), r.seconds, r.enemiesSunk,
                         r.playerLevel, r.healthLeft, r.firingSeconds,
                         r.firingSeconds > 0 ? r.firingOnScreenSeconds / r.firingSeconds : 1.0, r.coins, r.purchases, r.cards,
-                        errorMember.c_str());
+                        r.skillsUsed, errorMember.c_str());
             std::fflush(stdout);
         });
         // Drawing is optional: an off-screen frame of phone size, with screenshots at a fixed game pace.

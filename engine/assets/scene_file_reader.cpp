@@ -136,7 +136,9 @@ void SceneFileReader::AddComponent(SceneObject& obj, const json& cj, const std::
         ReadValue(TypeDescOf<bool>(), &enabled, cj["enabled"], ctx, "enabled");
         c->SetEnabled(enabled);
     }
-    if (cj.contains("fields")) fields_.push_back({c, &cj["fields"], path});
+    // Without fields the component is still checked: its defaults may be what a load must refuse.
+    static const json kNoFields = json::object();
+    fields_.push_back({c, cj.contains("fields") ? &cj["fields"] : &kNoFields, path});
 }
 
 void SceneFileReader::BuildChildren(SceneObject& obj, const json& j, const std::string& path) {

@@ -22,7 +22,12 @@
 #include "game/level_system/level_manager.h"
 #include "game/player/player_movement.h"
 #include "game/progression/player_experience_user.h"
+#include "game/skills/dash_behaviour.h"
+#include "game/skills/mine_behaviour.h"
+#include "game/skills/missile_behaviour.h"
 #include "game/skills/skill_button_controller.h"
+#include "game/skills/skill_collectible.h"
+#include "game/skills/skill_data.h"
 #include "game/economy/economy_manager.h"
 #include "game/economy/level_reward_label.h"
 #include "game/economy/ui_purchasable.h"
@@ -32,6 +37,8 @@ namespace GameCore::Autoplay {
 namespace {
 using QuenlowGames::LevelSystem::LevelLoader;
 using QuenlowGames::LevelSystem::LevelManager;
+
+constexpr int64_t kSkillFinger = 2;
 
 kv::Vec3 Flat(kv::Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -80,6 +87,7 @@ void Bot::EnterLevelIfNew() {
     reward_ = 0;
     waitOnCard_ = 0;
     healthTaken_ = false;
+    nextSkillAt_ = 0;
     current_.scene = scene;
     current_.buildIndex = session_.Runtime().Scenes().empty() ? -1 : session_.Runtime().Scenes().back()->BuildIndex();
     current_.level = LevelManager::UILevelIndex();
@@ -226,6 +234,45 @@ void Bot::BeforeFrame(double dt) {
     Steer();
 }
 
+bool Bot::UseSkill(kv::Vec3 me, kv::Vec3 forward, float range) {
+    auto* button = session_.Runtime().FindFirst<SkillButtonController>();
+    if (!button || !button->CurrentSkill() || current_.seconds < nextSkillAt_) return false;
+    SkillBehaviour* skill = button->CurrentSkill()->Skill();
+    auto* rect = button->Owner().GetComponent<kv::UiRect>();
+    if (!skill || !rect) return false;
+    // The nearest living enemy, and whether it lies behind.
+    float nearest = std::numeric_limits<float>::max();
+    bool behind = false, ahead = false;
+    for (EnemyHealth* e : session_.Runtime().FindAll<EnemyHealth>()) {
+        if (e->IsDead()) continue;
+        const kv::Vec3 to = Flat(e->Place().Position() - me);
+        const float d = to.Length();
+        if (d >= nearest) continue;
+        nearest = d;
+        const float along = d > 1e-3f ? kv::Vec3::Dot(to / d, Flat(forward).Normalized()) : 0;
+        behind = along < 0.2f;  // abeam counts: circling an enemy puts it there
+        ahead = along > 0.85f;
+    }
+    bool use = false;
+    if (dynamic_cast<MissileBehaviour*>(skill)) {
+        use = nearest < 45;  // well inside the missile's reach, and on or near the screen
+    } else if (dynamic_cast<MineBehaviour*>(skill)) {
+        use = nearest < 11 && behind;
+    } else if (dynamic_cast<DashBehaviour*>(skill)) {
+        const kv::Vec3 eye = me + kv::Vec3{0, 0.5f, 0};
+        use = ahead && nearest > range + 6 && !kv::Physics::Raycast(eye, Flat(forward).Normalized(), 12.0f, obstacles_);
+    }
+    if (!use) return false;
+    // A second finger, so the steering one stays down.
+    auto& in = session_.Input();
+    const kv::Vec2 at = rect->GetScreenRect().Center();
+    in.FeedTouchDown(kSkillFinger, at);
+    in.FeedTouchUp(kSkillFinger, at);
+    ++current_.skillsUsed;
+    nextSkillAt_ = current_.seconds + 1.0;
+    return true;
+}
+
 kv::Vec3 Bot::ChooseHeading(kv::Vec3 from, kv::Vec3 target, float range) const {
     kv::Vec3 to = Flat(target - from);
     float d = to.Length();
@@ -306,6 +353,18 @@ void Bot::Steer() {
             fight = false;
         }
     }
+    // A skill pickup within easy reach is worth a detour, more so with no skill held.
+    const auto* skillButton = session_.Runtime().FindFirst<SkillButtonController>();
+    const float detour = skillButton && skillButton->CurrentSkill() ? 2.5f : 1.5f;
+    for (SkillCollectible* pickup : session_.Runtime().FindAll<SkillCollectible>()) {
+        if (pickup->IsCollected()) continue;
+        float d = (Flat(pickup->Place().Position() - me)).Length();
+        if (d < 25 && d * detour < best) {
+            best = d;
+            target = pickup->Place().Position();
+            fight = false;
+        }
+    }
     if (best == std::numeric_limits<float>::max()) {
         Release();
         return;
@@ -322,6 +381,7 @@ void Bot::Steer() {
     }
     float reach = stick->RangePixels();
     in.FeedPointerMove(holdCenter_ + kv::Vec2{heading.x, heading.z} * reach);
+    UseSkill(me, movement->Place().Forward(), range);
     if (trace_ && current_.seconds >= nextTrace_) {
         nextTrace_ = current_.seconds + 1.0;
         auto* hp = movement->Owner().GetComponent<PlayerHealth>();

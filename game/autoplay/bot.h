@@ -36,6 +36,8 @@ struct LevelResult {
     /// Purchases made on this level's end panel, and upgrade cards taken during the level.
     int purchases = 0;
     int cards = 0;
+    /// Skill uses: presses of the skill button while it held a skill.
+    int skillsUsed = 0;
 };
 
 class Bot {
@@ -72,6 +74,8 @@ private:
     /// Taps the cheapest affordable purchase button; false when none is affordable.
     bool BuyCheapest();
     void TakeHealthShare();
+    /// Presses the skill button when the held skill suits the moment; false when it did not.
+    bool UseSkill(kv::Vec3 me, kv::Vec3 forward, float range);
     kv::Vec3 ChooseHeading(kv::Vec3 from, kv::Vec3 target, float range) const;
 
     GameSession& session_;
@@ -96,6 +100,7 @@ private:
     double waitOnCard_ = 0;
     int reward_ = 0;  // what the panel button pressed last earns
     bool healthTaken_ = false;
+    double nextSkillAt_ = 0;  // game seconds; presses further apart than a double tap
 };
 
 }  // namespace GameCore::Autoplay

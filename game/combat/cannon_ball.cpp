@@ -1,6 +1,5 @@
 #include "game/combat/cannon_ball.h"
 
-#include <span>
 #include <vector>
 
 #include "engine/core/runtime.h"
@@ -20,8 +19,6 @@ using GameCore::Pools::CannonBallPool;
 
 namespace {
 constexpr float kBlastRadius = 0.5f;
-// A landing rarely touches more than a couple of shapes; a fuller buffer falls back to the full list.
-constexpr int kBlastBuffer = 16;
 }  // namespace
 
 void CannonBall::Describe(kv::Schema<CannonBall>& s) {
@@ -66,24 +63,16 @@ void CannonBall::OnPhysicsStep() {
 
 void CannonBall::ArrivalDamage() {
     const kv::Vec3 here = Place().Position();
-    kv::Collider* buffer[kBlastBuffer];
-    int count = kv::Physics::OverlapSphere(here, kBlastRadius, std::span<kv::Collider*>(buffer), damagableLayer);
-    std::vector<kv::Collider*> all;
-    kv::Collider* const* shapes = buffer;
-    if (count == kBlastBuffer) {
-        all = kv::Physics::OverlapSphere(here, kBlastRadius, damagableLayer);
-        shapes = all.data();
-        count = static_cast<int>(all.size());
-    }
-    for (int i = 0; i < count; ++i) {
+    kv::Physics::OverlapSphere(here, kBlastRadius, damagableLayer, [&](kv::Collider& shape) {
         // A ship destroyed at once by an earlier hit shows no live components here.
-        kv::SceneObject& hit = shapes[i]->Owner();
+        kv::SceneObject& hit = shape.Owner();
         IDamageable* damageable = hit.GetComponent<IDamageable>();
-        if (!damageable) continue;
+        if (!damageable) return true;
         damageable->TakeDamage(damage);
         const bool isPlayer = hit.GetComponent<PlayerHealth>() != nullptr;
         if (onShot) onShot->Raise(OnShotEventArg(here, damage, isPlayer));
-    }
+        return true;
+    });
 }
 
 }  // namespace GameCore::Combat

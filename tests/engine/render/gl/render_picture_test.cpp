@@ -18,7 +18,6 @@
 #include "engine/render/font_atlas.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/render_demo.h"
 #include "engine/platform/render_driver.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_library.h"
@@ -287,15 +286,40 @@ TEST_F(RenderPictureTest, SpritesDrawUprightInTheirTint) {
     SpriteLibrary::ClearForTests();
 }
 
-TEST_F(RenderPictureTest, TheDemoSeaDrawsWithoutErrors) {
-    RenderDemo::Build(w.runtime);
-    const Picture pic = Shoot(3);
-    EXPECT_EQ(w.log.Count(LogLevel::Error), 0u);
-    const RenderStats s = driver->Renderer().Stats();
-    EXPECT_GT(s.meshes, 20);
-    EXPECT_GT(s.particles, 0);
-    EXPECT_GT(s.uiQuads, 20);
-    EXPECT_GT(pic.Count(IsSea), kWidth * kHeight / 3);
+TEST_F(RenderPictureTest, TheBenchSeaDrawsEverythingWithoutErrors) {
+    // The scene the demo and the render benchmark draw, as they load it: a fleet in combat round the player.
+    driver->Detach(w.runtime);
+    TempFolder data;
+    GameCore::GameSessionOptions options;
+    options.buildList = "bench/build_list.json";
+    options.dataFolder = data.Path();
+    options.threadedLoading = false;
+    {
+        GameCore::GameSession session(options);
+        driver->Attach(session.Runtime());
+        session.Start();
+        InputSystem& input = session.Input();
+        input.FeedPointerDown({kWidth * 0.5f, kHeight * 0.5f});  // the start menu waits for a touch
+        session.Frame(1.0 / 60.0);
+        input.FeedPointerUp({kWidth * 0.5f, kHeight * 0.5f});
+        RenderStats most{};
+        for (int i = 0; i < 240; ++i) {
+            session.Frame(1.0 / 60.0);
+            const RenderStats s = driver->Renderer().Stats();
+            most.meshes = std::max(most.meshes, s.meshes);
+            most.particles = std::max(most.particles, s.particles);
+            most.uiQuads = std::max(most.uiQuads, s.uiQuads);
+        }
+        const Picture pic(driver->ReadPixels(), kWidth, kHeight);
+        driver->Detach(session.Runtime());
+        EXPECT_EQ(w.log.Count(LogLevel::Error), 0u);
+        EXPECT_EQ(w.log.Count(LogLevel::Warning), 0u) << "a stale navigation bake or a missing part of the scene";
+        EXPECT_GT(most.meshes, 40);     // ships, cannons, islands, balls
+        EXPECT_GT(most.particles, 0);   // the fight's explosions and splashes
+        EXPECT_GT(most.uiQuads, 40);    // bars, labels, markers, the interface
+        EXPECT_GT(pic.Count(IsSea), kWidth * kHeight / 4);
+    }
+    driver->Attach(w.runtime);
 }
 
 // --- the game's feedback, drawn from the shipped templates ------------------------------------------
