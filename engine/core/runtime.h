@@ -128,7 +128,7 @@ public:
         ForEachActiveObject([&](SceneObject& o) {
             for (const auto& c : o.Components()) {
                 if (!c->IsAlive()) continue;
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
             }
             return true;
         });
