@@ -270,6 +270,7 @@ bool Bot::UseSkill(kv::Vec3 me, kv::Vec3 forward, float range) {
     in.FeedTouchUp(kSkillFinger, at);
     ++current_.skillsUsed;
     nextSkillAt_ = current_.seconds + 1.0;
+    if (trace_) std::fprintf(stderr, "[bot] t=%.1f skill %s\n", current_.seconds, skill->Name().c_str());
     return true;
 }
 

@@ -44,11 +44,11 @@ TEST(JsonLimits, DepthCountsBracketsOutsideStringsOnly) {
 }
 
 TEST(JsonLimits, ShownValuesStayShortWhateverTheirSizeOrDepth) {
-    nlohmann::json deep = 1;
-    for (int i = 0; i < 100000; ++i) deep = nlohmann::json::array({std::move(deep)});
-    const nlohmann::json values[] = {deep, nlohmann::json(std::string(1 << 20, 'x')),
-                                     nlohmann::json(std::vector<int>(100000, 7)), nlohmann::json{{"a", 1}}};
-    for (const auto& v : values) EXPECT_LE(ShownJson(v).size(), 60u);
+    // Parsed, not built: the library's copies recurse per level.
+    const nlohmann::json deep = nlohmann::json::parse(Nested(100000));
+    EXPECT_LE(ShownJson(deep).size(), 60u);
+    EXPECT_LE(ShownJson(nlohmann::json(std::string(1 << 20, 'x'))).size(), 60u);
+    EXPECT_LE(ShownJson(nlohmann::json(std::vector<int>(100000, 7))).size(), 60u);
     EXPECT_EQ(ShownJson(nlohmann::json{{"a", 1}}), "{\"a\":1}");
     EXPECT_EQ(ShownJson(deep, 10), "[[[[[[[...");
 }

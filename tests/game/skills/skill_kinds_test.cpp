@@ -99,6 +99,25 @@ TEST_F(Dash, ATurnDuringTheDashKeepsTheOffsetButTheProbeLooksAlongTheNewHeading)
     ExpectNear(user.Place().Position(), {0, 0, 4});
 }
 
+TEST_F(Dash, ItsWakeRidesWithTheShipForTheDashThenStaysBehindAndFades) {
+    SetField(dash, "dashCurve", kv::Curve::Constant(1));
+    SetField(dash, "dashEffect",
+             kv::Ref<kv::ParticleSystem>(Template("templates/DashWake.template.json").GetComponent<kv::ParticleSystem>()));
+    SkillUser& user = SpawnUser({&dash});
+    w.Step();
+    dash.UseSkill();
+    auto wakes = user.Owner().GetComponentsInChildren<kv::ParticleSystem>();
+    ASSERT_EQ(wakes.size(), 1u);
+    kv::Ref<kv::ParticleSystem> wake(wakes[0]);
+    w.Step(2);
+    EXPECT_EQ(wake->Owner().Parent(), &user.Owner()) << "rides with the ship while it dashes";
+    w.Step(3);
+    ASSERT_TRUE(wake);
+    EXPECT_TRUE(wake->Detached()) << "left behind once the dash is over";
+    w.Step(100);
+    EXPECT_FALSE(wake) << "gone once faded";
+}
+
 // --- the mine ------------------------------------------------------------------------------------------
 
 class MineTest : public SkillsBench {
