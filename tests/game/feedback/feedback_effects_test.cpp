@@ -221,10 +221,16 @@ TEST(AudioRandomizer, EachEnableDrawsANewPitchWithinTheRangeBeforeTheSoundPlays)
         source.clip = "blip";
         source.playOnEnable = true;
     });
+    w.Step();
     for (int i = 0; i < 20; ++i) {
         o.SetActive(false);
         o.SetActive(true);
+        w.Step();
     }
+    o.SetActive(false);
+    o.SetActive(true);
+    o.SetActive(false);  // on and off again within a frame, as a pool filling itself does: no sound
+    w.Step();
     ASSERT_EQ(recorder->started.size(), 21u);
     float lo = 9, hi = 0;
     for (const auto& s : recorder->started) {
