@@ -15,6 +15,7 @@
 #include "engine/math/random.h"
 #include "engine/render/render_driver.h"
 #include "game/autoplay/bot.h"
+#include "game/autoplay/report_lines.h"
 #include "game/game_session.h"
 
 namespace {
@@ -112,15 +113,6 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
-std::string Escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,8 +131,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(o.dataDir);
     kv::Random::Seed(o.seed);
 
-    int finished = 0, wins = 0, fails = 0, timeouts = 0;
-    long long frames = 0;
+    GameCore::Autoplay::RunSummary summary;
+    int& finished = summary.levels;
+    long long& frames = summary.frames;
     const auto wallStart = std::chrono::steady_clock::now();
     int status = 0;
     try {
@@ -154,14 +147,8 @@ int main(int argc, char** argv) {
         bot.SetMaxSeconds(o.maxSeconds);
         bot.SetTrace(o.trace);
         bot.OnLevelFinished([&](const GameCore::Autoplay::LevelResult& r) {
-            ++finished;
-            wins += r.outcome == "success";
-            fails += r.outcome == "fail";
-            timeouts += r.outcome == "timeout";
-            std::printf("{\"event\":\"level_end\",\"scene\":\"assets/%s\",\"buildIndex\":%d,\"level\":%d,"
-                        "\"outcome\":\"%s\",\"gameSeconds\":%.1f,\"enemiesSunk\":%d,\"playerLevel\":%d}\n",
-                        Escape(r.scene).c_str(), r.buildIndex, r.level, r.outcome.c_str(), r.seconds, r.enemiesSunk,
-                        r.playerLevel);
+            summary.Count(r);
+            std::printf("%s\n", GameCore::Autoplay::LevelEndLine(r).c_str());
             std::fflush(stdout);
         });
         // Drawing is optional: an off-screen frame of phone size, with screenshots at a fixed game pace.
@@ -203,10 +190,8 @@ int main(int argc, char** argv) {
         std::cerr << "korvessa-autoplay: " << e.what() << "\n";
         status = 1;
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("{\"event\":\"summary\",\"levels\":%d,\"successes\":%d,\"fails\":%d,\"timeouts\":%d,\"frames\":%lld,"
-                "\"wallSeconds\":%.3f,\"msPerFrame\":%.4f}\n",
-                finished, wins, fails, timeouts, frames, wall, frames > 0 ? wall * 1000.0 / static_cast<double>(frames) : 0.0);
+    summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("%s\n", GameCore::Autoplay::SummaryLine(summary).c_str());
     if (ownDataDir) {
         std::error_code ec;
         std::filesystem::remove_all(o.dataDir, ec);

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "engine/platform/gl.h"
 
 #include "engine/core/log.h"
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/platform/persistent_storage.h"
 
 namespace kv {
 namespace {
@@ -115,6 +116,7 @@ void PersistentData::WriteWholeFileAtomically(const std::filesystem::path& file,
         ::fsync(dir);
         ::close(dir);
     }
+    StorePersistentFiles();
 }
 
 bool PersistentData::Exists(const std::filesystem::path& path) {
