@@ -18,9 +18,10 @@
 #include "engine/math/random.h"
 #include "engine/platform/gamepad_haptics.h"
 #include "engine/platform/main_loop.h"
+#include "engine/platform/persistent_storage.h"
+#include "engine/platform/render_driver.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/render_demo.h"
-#include "engine/render/render_driver.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
 #include "engine/services/haptics.h"
@@ -327,6 +328,7 @@ int main(int argc, char** argv) {
     if (parsed->seeded) kv::Random::Seed(parsed->seed);
     else kv::Random::SeedFromClock();
     kv::RegisterRenderTypes();
+    kv::ConnectPersistentStorage();
 
     auto app = std::make_shared<App>();
     app->opt = *parsed;

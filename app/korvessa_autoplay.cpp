@@ -13,7 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/math/random.h"
-#include "engine/render/render_driver.h"
+#include "engine/platform/render_driver.h"
 #include "game/autoplay/bot.h"
 #include "game/autoplay/report_lines.h"
 #include "game/game_session.h"

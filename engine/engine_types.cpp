@@ -2,7 +2,7 @@
 
 #include "engine/assets/field_reader.h"
 #include "engine/core/type_registry.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/navigation/nav_surface.h"
 #include "engine/physics/box_collider.h"

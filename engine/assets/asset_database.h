@@ -60,7 +60,7 @@ public:
     static std::string Normalize(std::string_view path);
 
 private:
-    friend class TreeBuilder;
+    friend class SceneFileReader;
 
     std::filesystem::path root_;
     std::recursive_mutex mutex_;  // the scene loader thread loads assets too

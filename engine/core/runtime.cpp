@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace kv {
-namespace {
-Runtime* gCurrent = nullptr;
-TimeState gDefaultTime;  // read by Time when no runtime exists
+#include "engine/core/runtime_internal.h"
 
-// Execution order of the type first, then creation order.
-bool PassOrder(const Component* a, const Component* b) {
-    int oa = a->Type().executionOrder, ob = b->Type().executionOrder;
-    if (oa != ob) return oa < ob;
-    return a->CreationSequence() < b->CreationSequence();
-}
+namespace kv {
+
+Runtime* runtime_detail::gCurrent = nullptr;
+
+namespace {
+using runtime_detail::gCurrent;
+TimeState gDefaultTime;  // read by Time when no runtime exists
 
 uint64_t NextSequence() {
     static uint64_t sequence = 0;
@@ -30,21 +28,6 @@ void CollectPostOrder(SceneObject& o, std::vector<SceneObject*>& out) {
     out.push_back(&o);
 }
 }  // namespace
-
-// Memory of destroyed objects is freed only when no engine operation is on the stack, so that a
-// lifecycle call may destroy anything without pulling memory from under the loops that called it.
-class Runtime::Operation {
-public:
-    explicit Operation(Runtime& r) : r_(r) { ++r_.depth_; }
-    ~Operation() {
-        if (--r_.depth_ == 0 && !r_.inFrame_) r_.CollectGarbage();
-    }
-    Operation(const Operation&) = delete;
-    Operation& operator=(const Operation&) = delete;
-
-private:
-    Runtime& r_;
-};
 
 TimeState& Time::State() { return gCurrent ? gCurrent->GetTime() : gDefaultTime; }
 
@@ -68,6 +51,8 @@ Runtime& Runtime::Current() {
     return *gCurrent;
 }
 Runtime* Runtime::CurrentOrNull() { return gCurrent; }
+
+Vec2 Viewport::CurrentScreenSize() { return gCurrent ? gCurrent->GetViewport().ScreenSize() : DefaultSize; }
 void Runtime::MakeCurrent() { gCurrent = this; }
 
 void Runtime::ReportFailure(const char* what, const std::string& who, std::exception_ptr error) {
@@ -78,126 +63,6 @@ void Runtime::ReportFailure(const char* what, const std::string& who, std::excep
     } catch (...) {
         Log::Error(std::string(what) + " of " + who + " failed with an unknown exception");
     }
-}
-
-// --- frame -----------------------------------------------------------------------------------------
-
-void Runtime::Frame(double realDt) {
-    if (inFrame_) throw std::logic_error("Frame called from inside a frame");
-    if (realDt < 0) realDt = 0;
-    Runtime* previous = gCurrent;
-    gCurrent = this;
-    inFrame_ = true;
-    TimeState& t = time_;
-    ++t.frameCount;
-
-    // 0. Clocks.
-    t.unscaledDeltaTime = realDt;
-    t.unscaledTime += realDt;
-    double scaled = std::min(realDt, t.maximumDeltaTime) * std::max(0.0f, t.timeScale);
-    t.deltaTime = scaled;
-    t.time += scaled;
-    t.physicsAccumulator += scaled;
-
-    // 1. Input.
-    ForEachSubsystem([](Subsystem& s) { s.SampleInput(); });
-
-    // 2. Start pass.
-    StartPass();
-
-    // 3. Physics steps.
-    int steps = 0;
-    while (t.physicsAccumulator + 1e-9 >= t.fixedDeltaTime && t.fixedDeltaTime > 0) {
-        if (steps == t.maxPhysicsStepsPerFrame) {
-            t.physicsAccumulator = 0;  // too far behind: drop the rest rather than spiral
-            break;
-        }
-        t.physicsAccumulator -= t.fixedDeltaTime;
-        t.fixedTime += t.fixedDeltaTime;
-        PhysicsStep();
-        ++steps;
-    }
-    if (t.physicsAccumulator < 0) t.physicsAccumulator = 0;
-
-    // 4. Start pass again for what the physics steps enabled, then updates.
-    StartPass();
-    RunPass<kHookUpdate>(updates_);
-
-    // 5. Routines: elapsed waits and next-frame waits.
-    routines_.ResumeTimed(t);
-
-    // 6. Tweens.
-    ForEachSubsystem([&t](Subsystem& s) { s.AdvanceTweens(t.deltaTime, t.unscaledDeltaTime); });
-
-    // 7. Late updates.
-    RunPass<kHookLateUpdate>(lateUpdates_);
-
-    // 8. Rendering, then end-of-frame routines.
-    ForEachSubsystem([](Subsystem& s) { s.Render(); });
-    routines_.ResumeEndOfFrame(t);
-
-    // 9. Deferred destroys, then a pending scene activation.
-    FlushDestroys();
-    ForEachSubsystem([](Subsystem& s) { s.EndOfFrame(); });
-
-    inFrame_ = false;
-    if (depth_ == 0) CollectGarbage();
-    gCurrent = previous ? previous : this;
-}
-
-void Runtime::PhysicsStep() {
-    TimeState& t = time_;
-    double frameDelta = t.deltaTime;
-    t.deltaTime = t.fixedDeltaTime;
-    t.inPhysicsStep = true;
-    RunPass<kHookPhysicsStep>(physicsSteps_);
-    ForEachSubsystem([](Subsystem& s) { s.AfterPhysicsStep(); });
-    routines_.ResumePhysics(t);
-    t.inPhysicsStep = false;
-    t.deltaTime = frameDelta;
-}
-
-template <uint32_t Hook>
-void Runtime::RunPass(std::vector<Component*>& list) {
-    // New components join the lists only in the start pass, so the list does not change under us.
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c->enabledState_ || c->destroyed_) continue;
-        if constexpr (Hook == kHookUpdate) Call(*c, "OnUpdate", [c] { c->OnUpdate(); });
-        else if constexpr (Hook == kHookPhysicsStep) Call(*c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
-        else Call(*c, "OnLateUpdate", [c] { c->OnLateUpdate(); });
-    }
-}
-
-void Runtime::StartPass() {
-    if (startQueue_.empty()) return;
-    Operation op(*this);
-    startScratch_.clear();
-    startScratch_.swap(startQueue_);
-    std::sort(startScratch_.begin(), startScratch_.end(), PassOrder);
-    for (Component* c : startScratch_) c->startQueued_ = false;
-    for (Component* c : startScratch_) {
-        if (c->destroyed_ || c->started_) continue;
-        if (!c->enabledState_) continue;  // queued again when it is next enabled
-        c->started_ = true;
-        AddToPasses(*c);
-        if (c->Type().hooks & kHookStart) Call(*c, "OnStart", [c] { c->OnStart(); });
-    }
-    startScratch_.clear();
-}
-
-void Runtime::AddToPasses(Component& c) {
-    if (c.inPasses_) return;
-    c.inPasses_ = true;
-    auto insert = [&c](std::vector<Component*>& list) {
-        auto it = std::upper_bound(list.begin(), list.end(), &c, PassOrder);
-        list.insert(it, &c);
-    };
-    uint32_t hooks = c.Type().hooks;
-    if (hooks & kHookUpdate) insert(updates_);
-    if (hooks & kHookPhysicsStep) insert(physicsSteps_);
-    if (hooks & kHookLateUpdate) insert(lateUpdates_);
 }
 
 void Runtime::Shutdown() {
@@ -314,89 +179,6 @@ std::unique_ptr<SceneObject> Runtime::Detach(SceneObject& o) {
     else if (o.scene_) p = take(o.scene_->roots_);
     o.parent_ = nullptr;
     return p;
-}
-
-std::unique_ptr<SceneObject> Runtime::CloneDetached(const SceneObject& original, CloneMap* mapOut) {
-    CloneMap local;
-    CloneMap& map = mapOut ? *mapOut : local;
-    std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
-    auto build = [&](auto& self, const SceneObject& from) -> std::unique_ptr<SceneObject> {
-        auto to = std::make_unique<SceneObject>(from.name_);
-        to->layer_ = from.layer_;
-        to->activeSelf_ = from.activeSelf_;
-        to->placement_.CopyLocal(from.placement_);
-        map.Add(&from, to.get());
-        for (const auto& c : from.components_) {
-            if (c->destroyed_) continue;
-            const ComponentType& type = c->Type();
-            if (!type.create) {
-                throw std::runtime_error(std::string("cannot copy component ") + type.name + " of '" + from.Path() +
-                                         "': its type cannot be created");
-            }
-            std::unique_ptr<Component> copy(type.create());
-            copy->owner_ = to.get();
-            copy->enabled_ = c->enabled_;
-            map.Add(c.get(), copy.get());
-            to->components_.push_back(std::move(copy));
-        }
-        pairs.push_back({&from, to.get()});
-        for (const auto& child : from.children_) {
-            if (child->destroying_) continue;
-            auto cc = self(self, *child);
-            cc->parent_ = to.get();
-            to->children_.push_back(std::move(cc));
-        }
-        return to;
-    };
-    auto root = build(build, original);
-    // Fields only once every copy exists, so that references anywhere in the hierarchy can be remapped.
-    for (auto& [from, to] : pairs) {
-        size_t j = 0;
-        for (const auto& c : from->components_) {
-            if (c->destroyed_) continue;
-            Component& dst = *to->components_[j++];
-            c->Type().copyFields(dst, *c, map);
-        }
-    }
-    return root;
-}
-
-void Runtime::AdoptDetached(SceneObject& parent, std::unique_ptr<SceneObject> child) {
-    if (!parent.IsTemplate() || !child->IsTemplate()) throw std::logic_error("AdoptDetached on a scene object");
-    child->parent_ = &parent;
-    parent.children_.push_back(std::move(child));
-}
-
-SceneObject& Runtime::Spawn(const SceneObject& original) { return Spawn(original, nullptr, false); }
-
-SceneObject& Runtime::Spawn(const SceneObject& original, Placement* parent, bool keepLocal) {
-    if (parent && parent->Owner().IsTemplate()) throw std::logic_error("Spawn under a template object");
-    Operation op(*this);
-    auto copy = CloneDetached(original);
-    SceneObject& ref = *copy;
-    if (parent && !keepLocal) {
-        // The original's world placement is kept: its values are world values when it is a root.
-        Vec3 p = original.Place().Position();
-        Quat q = original.Place().Rotation();
-        Attach(std::move(copy), *parent->Owner().GetScene(), parent);
-        ref.Place().SetPosition(p);
-        ref.Place().SetRotation(q);
-    } else {
-        Attach(std::move(copy), parent ? *parent->Owner().GetScene() : ActiveScene(), parent);
-    }
-    Awaken(ref);
-    return ref;
-}
-
-SceneObject& Runtime::Spawn(const SceneObject& original, Vec3 position, Quat rotation) {
-    Operation op(*this);
-    auto copy = CloneDetached(original);
-    SceneObject& ref = *copy;
-    copy->Place().SetLocalPosition(position);
-    copy->Place().SetLocalRotation(rotation);
-    Attach(std::move(copy), ActiveScene(), nullptr);
-    Awaken(ref);
-    return ref;
 }
 
 void Runtime::Awaken(SceneObject& root) {

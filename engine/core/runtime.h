@@ -15,7 +15,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
-#include "engine/routines/routine_scheduler.h"
+#include "engine/core/viewport.h"
+#include "engine/core/routine_scheduler.h"
 
 namespace kv {
 
@@ -124,6 +125,9 @@ public:
     }
 
     RoutineScheduler& Routines() { return routines_; }
+    /// The screen this runtime is shown on.
+    Viewport& GetViewport() { return viewport_; }
+    const Viewport& GetViewport() const { return viewport_; }
 
     // --- subsystems ----------------------------------------------------------------------------------
     /// Subsystems are called in the order they were added; the runtime does not own them.
@@ -252,6 +256,7 @@ private:
     std::unique_ptr<Scene> survivors_;
     Scene* activeScene_ = nullptr;
     RoutineScheduler routines_;
+    Viewport viewport_;
     std::vector<Subsystem*> subsystems_;
     std::vector<std::pair<const char*, std::unique_ptr<Subsystem>>> services_;
 

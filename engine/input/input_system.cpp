@@ -2,7 +2,7 @@
 
 namespace kv {
 
-InputSystem::InputSystem(Runtime&) {}
+InputSystem::InputSystem(Runtime& runtime) : runtime_(runtime) {}
 
 void InputSystem::FeedPointerDown(Vec2 p) { queue_.push_back({Kind::Down, p, 0}); }
 void InputSystem::FeedPointerUp(Vec2 p) { queue_.push_back({Kind::Up, p, 0}); }
@@ -47,6 +47,6 @@ bool Input::GetPointer() { return System().PointerHeld(); }
 bool Input::GetPointerUp() { return System().PointerReleasedThisFrame(); }
 Vec2 Input::PointerPosition() { return System().PointerPosition(); }
 bool Input::AnyKey() { return System().AnyKeyHeld(); }
-Vec2 Input::ScreenSize() { return System().ScreenSize(); }
+Vec2 Input::ScreenSize() { return Viewport::CurrentScreenSize(); }
 
 }  // namespace kv

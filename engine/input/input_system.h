@@ -20,8 +20,8 @@ public:
     void FeedPointerUp(Vec2 screenPosition);
     void FeedPointerMove(Vec2 screenPosition);
     void FeedKey(int key, bool down);
-    /// Screen size in pixels; positions are in pixels from the bottom-left corner.
-    void SetScreenSize(Vec2 size) { screenSize_ = size; }
+    /// Sets the runtime's viewport; positions are in its pixels from the bottom-left corner.
+    void SetScreenSize(Vec2 size) { runtime_.GetViewport().SetScreenSize(size); }
 
     // Reading: the state of the current frame.
     bool PointerPressedThisFrame() const { return pressed_; }
@@ -30,7 +30,7 @@ public:
     Vec2 PointerPosition() const { return position_; }
     bool AnyKeyHeld() const { return !keys_.empty() || held_; }
     bool KeyHeld(int key) const { return keys_.count(key) > 0; }
-    Vec2 ScreenSize() const { return screenSize_; }
+    Vec2 ScreenSize() const { return runtime_.GetViewport().ScreenSize(); }
 
     void SampleInput() override;
 
@@ -45,7 +45,7 @@ private:
     std::vector<Feed> sampling_;
     std::set<int> keys_;
     Vec2 position_{};
-    Vec2 screenSize_{540, 960};
+    Runtime& runtime_;
     bool pressed_ = false;
     bool held_ = false;
     bool released_ = false;

@@ -2,6 +2,7 @@
 // Scalar helpers in the engine's units: angles in degrees, tolerances sized for float game values.
 
 #include <cmath>
+#include <limits>
 
 namespace kv::Mathf {
 
@@ -82,6 +83,13 @@ inline bool Approximately(float a, float b) {
 inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
 inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
 inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+
+/// a + b held at the int range instead of overflowing: progress counters saved as 32-bit values.
+constexpr int AddSaturated(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 
 /// 1 for v >= 0 (also for -0), else -1.
 constexpr float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }

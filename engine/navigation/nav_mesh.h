@@ -23,6 +23,9 @@ public:
     Vec3 BoundsMax() const;
     /// How long the bake took, on whichever thread ran it.
     double BakeMilliseconds() const;
+    /// The nearest mesh point within `maxDistance` across (x, z); the height is not compared. Needs no
+    /// navigation world, so tools can ask it of a mesh baked from files.
+    bool SamplePosition(Vec3 position, float maxDistance, Vec3& hit) const;
 
     Impl& Internal() const { return *impl_; }
 

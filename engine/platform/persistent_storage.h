@@ -5,8 +5,9 @@
 
 namespace kv {
 
-/// Stores the persistent folder's changes where they outlive the program: in a browser, starts writing
-/// them to IndexedDB (finishing shortly after, in the background); on the desktop nothing to do.
-void StorePersistentFiles();
+/// Makes every later whole-file write of the persistent data folder reach lasting storage: in a browser,
+/// each write starts storing the folder in IndexedDB (done shortly after, in the background). Nothing to
+/// do on the desktop. Call once at start-up.
+void ConnectPersistentStorage();
 
 }  // namespace kv

@@ -2,7 +2,7 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
-#include "engine/platform/gl.h"
+#include "engine/render/gl_api.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/runtime.h"
-#include "engine/input/input_system.h"
 
 namespace kv {
 
@@ -27,8 +26,7 @@ Camera* Camera::Main() {
 
 Vec2 Camera::ScreenSize() const {
     Runtime* r = Owner().GetRuntime();
-    if (!r) return {540, 960};
-    return r->GetService<InputSystem>().ScreenSize();
+    return r ? r->GetViewport().ScreenSize() : Viewport::DefaultSize;
 }
 
 float Camera::Aspect() const {

@@ -1,7 +1,7 @@
 #pragma once
 // Camera: a perspective view from its object's placement (looking along forward, +z). The main camera is
 // the first enabled one on an active object of the loaded scenes. Screen positions are pixels from the
-// bottom-left corner of the screen that the input service knows (Input::ScreenSize()).
+// bottom-left corner of the screen that the runtime's viewport knows.
 
 #include "engine/core/component.h"
 #include "engine/math/rgba.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/math/screen_rect.h"
 #include "engine/math/vec2.h"
 #include "engine/render/image.h"
-#include "engine/ui/ui_rect.h"
 
 namespace kv {
 

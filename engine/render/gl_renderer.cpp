@@ -1,214 +1,22 @@
 #include "engine/render/gl_renderer.h"
 
-// Sections: shaders - programs - GPU caches (meshes, textures, streams) - frame passes - targets.
+// Sections: programs - GPU caches (meshes, textures, streams) - frame passes - targets.
 
 #include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <unordered_map>
 
-#include "engine/platform/gl.h"
+#include "engine/render/gl_api.h"
 
 #include "engine/core/log.h"
+#include "engine/render/gl_shaders.h"
 
 namespace kv {
 
 namespace {
 
-// --- shaders ---------------------------------------------------------------------------------------
-
-// Faces are shaded flat from the screen-space derivatives of the world position: every triangle gets
-// its own normal with no per-face vertices needed, and the water's moving facets come for free.
-constexpr const char* kLighting = R"(
-uniform vec3 uCameraPos;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uSky;
-uniform vec2 uFog;
-vec3 FlatNormal(vec3 world) {
-    vec3 n = normalize(cross(dFdx(world), dFdy(world)));
-    return dot(n, uCameraPos - world) < 0.0 ? -n : n;
-}
-vec3 Fog(vec3 c, vec3 world) {
-    if (uFog.y <= uFog.x) return c;
-    float f = clamp((distance(world, uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    return mix(c, uSky, f * f);
-}
-)";
-
-constexpr const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-layout(location = 2) in float aAccent;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform vec4 uColor;
-uniform vec4 uSecond;
-out vec3 vWorld;
-out vec4 vColor;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vColor = aColor * mix(uColor, uSecond, aAccent);
-    gl_Position = uViewProj * w;
-}
-)";
-
-constexpr const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec4 vColor;
-uniform int uUnlit;
-out vec4 fragColor;
-void main() {
-    vec3 c = vColor.rgb;
-    if (uUnlit == 0) {
-        vec3 n = FlatNormal(vWorld);
-        float diffuse = max(dot(n, -uSunDir), 0.0);
-        // Light from the sky above is a little stronger than light bounced off the sea.
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        c = c * (ambient + uSunColor * diffuse);
-    }
-    fragColor = vec4(Fog(c, vWorld), vColor.a);
-}
-)";
-
-constexpr const char* kWaterVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform float uTime;
-out vec3 vWorld;
-out float vHeight;
-float Wave(vec2 p, vec2 dir, float freq, float speed, float amp) {
-    return amp * sin(dot(p, normalize(dir)) * freq + uTime * speed);
-}
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    float h = Wave(w.xz, vec2(1.0, 0.6), 0.34, 1.2, 0.12)
-            + Wave(w.xz, vec2(-0.7, 1.0), 0.57, 1.7, 0.07)
-            + Wave(w.xz, vec2(0.2, -1.0), 0.93, 2.3, 0.04);
-    w.y += h;
-    vWorld = w.xyz;
-    vHeight = h;
-    gl_Position = uViewProj * w;
-}
-)";
-
-constexpr const char* kWaterFragment = R"(
-in vec3 vWorld;
-in float vHeight;
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() {
-    vec3 n = FlatNormal(vWorld);
-    if (n.y < 0.0) n = -n;
-    vec3 deep = vec3(0.05, 0.33, 0.47);
-    vec3 crest = vec3(0.29, 0.65, 0.73);
-    float t = clamp((vHeight + 0.16) / 0.4, 0.0, 1.0);
-    vec3 base = mix(deep, crest, t * t) * uColor.rgb;
-    float diffuse = max(dot(n, -uSunDir), 0.0);
-    vec3 c = base * (0.62 + 0.5 * diffuse);
-    vec3 view = normalize(uCameraPos - vWorld);
-    float glint = pow(max(dot(reflect(uSunDir, n), view), 0.0), 48.0);
-    c += uSunColor * glint * 0.35;
-    fragColor = vec4(Fog(c, vWorld), 1.0);
-}
-)";
-
-constexpr const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-constexpr const char* kParticleFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    float r = length(vUv * 2.0 - 1.0);
-    float a = vColor.a * smoothstep(1.0, 0.6, r);
-    if (a <= 0.004) discard;
-    fragColor = vec4(vColor.rgb, a);
-}
-)";
-
-constexpr const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aLocal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aParams;
-layout(location = 5) in vec2 aSize;
-layout(location = 6) in vec2 aExtra;
-uniform mat4 uViewProj;
-out vec2 vLocal;
-out vec2 vUv;
-out vec4 vColor;
-flat out vec4 vParams;
-flat out vec2 vSize;
-flat out vec2 vExtra;
-void main() {
-    vLocal = aLocal;
-    vUv = aUv;
-    vColor = aColor;
-    vParams = aParams;
-    vSize = aSize;
-    vExtra = aExtra;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-constexpr const char* kUiFragment = R"(#version 330 core
-in vec2 vLocal;
-in vec2 vUv;
-in vec4 vColor;
-flat in vec4 vParams;  // shape, corner radius, mask, fill
-flat in vec2 vSize;
-flat in vec2 vExtra;   // texture kind, ring thickness
-uniform sampler2D uTex;
-out vec4 fragColor;
-float RoundBox(vec2 p, vec2 b, float r) {
-    vec2 q = abs(p) - b + r;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
-void main() {
-    vec4 c = vColor;
-    int tex = int(vExtra.x + 0.5);
-    if (tex == 1) c *= texture(uTex, vUv);
-    else if (tex == 2) c.a *= texture(uTex, vUv).r;
-    int shape = int(vParams.x + 0.5);
-    if (shape != 0) {
-        vec2 p = (vLocal - 0.5) * vSize;
-        vec2 hs = vSize * 0.5;
-        float rad = min(hs.x, hs.y);
-        float d;
-        if (shape == 1) d = RoundBox(p, hs, min(vParams.y, rad));
-        else if (shape == 2) d = length(p) - rad;
-        else d = abs(length(p) - (rad - vExtra.y * 0.5)) - vExtra.y * 0.5;
-        float aa = max(fwidth(d), 1e-4);
-        c.a *= clamp(0.5 - d / aa, 0.0, 1.0);
-    }
-    if (int(vParams.z + 0.5) == 1) {
-        // Radial fill: clockwise from the top.
-        vec2 q = vLocal - 0.5;
-        float t = atan(q.x, q.y) / 6.28318530718;
-        if (t < 0.0) t += 1.0;
-        if (t > vParams.w) discard;
-    }
-    if (c.a <= 0.002) discard;
-    fragColor = c;
-}
-)";
+using namespace gl_shaders;
 
 // --- programs --------------------------------------------------------------------------------------
 
@@ -233,8 +41,8 @@ struct Program {
     std::unordered_map<std::string, GLint> uniforms;
 
     void Build(const std::string& vertex, const std::string& fragment, const char* name) {
-        GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+        GLuint vs = Compile(GL_VERTEX_SHADER, kVersion + vertex, name);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, kVersion + fragment, name);
         id = glCreateProgram();
         glAttachShader(id, vs);
         glAttachShader(id, fs);
@@ -416,9 +224,8 @@ struct GlRenderer::Impl {
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
-    const std::string header = "#version 330 core\n";
-    impl_->mesh.Build(kMeshVertex, header + kLighting + kMeshFragment, "mesh");
-    impl_->water.Build(kWaterVertex, header + kLighting + kWaterFragment, "water");
+    impl_->mesh.Build(kMeshVertex, std::string(kLighting) + kMeshFragment, "mesh");
+    impl_->water.Build(kWaterVertex, std::string(kLighting) + kWaterFragment, "water");
     impl_->particles.Build(kParticleVertex, kParticleFragment, "particle");
     impl_->ui.Build(kUiVertex, kUiFragment, "interface");
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/input/input_system.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/render/camera.h"
 #include "engine/render/dynamic_mesh.h"
 #include "engine/render/light.h"

@@ -2,18 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/input/input_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
-#include "engine/ui/ui_drawing.h"
+#include "engine/render/ui_drawing.h"
 
 namespace kv {
 
-RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {
-    runtime.GetService<InputSystem>();  // the screen size lives there
-}
+RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {}
 
 void RenderSystem::Render() {
     ++framesRendered_;
@@ -27,7 +24,7 @@ void RenderSystem::Render() {
 
 void RenderSystem::BuildFrame(RenderFrame& f) {
     f.Clear();
-    f.screenSize = runtime_.GetService<InputSystem>().ScreenSize();
+    f.screenSize = runtime_.GetViewport().ScreenSize();
     f.time = static_cast<float>(runtime_.GetTime().unscaledTime);
 
     Camera* camera = nullptr;

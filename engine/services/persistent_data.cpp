@@ -1,6 +1,8 @@
 #include "engine/services/persistent_data.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,13 +12,13 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
-#include "engine/platform/persistent_storage.h"
 
 namespace kv {
 namespace {
 
 std::mutex gMutex;
 std::filesystem::path gFolder;  // empty: the default
+void (*gStoreHook)() = nullptr;
 
 std::filesystem::path DefaultFolder() {
     // XDG says a relative XDG_DATA_HOME is to be ignored.
@@ -56,8 +58,16 @@ void PersistentData::SetFolder(const std::filesystem::path& folder) {
 }
 
 std::string PersistentData::ReadWholeFile(const std::filesystem::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking only for the open: a FIFO in the file's place would otherwise wait for a writer forever.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw std::runtime_error("cannot read " + file.string() + ": " + Reason(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw std::runtime_error("cannot read " + file.string() + ": " +
+                                 (S_ISDIR(info.st_mode) ? Reason(EISDIR) : std::string("not a regular file")));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string text;
     char buffer[16384];
     for (;;) {
@@ -116,7 +126,30 @@ void PersistentData::WriteWholeFileAtomically(const std::filesystem::path& file,
         ::fsync(dir);
         ::close(dir);
     }
-    StorePersistentFiles();
+    if (gStoreHook) gStoreHook();
+}
+
+void PersistentData::SetStoreHook(void (*hook)()) { gStoreHook = hook; }
+
+int PersistentData::RemoveStaleTemporaries(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".tmp-";
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        // Another live writer's file stays: a second copy of the game may be saving right now. This
+        // process writes only inside WriteWholeFileAtomically, so a file with its own number is stale.
+        pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 bool PersistentData::Exists(const std::filesystem::path& path) {

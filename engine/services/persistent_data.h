@@ -21,8 +21,14 @@ public:
     /// All or nothing, even across a crash; throws std::runtime_error naming the file, target untouched.
     // A temporary file in the same folder, flushed to disk, renamed over the target.
     static void WriteWholeFileAtomically(const std::filesystem::path& file, std::string_view text);
+    /// Removes the temporary files that writers of `file` killed mid-write left behind (those of processes
+    /// no longer running); returns how many. Never throws.
+    static int RemoveStaleTemporaries(const std::filesystem::path& file);
     /// False also when the path cannot be examined.
     static bool Exists(const std::filesystem::path& path);
+    /// Called after every successful WriteWholeFileAtomically: the platform's step that makes a written
+    /// file outlive the program where the folder itself does not (a browser page's storage). Null: none.
+    static void SetStoreHook(void (*hook)());
 };
 
 }  // namespace kv

@@ -3,19 +3,12 @@
 // pivot, size and position. Sizes and positions are in interface units.
 
 #include "engine/core/component.h"
+#include "engine/math/screen_rect.h"
 #include "engine/math/vec2.h"
 
 namespace kv {
 
 class Canvas;
-
-struct ScreenRect {
-    Vec2 min;
-    Vec2 max;
-    bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
-    Vec2 Size() const { return max - min; }
-    Vec2 Center() const { return (min + max) * 0.5f; }
-};
 
 class UiRect : public Component {
     KV_COMPONENT(UiRect)

@@ -27,6 +27,9 @@ public:
     CombatState* GetCombatState() const { return combatState.get(); }
     PatrolState* GetPatrolState() const { return patrolState.get(); }
     bool DelayCompleted() const { return delayCompleted; }
+    /// The authored route, or null.
+    const GameCore::Movement::PatrolCheckpointData* Route() const { return patrolCheckpointData.Get(); }
+    float RemainingDistanceThreshold() const { return remainingDistanceThreshold; }
 
     void OnCreate() override;
     void OnStart() override;

@@ -5,9 +5,11 @@
 #include <limits>
 
 #include "engine/core/time.h"
-#include "engine/input/joystick.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/joystick.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
 #include "game/ai/enemy_health.h"
@@ -106,6 +108,12 @@ void Bot::Finish(const std::string& outcome) {
     for (EnemyHealth* e : session_.Runtime().FindAll<EnemyHealth>()) alive += e->IsDead() ? 0 : 1;
     current_.enemiesSunk = current_.enemies - alive;
     if (auto* xp = session_.Runtime().FindFirst<PlayerExperienceUser>()) current_.playerLevel = xp->Level();
+    if (auto* hp = session_.Runtime().FindFirst<PlayerHealth>()) {
+        const auto* data = hp->DamageableData();
+        if (data && data->MaxHealth() > 0) {
+            current_.healthLeft = kv::Mathf::Clamp(static_cast<float>(hp->CurrentHealth()) / static_cast<float>(data->MaxHealth()), 0.0f, 1.0f);
+        }
+    }
     if (onFinished_) onFinished_(current_);
     levelActive_ = false;
     awaitingLoad_ = true;
@@ -130,6 +138,7 @@ void Bot::BeforeFrame(double dt) {
         return;
     }
     current_.seconds += kv::Time::DeltaTime();
+    MeasureFiring(kv::Time::DeltaTime());
     if (current_.seconds > maxSeconds_) {
         Release();
         Finish("timeout");
@@ -160,6 +169,29 @@ kv::Vec3 Bot::ChooseHeading(kv::Vec3 from, kv::Vec3 target, float range) const {
         if (!kv::Physics::Raycast(eye, candidate, 7.0f, obstacles_)) return candidate;
     }
     return dir;
+}
+
+// The cannons' target as the player's controller picks it (the first living damageable of its query),
+// seen through the main camera: is the ship being fired at on the screen?
+void Bot::MeasureFiring(double dt) {
+    auto* pcc = session_.Runtime().FindFirst<Combat::PlayerCombatController>();
+    if (!pcc || dt <= 0) return;
+    const Combat::CombatController& cc = pcc->CombatController();
+    if (cc.IsOutOfCombat() || !cc.CombatData()) return;
+    const kv::Vec3 me = pcc->Place().Position();
+    const auto shapes = kv::Physics::OverlapSphere(me, cc.CombatData()->Range(),
+                                                   cc.UseLayers() ? cc.LayerMask() : kv::LayerBits::All());
+    for (kv::Collider* shape : shapes) {
+        auto* target = shape->Owner().GetComponent<IDamageable>();
+        if (!target || target->IsDead()) continue;
+        current_.firingSeconds += dt;
+        const kv::Camera* camera = kv::Camera::Main();
+        if (!camera) return;
+        const kv::Vec3 s = camera->WorldToScreen(target->Placement().Position());
+        const kv::Vec2 size = camera->ScreenSize();
+        if (s.z > 0 && s.x >= 0 && s.x <= size.x && s.y >= 0 && s.y <= size.y) current_.firingOnScreenSeconds += dt;
+        return;
+    }
 }
 
 void Bot::Steer() {

@@ -23,6 +23,12 @@ struct LevelResult {
     double seconds = 0;   // game seconds from the first tap
     int enemiesSunk = 0;
     int enemies = 0;
+    /// The player's hit points at the end, as a share of the maximum (0 when sunk).
+    double healthLeft = 0;
+    /// Game seconds in which the player's cannons had a target, and of those the seconds in which that
+    /// target stood on the screen (projected through the main camera).
+    double firingSeconds = 0;
+    double firingOnScreenSeconds = 0;
 };
 
 class Bot {
@@ -43,6 +49,7 @@ public:
 
 private:
     void Steer();
+    void MeasureFiring(double dt);
     void Release();
     void Tap(kv::Vec2 at);
     void Finish(const std::string& outcome);

@@ -18,9 +18,11 @@ std::string LevelEndLine(const LevelResult& r) {
     char line[512];
     std::snprintf(line, sizeof line,
                   "{\"event\":\"level_end\",\"scene\":\"assets/%s\",\"buildIndex\":%d,\"level\":%d,"
-                  "\"outcome\":\"%s\",\"gameSeconds\":%.1f,\"enemiesSunk\":%d,\"playerLevel\":%d}",
+                  "\"outcome\":\"%s\",\"gameSeconds\":%.1f,\"enemiesSunk\":%d,\"playerLevel\":%d,"
+                  "\"healthLeft\":%.3f,\"firingSeconds\":%.2f,\"onScreenShare\":%.3f}",
                   Escape(r.scene).c_str(), r.buildIndex, r.level, r.outcome.c_str(), r.seconds, r.enemiesSunk,
-                  r.playerLevel);
+                  r.playerLevel, r.healthLeft, r.firingSeconds,
+                  r.firingSeconds > 0 ? r.firingOnScreenSeconds / r.firingSeconds : 1.0);
     return line;
 }
 

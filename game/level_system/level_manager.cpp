@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/math/mathf.h"
 #include "engine/scenes/scene_manager.h"
 #include "engine/tween/tween_service.h"
 #include "game/level_system/level_loader.h"
@@ -53,7 +54,7 @@ void LevelManager::RemoveTutorials() {
 }
 
 void LevelManager::LoadNextLevel(kv::Ref<LevelLoader> levelLoader) {
-    uiLevelIndex_ += 1;
+    uiLevelIndex_ = kv::Mathf::AddSaturated(uiLevelIndex_, 1);
     const int count = static_cast<int>(playableSceneIndexes_.size());
     currentLevelIndex_ = currentLevelIndex_ < count - 1 ? currentLevelIndex_ + 1 : 0;
     if (uiLevelIndex_ > static_cast<int>(tutorialSceneIndexes_.size())) RemoveTutorials();

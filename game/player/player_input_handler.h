@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/events/event.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/math/vec2.h"
 
 class PlayerInputHandler : public kv::Component {

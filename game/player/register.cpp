@@ -7,6 +7,7 @@
 #include "game/player/player_input_handler.h"
 #include "game/player/player_movement.h"
 #include "game/player/sandal_controller.h"
+#include "game/player/sea_bound.h"
 #include "game/player/wobbler.h"
 
 namespace GameCore {
@@ -20,6 +21,7 @@ void RegisterPlayerTypes() {
     TypeRegistry::Register<SandalController>();
     TypeRegistry::Register<MovementClamper>();
     TypeRegistry::Register<Cam::CameraController>();
+    TypeRegistry::Register<Movement::SeaBound>();
 }
 
 }  // namespace GameCore

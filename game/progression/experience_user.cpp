@@ -3,17 +3,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/math/mathf.h"
+
 namespace GameCore::LevelSystem {
 
 void ExperienceUser::Gain(int amount) {
-    _experience += amount;
+    _experience = kv::Mathf::AddSaturated(_experience, amount);
     OnExpGained.Raise();
     if (CheckLevelUp()) LevelUp();
 }
 
 void ExperienceUser::LevelUp() {
     _experience = 0;
-    currentLevel += 1;
+    currentLevel = kv::Mathf::AddSaturated(currentLevel, 1);
     OnLevelUp.Raise(currentLevel);
 }
 

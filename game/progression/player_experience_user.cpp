@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/math/mathf.h"
 #include "game/save_system/save_manager.h"
 
 using QuenlowGames::SaveSystem::SaveManager;
@@ -27,7 +28,7 @@ void PlayerExperienceUser::Gain(int amount) {
 }
 
 void PlayerExperienceUser::LevelUp() {
-    currentLevel += 1;
+    currentLevel = kv::Mathf::AddSaturated(currentLevel, 1);
     SetExperience(0);
     OnLevelUp.Raise(currentLevel);
     SaveManager::Data().playerLevel = currentLevel;

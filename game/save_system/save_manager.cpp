@@ -15,6 +15,12 @@ const std::string& SaveManager::SavePath() {
 }
 
 void SaveManager::Init(SavedData defaults) {
+    // The file is older than the record: reading it back would lose the levels played since it failed.
+    if (!lastWriteError.empty()) {
+        kv::Log::Warning("the last save of " + SavePath() + " failed: keeping the progress in memory");
+        return;
+    }
+    kv::PersistentData::RemoveStaleTemporaries(SavePath());
     if (kv::PersistentData::Exists(SavePath())) {
         Load(defaults);
     } else {
@@ -43,16 +49,24 @@ void SaveManager::SaveLocal() {
     OnSave.Raise();
     try {
         Saver::Save(savedData, SavePath());
+        if (!lastWriteError.empty()) kv::Log::Info("progress saved again to " + SavePath());
+        lastWriteError.clear();
     } catch (const std::exception& e) {
-        // The record stays in memory, so the next SaveLocal tries again with everything in it.
-        kv::Log::Error(std::string("progress not saved: ") + e.what());
+        // The record stays in memory, so the next SaveLocal tries again with everything in it. The same
+        // failure again says nothing new.
+        std::string error = std::string("progress not saved: ") + e.what();
+        if (error != lastWriteError) kv::Log::Error(error);
+        lastWriteError = error;
     }
 }
+
+bool SaveManager::LastWriteFailed() { return !lastWriteError.empty(); }
 
 void SaveManager::ResetForTests() {
     savePath.clear();
     OnSave.Clear();
     savedData = SavedData();
+    lastWriteError.clear();
 }
 
 }  // namespace QuenlowGames::SaveSystem

@@ -22,10 +22,13 @@ public:
     static const std::string& SavePath();
 
     /// Never throws for a bad file: it is logged and moved to "data.qnl.corrupt", and `defaults` taken.
-    // Members the file lacks take their values from `defaults`. Writes nothing.
+    // Members the file lacks take their values from `defaults`. Writes nothing. While the last write of
+    // this process has failed, the record is kept as it is and the file is not read.
     static void Init(SavedData defaults);
-    /// Raises OnSave, then writes the record. A failed write is logged; the record stays as it is.
+    /// Raises OnSave, then writes the record. A failed write is logged (once while it keeps failing the
+    /// same way); the record stays as it is.
     static void SaveLocal();
+    static bool LastWriteFailed();
 
     static void ResetForTests();
 
@@ -33,6 +36,7 @@ private:
     static SavedData Load(const SavedData& defaults);
 
     static inline SavedData savedData;
+    static inline std::string lastWriteError;  // empty while the last write worked
 };
 
 }  // namespace QuenlowGames::SaveSystem

@@ -55,7 +55,7 @@ int SaveTool::Decode(const std::string& saveFile, std::ostream& out, std::ostrea
     SavedData record;
     std::vector<std::string> missing, unknown;
     try {
-        std::string text = ReadFile(saveFile);
+        std::string text = Saver::ReadText(saveFile);
         try {
             record = Saver::FromJson(Cryptology::Base64Encryptor::FromEncrypted(text), SavedData(), &missing, &unknown);
         } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/services/persistent_data.h"
 #include "game/save_system/base64_encryptor.h"
@@ -23,11 +24,7 @@ M& At(const kv::FieldInfo& f, void* record) {
     return *static_cast<M*>(f.address(f, record));
 }
 
-std::string Shown(const FloatJson& v) {
-    std::string s = v.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
-    return s;
-}
+std::string Shown(const FloatJson& v) { return kv::ShownJson(v, 40); }
 
 std::string ValueText(const kv::FieldInfo& f, void* record) {
     switch (f.desc->kind) {
@@ -96,6 +93,14 @@ std::string WithoutTag(const char* message) {
     return s;
 }
 
+// What an editor adds when someone opens the file by hand; the game itself never writes either.
+std::string WithoutHandEdits(std::string text) {
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    size_t end = text.find_last_not_of(" \t\r\n\f\v");
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    return text;
+}
+
 }  // namespace
 
 std::string Saver::WriteJson(const kv::SchemaBase& schema, const void* record, bool pretty) {
@@ -118,6 +123,7 @@ std::string Saver::WriteJson(const kv::SchemaBase& schema, const void* record, b
 
 void Saver::ReadJson(const kv::SchemaBase& schema, void* record, std::string_view json,
                      std::vector<std::string>* missing, std::vector<std::string>* unknown) {
+    if (auto deep = kv::JsonDepthProblem(json)) throw std::runtime_error("not a save record: " + *deep);
     FloatJson doc;
     try {
         doc = FloatJson::parse(json.begin(), json.end());
@@ -150,9 +156,14 @@ void Saver::SaveRecord(const kv::SchemaBase& schema, const void* record, const s
     kv::PersistentData::WriteWholeFileAtomically(savePath, text);
 }
 
-void Saver::LoadRecord(const kv::SchemaBase& schema, void* record, const std::string& savePath) {
-    std::string text = kv::PersistentData::ReadWholeFile(savePath);
+std::string Saver::ReadText(const std::string& savePath) {
+    std::string text = WithoutHandEdits(kv::PersistentData::ReadWholeFile(savePath));
     if (text.empty()) throw std::runtime_error(savePath + ": the file is empty");
+    return text;
+}
+
+void Saver::LoadRecord(const kv::SchemaBase& schema, void* record, const std::string& savePath) {
+    std::string text = ReadText(savePath);
     std::vector<std::string> missing;
     try {
         ReadJson(schema, record, Cryptology::Base64Encryptor::FromEncrypted(text), &missing, nullptr);

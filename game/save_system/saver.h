@@ -32,6 +32,10 @@ public:
         return record;
     }
 
+    /// The file's Base64 text without what a hand edit adds (a leading byte-order mark, trailing white
+    /// space); throws std::runtime_error naming the file when it cannot be read or holds nothing else.
+    static std::string ReadText(const std::string& savePath);
+
     /// The JSON text alone: compact, or indented by two spaces for people to read.
     template <class T>
     static std::string ToJson(const T& data, bool pretty = false) {

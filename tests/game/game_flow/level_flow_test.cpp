@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/type_registry.h"
 #include "engine/services/persistent_data.h"
 #include "engine/services/publishing.h"
@@ -263,6 +265,15 @@ TEST_F(SequenceTest, PositionOutsideTheListLoadsTheFirstLevelWithAWarning) {
     EXPECT_EQ(LevelManager::CurrentLevelIndex(), 0);
     EXPECT_EQ(SaveManager::Data().currentLevelIndex, 0);
     EXPECT_TRUE(log.Contains(kv::LogLevel::Warning, {"level position 9", "loading the first"}));
+}
+
+TEST_F(SequenceTest, LevelNumberAtTheIntMaximumStaysThereInsteadOfWrapping) {
+    WriteAssets({"scenes/Transition.scene.json", "scenes/A.scene.json", "scenes/B.scene.json"});
+    WriteSave(std::numeric_limits<int>::max(), 0);
+    StartGame(assets.Path());
+    EXPECT_EQ(PlayAdvances(2), (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(LevelManager::UILevelIndex(), std::numeric_limits<int>::max());
+    EXPECT_EQ(SaveManager::Data().uiLevelIndex, std::numeric_limits<int>::max());
 }
 
 TEST_F(SequenceTest, TutorialTransitionSceneIsNeitherPlayedNorRemoved) {

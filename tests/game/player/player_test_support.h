@@ -4,7 +4,7 @@
 
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "game/player/player_collision.h"

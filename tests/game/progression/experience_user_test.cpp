@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,9 @@ const GainCase kGainCases[] = {
     {"a gain of 0 below the requirement changes nothing", {100, 115, 132}, 1, 40, 0, 1, 40, {}},
     {"an empty table never levels up", {}, 1, 0, 100000, 1, 100000, {}},
     {"a single entry gives a single level", {100}, 1, 0, 500, 1, 500, {}},
+    // A saved record may hold any 32-bit value; play never wraps it round.
+    {"experience at the int maximum stays there", {100}, 1, std::numeric_limits<int>::max() - 10, 40, 1,
+     std::numeric_limits<int>::max(), {}},
 };
 
 TEST_F(ExperienceTest, GainFollowsTheTableForBothHolders) {

@@ -32,7 +32,7 @@ class LevelDataReader : public kv::Component {
 public:
     static constexpr int ExecutionOrder = Order;
     void OnStart() override {
-        auto* ship = Owner().GetComponent<UpgradableShip>();
+        auto* ship = Owner().template GetComponent<UpgradableShip>();
         combat = ship->GetShipCombatData();
         health = ship->GetDamageableData();
         started = true;

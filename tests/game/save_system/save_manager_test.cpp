@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "save_test_support.h"
@@ -122,6 +130,12 @@ TEST_F(SaveManagerTest, UnreadableFileIsMovedAsideAndTheDefaultsTaken) {
          "not JSON: number overflow parsing '1e300'"},
         {"null in a float member", Base64Encryptor::Encrypt(WithMember("playerFireRate", "null")),
          "member 'playerFireRate' must be a number"},
+        // Deep enough to overflow the stack of any recursive reader or printer.
+        {"arrays nested 100,000 deep in a member",
+         Base64Encryptor::Encrypt(WithMember("coins", std::string(100000, '[') + std::string(100000, ']'))),
+         "nested deeper than 128 levels"},
+        {"a huge value in a member", Base64Encryptor::Encrypt(WithMember("coins", "\"" + std::string(1 << 20, 'x') + "\"")),
+         "found \"xxxxxxx"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,7 +149,8 @@ TEST_F(SaveManagerTest, UnreadableFileIsMovedAsideAndTheDefaultsTaken) {
         EXPECT_EQ(SaveManager::Data(), DefaultRecord());
         EXPECT_EQ(log.Count(LogLevel::Error), 1u);
         EXPECT_TRUE(log.Contains(LogLevel::Error, {SaveFile().string(), c.problem, "data.qnl.corrupt"}))
-            << (log.Entries().empty() ? "" : log.Entries().back().message);
+            << (log.Entries().empty() ? "" : log.Entries().back().message.substr(0, 300));
+        EXPECT_LT(log.Entries().empty() ? 0 : log.Entries().back().message.size(), 400u) << "the message stays short";
         EXPECT_FALSE(std::filesystem::exists(SaveFile()));
         EXPECT_EQ(kv::PersistentData::ReadWholeFile(CorruptFile()), c.bytes)
             << "the old bytes are kept, replacing older ones";
@@ -144,6 +159,80 @@ TEST_F(SaveManagerTest, UnreadableFileIsMovedAsideAndTheDefaultsTaken) {
         SaveManager::SaveLocal();
         EXPECT_EQ(Saver::Load<SavedData>(SaveFile().string()), DefaultRecord());
     }
+}
+
+TEST_F(SaveManagerTest, HandEditsAroundTheTextAreToleratedAndNeverWritten) {
+    const std::string text = Base64Encryptor::Encrypt(Saver::ToJson(SampleRecord()));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"trailing newline", text + "\n"},
+        {"trailing CR LF", text + "\r\n"},
+        {"trailing spaces, tabs and newlines", text + " \t\n\n"},
+        {"leading byte-order mark", "\xEF\xBB\xBF" + text},
+        {"both", "\xEF\xBB\xBF" + text + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveManager::ResetForTests();
+        log.Clear();
+        WriteSaveFile(c.bytes);
+        SaveManager::Init(DefaultRecord());
+        EXPECT_EQ(SaveManager::Data(), SampleRecord());
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+        EXPECT_FALSE(std::filesystem::exists(CorruptFile()));
+        SaveManager::SaveLocal();
+        EXPECT_EQ(kv::PersistentData::ReadWholeFile(SaveFile()), text) << "written byte-exact";
+    }
+}
+
+TEST_F(SaveManagerTest, SomethingOtherThanAFileAtThePathIsMovedAsideWithoutWaiting) {
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    } cases[] = {
+        {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p / "inside"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveManager::ResetForTests();
+        log.Clear();
+        std::filesystem::remove_all(CorruptFile());
+        std::filesystem::remove_all(SaveFile());
+        c.make(SaveFile());
+
+        // A blocked open would hang the test run: it runs aside, and a hang is reported as a failure.
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> finished = done->get_future();
+        std::thread([done] {
+            SaveManager::Init(DefaultRecord());
+            done->set_value();
+        }).detach();
+        ASSERT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "start-up blocked";
+
+        EXPECT_EQ(SaveManager::Data(), DefaultRecord());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, {SaveFile().string(), "data.qnl.corrupt"}));
+        EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+        SaveManager::SaveLocal();
+        EXPECT_EQ(Saver::Load<SavedData>(SaveFile().string()), DefaultRecord());
+    }
+}
+
+TEST_F(SaveManagerTest, TemporaryFilesOfKilledWritersAreRemovedAtStart) {
+    // No process can have this number; the parent of the test is alive.
+    const std::string stale = "data.qnl.tmp-999999999", live = "data.qnl.tmp-" + std::to_string(::getppid());
+    folder.Write(stale, "half a save");
+    folder.Write(live, "a save being written");
+    folder.Write("data.qnl.tmp-notanumber", "someone else's");
+    WriteSaveFile(Base64Encryptor::Encrypt(Saver::ToJson(SampleRecord())));
+
+    SaveManager::Init(DefaultRecord());
+    EXPECT_EQ(SaveManager::Data(), SampleRecord());
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / stale));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / live)) << "a running writer's file is left alone";
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "data.qnl.tmp-notanumber"));
 }
 
 TEST_F(SaveManagerTest, MissingMembersTakeTheDefaultsWithAWarningNamingThem) {
@@ -224,6 +313,39 @@ TEST_F(SaveManagerWriteTest, FailedWriteIsLoggedAndTheRecordKept) {
         SaveManager::SaveLocal();
         EXPECT_EQ(Saver::Load<SavedData>(SaveFile().string()).coins, 777);
     }
+}
+
+TEST_F(SaveManagerWriteTest, AfterAFailedWriteTheNextSceneKeepsTheProgressAndEverySaveRetries) {
+    SaveManager::Init(DefaultRecord());
+    SaveManager::Data().coins = 300;
+    SaveManager::SaveLocal();
+    SaveManager::Data().coins = 777;  // a level played since
+    BlockTarget();
+    for (int frame = 0; frame < 5; ++frame) SaveManager::SaveLocal();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "the same failure is logged once, not per save";
+    EXPECT_TRUE(SaveManager::LastWriteFailed());
+
+    // The next scene's controller: the file on disk is older than the record, so it is not read back.
+    SaveManager::Init(SampleRecord());
+    EXPECT_EQ(SaveManager::Data().coins, 777);
+    SaveManager::Data().coins = 900;
+
+    UnblockTarget();
+    SaveManager::SaveLocal();
+    EXPECT_FALSE(SaveManager::LastWriteFailed());
+    EXPECT_EQ(Saver::Load<SavedData>(SaveFile().string()).coins, 900);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+
+    // Once a write has worked, a new controller reads the file again.
+    SaveManager::Data().coins = 1;
+    SaveManager::Init(SampleRecord());
+    EXPECT_EQ(SaveManager::Data().coins, 900);
+
+    // A failure after a success is a new failure, and logged.
+    RemoveFolder();
+    SaveManager::SaveLocal();
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    RestoreFolder();
 }
 
 }  // namespace

@@ -32,6 +32,12 @@ TEST_F(SaveToolTest, DecodePrintsTheRecordIndentedInFileOrder) {
     EXPECT_EQ(out.str(), Saver::ToJson(SampleRecord(), true) + "\n");
     EXPECT_EQ(out.str().substr(0, 24), "{\n  \"playerLevel\": 7,\n  ");
     EXPECT_EQ(err.str(), "");
+
+    // As the game does, a hand edit's byte-order mark and line end are let through.
+    out.str("");
+    folder.Write("data.qnl", "\xEF\xBB\xBF" + kv::PersistentData::ReadWholeFile(SaveFile()) + "\r\n");
+    ASSERT_EQ(Run({"decode", SaveFile().string()}), 0) << err.str();
+    EXPECT_EQ(out.str(), Saver::ToJson(SampleRecord(), true) + "\n");
 }
 
 TEST_F(SaveToolTest, EncodeWritesTheSameBytesAsTheGame) {
@@ -71,10 +77,20 @@ TEST_F(SaveToolTest, FileProblemsGiveOneLineNamingTheFileAndExitCode1) {
         {"decode, no such file", {"decode", "@/absent.qnl"}, nullptr, "", "@/absent.qnl: No such file or directory"},
         {"decode, empty file", {"decode", "@/data.qnl"}, "data.qnl", "", "@/data.qnl: the file is empty"},
         {"decode, not Base64", {"decode", "@/data.qnl"}, "data.qnl", fullJson, "@/data.qnl: not Base64"},
-        {"decode, line end after the text", {"decode", "@/data.qnl"}, "data.qnl",
-         Base64Encryptor::Encrypt(fullJson) + "\n", "@/data.qnl: not Base64: bad character byte 0x0A"},
+        {"decode, line break inside the text", {"decode", "@/data.qnl"}, "data.qnl",
+         Base64Encryptor::Encrypt(fullJson).insert(8, "\n"), "@/data.qnl: not Base64: bad character byte 0x0A"},
         {"decode, not a JSON object", {"decode", "@/data.qnl"}, "data.qnl", Base64Encryptor::Encrypt("[]"),
          "@/data.qnl: not a JSON object"},
+        {"decode, arrays nested 100,000 deep", {"decode", "@/data.qnl"}, "data.qnl",
+         Base64Encryptor::Encrypt(std::string(100000, '[') + std::string(100000, ']')),
+         "@/data.qnl: not a save record: nested deeper than 128 levels"},
+        {"encode, objects nested 100,000 deep", {"encode", "@/in.json", "@/out.qnl"}, "in.json",
+         [] {
+             std::string deep;
+             for (int i = 0; i < 100000; ++i) deep += "{\"a\":";
+             return deep + "1" + std::string(100000, '}');
+         }(),
+         "@/in.json: not a save record: nested deeper than 128 levels"},
         {"encode, no such file", {"encode", "@/absent.json", "@/out.qnl"}, nullptr, "", "@/absent.json"},
         {"encode, not JSON", {"encode", "@/in.json", "@/out.qnl"}, "in.json", "{coins: 3}", "@/in.json: not JSON"},
         {"encode, wrong type", {"encode", "@/in.json", "@/out.qnl"}, "in.json", R"({"coins": "3"})",

@@ -18,7 +18,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_demo.h"
-#include "engine/render/render_driver.h"
+#include "engine/platform/render_driver.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_library.h"
 #include "engine/ui/canvas.h"

@@ -1,4 +1,4 @@
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 
 #include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"
@@ -26,7 +26,7 @@ bool Joystick::InArea(Vec2 p) const {
 
 void Joystick::OnCreate() {
     const UiRect* rect = Owner().GetComponent<UiRect>();
-    center_ = rect ? rect->GetScreenRect().Center() : Input::ScreenSize() * 0.5f;
+    center_ = rect ? rect->GetScreenRect().Center() : Viewport::CurrentScreenSize() * 0.5f;
     handle_ = center_;
 }
 

@@ -1,9 +1,9 @@
-#include "engine/ui/ui_drawing.h"
+#include "engine/render/ui_drawing.h"
 
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/render/camera.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/sprite_library.h"

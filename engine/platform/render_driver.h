@@ -50,7 +50,7 @@ public:
     void Detach(Runtime& runtime);
 
     /// The window's events; pointer and keys go to `input` (null: only drained, e.g. for a bot). Keeps the
-    /// renderer's target and the input's screen size equal to the frame size.
+    /// renderer's target and the attached runtime's viewport equal to the frame size.
     PumpResult Pump(InputSystem* input);
     /// Shows the frame drawn in the last runtime frame (a swap; nothing to show off-screen).
     void Present();
@@ -70,13 +70,14 @@ public:
     bool Offscreen() const { return options_.offscreen; }
 
 private:
-    void SyncSize(InputSystem* input);
+    void SyncSize();
 
     RenderDriverOptions options_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<EventPump> pump_;
     FramePacer pacer_;
+    Viewport* viewport_ = nullptr;  // the attached runtime's
 };
 
 }  // namespace kv

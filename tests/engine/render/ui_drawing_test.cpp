@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input_system.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/render/camera.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/ui_drawing.h"
+#include "engine/render/ui_drawing.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"

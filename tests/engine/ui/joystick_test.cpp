@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input_system.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"

@@ -1,4 +1,4 @@
-#include "engine/render/render_driver.h"
+#include "engine/platform/render_driver.h"
 
 #include <stb/stb_image_write.h>
 
@@ -19,7 +19,7 @@ RenderDriver::RenderDriver(const RenderDriverOptions& o) : options_(o) {
     window_ = std::make_unique<Window>(w);
     renderer_ = std::make_unique<GlRenderer>();
     pump_ = std::make_unique<EventPump>(*window_);
-    SyncSize(nullptr);
+    SyncSize();
 }
 
 RenderDriver::~RenderDriver() {
@@ -33,28 +33,30 @@ Vec2 RenderDriver::FrameSize() const {
     return window_->DrawableSize();
 }
 
-void RenderDriver::SyncSize(InputSystem* input) {
+void RenderDriver::SyncSize() {
     const Vec2 size = FrameSize();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     if (options_.offscreen) renderer_->SetTargetOffscreen(w, h);
     else renderer_->SetTargetWindow(w, h);
-    if (input) input->SetScreenSize(size);
+    if (viewport_) viewport_->SetScreenSize(size);
 }
 
 void RenderDriver::Attach(Runtime& runtime) {
     runtime.GetService<RenderSystem>().SetRenderer(renderer_.get());
-    SyncSize(&runtime.GetService<InputSystem>());
+    viewport_ = &runtime.GetViewport();
+    SyncSize();
 }
 
 void RenderDriver::Detach(Runtime& runtime) {
     if (RenderSystem* r = runtime.FindService<RenderSystem>()) {
         if (&r->GetRenderer() == renderer_.get()) r->SetRenderer(nullptr);
     }
+    if (viewport_ == &runtime.GetViewport()) viewport_ = nullptr;
 }
 
 PumpResult RenderDriver::Pump(InputSystem* input) {
     PumpResult r = pump_->Pump(options_.offscreen ? nullptr : input);
-    SyncSize(input);
+    SyncSize();
     return r;
 }
 

@@ -1,0 +1,132 @@
+// The frame: clocks, the passes over components, physics steps and the subsystems' slots.
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/runtime.h"
+#include "engine/core/runtime_internal.h"
+
+namespace kv {
+
+using runtime_detail::gCurrent;
+using runtime_detail::PassOrder;
+
+void Runtime::Frame(double realDt) {
+    if (inFrame_) throw std::logic_error("Frame called from inside a frame");
+    if (realDt < 0) realDt = 0;
+    Runtime* previous = gCurrent;
+    gCurrent = this;
+    inFrame_ = true;
+    TimeState& t = time_;
+    ++t.frameCount;
+
+    // 0. Clocks.
+    t.unscaledDeltaTime = realDt;
+    t.unscaledTime += realDt;
+    double scaled = std::min(realDt, t.maximumDeltaTime) * std::max(0.0f, t.timeScale);
+    t.deltaTime = scaled;
+    t.time += scaled;
+    t.physicsAccumulator += scaled;
+
+    // 1. Input.
+    ForEachSubsystem([](Subsystem& s) { s.SampleInput(); });
+
+    // 2. Start pass.
+    StartPass();
+
+    // 3. Physics steps.
+    int steps = 0;
+    while (t.physicsAccumulator + 1e-9 >= t.fixedDeltaTime && t.fixedDeltaTime > 0) {
+        if (steps == t.maxPhysicsStepsPerFrame) {
+            t.physicsAccumulator = 0;  // too far behind: drop the rest rather than spiral
+            break;
+        }
+        t.physicsAccumulator -= t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        PhysicsStep();
+        ++steps;
+    }
+    if (t.physicsAccumulator < 0) t.physicsAccumulator = 0;
+
+    // 4. Start pass again for what the physics steps enabled, then updates.
+    StartPass();
+    RunPass<kHookUpdate>(updates_);
+
+    // 5. Routines: elapsed waits and next-frame waits.
+    routines_.ResumeTimed(t);
+
+    // 6. Tweens.
+    ForEachSubsystem([&t](Subsystem& s) { s.AdvanceTweens(t.deltaTime, t.unscaledDeltaTime); });
+
+    // 7. Late updates.
+    RunPass<kHookLateUpdate>(lateUpdates_);
+
+    // 8. Rendering, then end-of-frame routines.
+    ForEachSubsystem([](Subsystem& s) { s.Render(); });
+    routines_.ResumeEndOfFrame(t);
+
+    // 9. Deferred destroys, then a pending scene activation.
+    FlushDestroys();
+    ForEachSubsystem([](Subsystem& s) { s.EndOfFrame(); });
+
+    inFrame_ = false;
+    if (depth_ == 0) CollectGarbage();
+    gCurrent = previous ? previous : this;
+}
+
+void Runtime::PhysicsStep() {
+    TimeState& t = time_;
+    double frameDelta = t.deltaTime;
+    t.deltaTime = t.fixedDeltaTime;
+    t.inPhysicsStep = true;
+    RunPass<kHookPhysicsStep>(physicsSteps_);
+    ForEachSubsystem([](Subsystem& s) { s.AfterPhysicsStep(); });
+    routines_.ResumePhysics(t);
+    t.inPhysicsStep = false;
+    t.deltaTime = frameDelta;
+}
+
+template <uint32_t Hook>
+void Runtime::RunPass(std::vector<Component*>& list) {
+    // New components join the lists only in the start pass, so the list does not change under us.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c->enabledState_ || c->destroyed_) continue;
+        if constexpr (Hook == kHookUpdate) Call(*c, "OnUpdate", [c] { c->OnUpdate(); });
+        else if constexpr (Hook == kHookPhysicsStep) Call(*c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
+        else Call(*c, "OnLateUpdate", [c] { c->OnLateUpdate(); });
+    }
+}
+
+void Runtime::StartPass() {
+    if (startQueue_.empty()) return;
+    Operation op(*this);
+    startScratch_.clear();
+    startScratch_.swap(startQueue_);
+    std::sort(startScratch_.begin(), startScratch_.end(), PassOrder);
+    for (Component* c : startScratch_) c->startQueued_ = false;
+    for (Component* c : startScratch_) {
+        if (c->destroyed_ || c->started_) continue;
+        if (!c->enabledState_) continue;  // queued again when it is next enabled
+        c->started_ = true;
+        AddToPasses(*c);
+        if (c->Type().hooks & kHookStart) Call(*c, "OnStart", [c] { c->OnStart(); });
+    }
+    startScratch_.clear();
+}
+
+void Runtime::AddToPasses(Component& c) {
+    if (c.inPasses_) return;
+    c.inPasses_ = true;
+    auto insert = [&c](std::vector<Component*>& list) {
+        auto it = std::upper_bound(list.begin(), list.end(), &c, PassOrder);
+        list.insert(it, &c);
+    };
+    uint32_t hooks = c.Type().hooks;
+    if (hooks & kHookUpdate) insert(updates_);
+    if (hooks & kHookPhysicsStep) insert(physicsSteps_);
+    if (hooks & kHookLateUpdate) insert(lateUpdates_);
+}
+
+}  // namespace kv

@@ -1,0 +1,128 @@
+#pragma once
+// Shared by the tween service's files: loop and easing arithmetic, value packing, and the guard that keeps
+// ended records alive while tween code is on the stack. Engine use only.
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <type_traits>
+
+#include "engine/tween/tween_service.h"
+
+namespace kv::tween_detail {
+
+using detail::TweenKind;
+
+// Clocks are doubles; a tween due within this much counts as done, so that 60 steps of 1/60 s end a
+// one-second tween on the 60th.
+constexpr double kTimeSlack = 1e-9;
+// A step counts as reached or ended within this much of its time on the timeline: eased timelines pass
+// through float, and a callback placed at 0.5 s must not wait a frame for 0.49999997.
+constexpr double kStepSlack = 1e-6;
+
+struct Phase {
+    int64_t loop = 0;
+    double fraction = 0;  // within the loop
+    bool finished = false;
+};
+
+inline int EffectiveLoops(int loops, double duration) {
+    if (duration <= 0) return 1;  // nothing to repeat: an endless zero-length loop would never yield
+    if (loops == 0 || loops < -1) return 1;
+    return loops;
+}
+
+inline Phase PhaseOf(double time, double duration, int loops) {
+    if (duration <= 0) return {0, 1.0, true};
+    if (loops > 0 && time + kTimeSlack >= duration * loops) return {loops - 1, 1.0, true};
+    const double q = std::max(0.0, time) / duration;
+    const double whole = std::floor(q);
+    return {static_cast<int64_t>(whole), q - whole, false};
+}
+
+inline bool Forward(LoopType type, int64_t loop) { return type != LoopType::Yoyo || loop % 2 == 0; }
+
+// Exact at both ends of the first loop, so a tween's last write is its end value bit for bit.
+inline float Mix(float a, float b, float eased, int64_t loop) {
+    if (loop == 0) {
+        if (eased == 1.0f) return b;
+        if (eased == 0.0f) return a;
+    }
+    return a + (b - a) * (static_cast<float>(loop) + eased);
+}
+
+inline Quat Turn(Quat a, Quat b, float eased) {
+    if (eased == 1.0f) return b;
+    if (eased == 0.0f) return a;
+    return Quat::SlerpUnclamped(a, b, eased);
+}
+
+// The change of one loop applied `loops` times, for incremental rotations.
+inline Quat Power(Quat from, Quat to, int64_t loops, bool local) {
+    const Quat delta = local ? from.Inverse() * to : to * from.Inverse();
+    return Quat::SlerpUnclamped(Quat::Identity(), delta, static_cast<float>(loops));
+}
+
+inline Vec3 AnyPerpendicular(Vec3 v) {
+    Vec3 p = Vec3::Cross(v, Vec3::Up());
+    if (p.SqrLength() < 1e-8f) p = Vec3::Cross(v, Vec3::Right());
+    return p.Normalized();
+}
+
+
+inline void SetFour(float (&dst)[4], float a, float b = 0, float c = 0, float d = 0) {
+    dst[0] = a, dst[1] = b, dst[2] = c, dst[3] = d;
+}
+
+template <class T>
+inline void CopyIn(float (&dst)[4], T v) {
+    if constexpr (std::is_same_v<T, float>) SetFour(dst, v);
+    else if constexpr (std::is_same_v<T, Vec2>) SetFour(dst, v.x, v.y);
+    else if constexpr (std::is_same_v<T, Vec3>) SetFour(dst, v.x, v.y, v.z);
+    else SetFour(dst, v.r, v.g, v.b, v.a);
+}
+template <class T>
+T CopyOut(const float (&src)[4]) {
+    if constexpr (std::is_same_v<T, float>) return src[0];
+    else if constexpr (std::is_same_v<T, Vec2>) return {src[0], src[1]};
+    else if constexpr (std::is_same_v<T, Vec3>) return {src[0], src[1], src[2]};
+    else return {src[0], src[1], src[2], src[3]};
+}
+template <class T>
+constexpr TweenKind KindOf() {
+    if constexpr (std::is_same_v<T, float>) return TweenKind::Float;
+    else if constexpr (std::is_same_v<T, Vec2>) return TweenKind::Vec2;
+    else if constexpr (std::is_same_v<T, Vec3>) return TweenKind::Vec3;
+    else return TweenKind::Rgba;
+}
+}  // namespace kv::tween_detail
+
+namespace kv {
+
+// Keeps records alive (not yet released) while tween code, and the game code it calls, is on the stack.
+class TweenService::Scope {
+public:
+    explicit Scope(TweenService& s) : s_(s) { ++s_.depth_; }
+    ~Scope() {
+        if (--s_.depth_ == 0) s_.Flush();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    TweenService& s_;
+};
+
+template <class F>
+bool TweenService::CallGame(uint32_t index, const char* what, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (...) {
+        // The name is built only on failure, so a running setter costs no string.
+        Runtime::ReportFailure(what, Describe(index), std::current_exception());
+        return false;
+    }
+}
+
+}  // namespace kv

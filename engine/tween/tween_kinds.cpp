@@ -1,0 +1,283 @@
+// Per kind of tween: how it is made, how it reads its start value, and how it writes an eased value.
+#include "engine/tween/tween_service.h"
+
+#include "engine/core/placement.h"
+#include "engine/core/scene_object.h"
+#include "engine/math/mathf.h"
+#include "engine/math/random.h"
+
+#include "engine/tween/tween_internal.h"
+
+namespace kv {
+
+using namespace tween_detail;
+using detail::StepRef;
+using detail::TweenChannel;
+using detail::TweenState;
+
+#define KV_TWEEN_TO(T)                                                                                   \
+    Tween TweenService::To(std::function<T()> getter, std::function<void(T)> setter, T end, float duration, \
+                           Object* link) {                                                               \
+        const uint32_t i = Acquire(KindOf<T>(), duration);                                               \
+        Record& r = At(i);                                                                               \
+        r.channel = TweenChannel<T>{std::move(getter), std::move(setter)};                               \
+        CopyIn(r.to, end);                                                                               \
+        if (link) {                                                                                      \
+            r.link.Reset(link);                                                                          \
+            r.hasLink = true;                                                                            \
+        }                                                                                                \
+        return Handle(i);                                                                                \
+    }
+KV_TWEEN_TO(float)
+KV_TWEEN_TO(Vec2)
+KV_TWEEN_TO(Vec3)
+KV_TWEEN_TO(Rgba)
+#undef KV_TWEEN_TO
+
+Tween TweenService::MakePlacementTween(TweenKind kind, Placement& place, float duration) {
+    const uint32_t i = Acquire(kind, duration);
+    Record& r = At(i);
+    r.place = &place;
+    r.target.Reset(&place.Owner());
+    r.hasTarget = true;
+    return Handle(i);
+}
+
+Tween TweenService::Move(Placement& place, Vec3 worldEnd, float duration) {
+    Tween t = MakePlacementTween(TweenKind::Move, place, duration);
+    CopyIn(At(t.index_).to, worldEnd);
+    return t;
+}
+
+Tween TweenService::LocalMove(Placement& place, Vec3 localEnd, float duration) {
+    Tween t = MakePlacementTween(TweenKind::LocalMove, place, duration);
+    CopyIn(At(t.index_).to, localEnd);
+    return t;
+}
+
+Tween TweenService::MoveY(Placement& place, float worldY, float duration) {
+    Tween t = MakePlacementTween(TweenKind::MoveY, place, duration);
+    CopyIn(At(t.index_).to, worldY);
+    return t;
+}
+
+Tween TweenService::LocalMoveY(Placement& place, float localY, float duration) {
+    Tween t = MakePlacementTween(TweenKind::LocalMoveY, place, duration);
+    CopyIn(At(t.index_).to, localY);
+    return t;
+}
+
+Tween TweenService::Rotate(Placement& place, Vec3 eulerEnd, float duration) {
+    Tween t = MakePlacementTween(TweenKind::Rotate, place, duration);
+    At(t.index_).aux = eulerEnd;
+    return t;
+}
+
+Tween TweenService::LocalRotate(Placement& place, Vec3 localEulerEnd, float duration) {
+    Tween t = MakePlacementTween(TweenKind::LocalRotate, place, duration);
+    At(t.index_).aux = localEulerEnd;
+    return t;
+}
+
+Tween TweenService::LookAt(Placement& place, Vec3 worldTarget, float duration, Vec3 up) {
+    Tween t = MakePlacementTween(TweenKind::LookAt, place, duration);
+    At(t.index_).aux = worldTarget;
+    At(t.index_).up = up;
+    return t;
+}
+
+Tween TweenService::Scale(Placement& place, Vec3 end, float duration) {
+    Tween t = MakePlacementTween(TweenKind::Scale, place, duration);
+    CopyIn(At(t.index_).to, end);
+    return t;
+}
+
+Tween TweenService::Scale(Placement& place, float uniformEnd, float duration) {
+    return Scale(place, Vec3{uniformEnd, uniformEnd, uniformEnd}, duration);
+}
+
+Tween TweenService::ShakeRotation(Placement& place, float duration, Vec3 strength, int vibrato, float randomness,
+                                  bool fadeOut) {
+    Tween t = MakePlacementTween(TweenKind::Shake, place, duration);
+    Record& r = At(t.index_);
+    r.aux = strength;
+    r.vibrato = std::max(1, vibrato);
+    r.randomness = Mathf::Clamp(std::isfinite(randomness) ? randomness : 0.0f, 0.0f, 180.0f);
+    r.fadeOut = fadeOut;
+    return t;
+}
+
+bool TweenService::StartRecord(uint32_t index) {
+    Record& r = At(index);
+    const uint32_t gen = r.generation;
+    r.started = true;
+    r.state = TweenState::Running;
+    r.loops = EffectiveLoops(r.loops, r.duration);
+    Placement* p = r.place;
+    auto relative = [&r] {
+        if (r.relative) {
+            for (int i = 0; i < 4; ++i) r.to[i] += r.from[i];
+        }
+    };
+    switch (r.kind) {
+        case TweenKind::Float:
+        case TweenKind::Vec2:
+        case TweenKind::Vec3:
+        case TweenKind::Rgba: {
+            const bool ok = CallGame(index, "tween getter", [&] {
+                std::visit(
+                    [&](auto& ch) {
+                        using C = std::decay_t<decltype(ch)>;
+                        if constexpr (!std::is_same_v<C, std::monostate>) {
+                            if (ch.get) CopyIn(r.from, ch.get());
+                        }
+                    },
+                    r.channel);
+            });
+            if (!ok) {
+                End(index);
+                return false;
+            }
+            if (!Live(index, gen)) return false;
+            relative();
+            break;
+        }
+        case TweenKind::Move: {
+            const Vec3 v = p->Position();
+            SetFour(r.from, v.x, v.y, v.z);
+            relative();
+            break;
+        }
+        case TweenKind::LocalMove: {
+            const Vec3 v = p->LocalPosition();
+            SetFour(r.from, v.x, v.y, v.z);
+            relative();
+            break;
+        }
+        case TweenKind::MoveY:
+            SetFour(r.from, p->Position().y);
+            relative();
+            break;
+        case TweenKind::LocalMoveY:
+            SetFour(r.from, p->LocalPosition().y);
+            relative();
+            break;
+        case TweenKind::Scale: {
+            const Vec3 v = p->LocalScale();
+            SetFour(r.from, v.x, v.y, v.z);
+            relative();
+            break;
+        }
+        case TweenKind::Rotate:
+        case TweenKind::LocalRotate: {
+            r.qFrom = r.kind == TweenKind::Rotate ? p->Rotation() : p->LocalRotation();
+            r.qTo = Quat::Euler(r.relative ? r.qFrom.EulerAngles() + r.aux : r.aux);
+            break;
+        }
+        case TweenKind::LookAt: {
+            r.qFrom = p->Rotation();
+            const Vec3 dir = r.aux - p->Position();
+            r.qTo = dir.SqrLength() < 1e-12f ? r.qFrom : Quat::LookRotation(dir, r.up);
+            break;
+        }
+        case TweenKind::Shake: {
+            r.qFrom = p->LocalRotation();
+            const int segments = std::max(1, static_cast<int>(std::lround(r.vibrato * r.duration)));
+            r.waypoints.assign(static_cast<size_t>(segments) + 1, Vec3::Zero());
+            Vec3 dir = Random::OnUnitSphere();
+            for (int i = 1; i < segments; ++i) {
+                if (i > 1) {
+                    // Swing back through the rest rotation, veering off by up to `randomness` degrees.
+                    Vec3 axis = Vec3::Cross(dir, Random::OnUnitSphere()).Normalized();
+                    if (axis == Vec3::Zero()) axis = AnyPerpendicular(dir);
+                    dir = (Quat::AngleAxis(Random::Range(0.0f, r.randomness), axis) * -dir).Normalized();
+                }
+                const float fade = r.fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(segments) : 1.0f;
+                r.waypoints[static_cast<size_t>(i)] = Vec3::Scale(dir, r.aux) * fade;
+            }
+            break;
+        }
+        case TweenKind::Callback:
+        case TweenKind::Sequence:
+            break;
+    }
+    return true;
+}
+
+bool TweenService::Write(uint32_t index, float eased, int64_t loop) {
+    Record& r = At(index);
+    Placement* p = r.place;
+    auto mixed = [&](int n) {
+        float out[3] = {0, 0, 0};
+        for (int i = 0; i < n; ++i) out[i] = Mix(r.from[i], r.to[i], eased, loop);
+        return Vec3{out[0], out[1], out[2]};
+    };
+    switch (r.kind) {
+        case TweenKind::Float:
+        case TweenKind::Vec2:
+        case TweenKind::Vec3:
+        case TweenKind::Rgba: {
+            const uint32_t gen = r.generation;
+            float out[4];
+            for (int i = 0; i < 4; ++i) out[i] = Mix(r.from[i], r.to[i], eased, loop);
+            const bool ok = CallGame(index, "tween setter", [&] {
+                std::visit(
+                    [&](auto& ch) {
+                        using C = std::decay_t<decltype(ch)>;
+                        if constexpr (!std::is_same_v<C, std::monostate>) {
+                            using T = std::decay_t<decltype(ch.get())>;
+                            if (ch.set) ch.set(CopyOut<T>(out));
+                        }
+                    },
+                    r.channel);
+            });
+            if (!ok) {
+                End(index);  // a setter that throws would throw every frame: the tween ends instead
+                return false;
+            }
+            return Live(index, gen);
+        }
+        case TweenKind::Move: p->SetPosition(mixed(3)); return true;
+        case TweenKind::LocalMove: p->SetLocalPosition(mixed(3)); return true;
+        case TweenKind::Scale: p->SetLocalScale(mixed(3)); return true;
+        case TweenKind::MoveY: {
+            Vec3 v = p->Position();
+            v.y = mixed(1).x;
+            p->SetPosition(v);
+            return true;
+        }
+        case TweenKind::LocalMoveY: {
+            Vec3 v = p->LocalPosition();
+            v.y = mixed(1).x;
+            p->SetLocalPosition(v);
+            return true;
+        }
+        case TweenKind::Rotate:
+        case TweenKind::LocalRotate: {
+            const bool local = r.kind == TweenKind::LocalRotate;
+            Quat q = Turn(r.qFrom, r.qTo, eased);
+            if (loop != 0) q = local ? q * Power(r.qFrom, r.qTo, loop, true) : Power(r.qFrom, r.qTo, loop, false) * q;
+            if (local) p->SetLocalRotation(q);
+            else p->SetRotation(q);
+            return true;
+        }
+        case TweenKind::LookAt: p->SetRotation(Turn(r.qFrom, r.qTo, eased)); return true;
+        case TweenKind::Shake: {
+            if (eased <= 0.0f || eased >= 1.0f || r.waypoints.size() < 2) {
+                p->SetLocalRotation(r.qFrom);
+                return true;
+            }
+            const size_t segments = r.waypoints.size() - 1;
+            const float s = eased * static_cast<float>(segments);
+            const size_t seg = std::min(segments - 1, static_cast<size_t>(s));
+            const Vec3 offset = Vec3::LerpUnclamped(r.waypoints[seg], r.waypoints[seg + 1], s - float(seg));
+            p->SetLocalRotation(r.qFrom * Quat::Euler(offset));
+            return true;
+        }
+        case TweenKind::Callback:
+        case TweenKind::Sequence: return true;
+    }
+    return true;
+}
+
+}  // namespace kv
