@@ -49,6 +49,7 @@ struct Options {
     double autoplayMaxSeconds = 180;
     uint64_t seed = 0;
     bool seeded = false;
+    bool traceInput = false;
 };
 
 void Usage() {
@@ -68,7 +69,8 @@ void Usage() {
                  "  --levels N                ... and stops (printing a summary) once N levels are finished\n"
                  "                            and the next one has loaded\n"
                  "  --max-seconds S           ... restarting a level that takes longer (default 180)\n"
-                 "  --seed N                  random numbers from this seed (default: from the clock)\n";
+                 "  --seed N                  random numbers from this seed (default: from the clock)\n"
+                 "  --trace-input             print a JSON line for every press and release of the finger\n";
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -89,6 +91,7 @@ std::optional<Options> Parse(int argc, char** argv) {
         else if (a == "--stats") o.stats = true;
         else if (a == "--msaa") o.msaa = std::stoi(value());
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--trace-input") o.traceInput = true;
         else if (a == "--levels") o.autoplayLevels = std::stoi(value());
         else if (a == "--max-seconds") o.autoplayMaxSeconds = std::stod(value());
         else if (a == "--seed") {
@@ -270,6 +273,7 @@ struct App {
             stats.interactive = Seconds(Clock::now() - launch);
         }
         if (bot) PrintSceneChange();
+        if (opt.traceInput) PrintPointer();
         if (opt.stats) PrintFramesPerSecond(work, rs);
         if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) return false;
         if (BotDone()) return false;
@@ -277,17 +281,27 @@ struct App {
         return true;
     }
 
+    // Framebuffer pixels from the bottom-left, as the game sees them.
+    void PrintPointer() {
+        const char* phase = input->PointerPressedThisFrame() ? "down" : input->PointerReleasedThisFrame() ? "up" : nullptr;
+        if (!phase) return;
+        const kv::Vec2 at = input->PointerPosition();
+        std::printf("{\"event\":\"pointer\",\"phase\":\"%s\",\"x\":%.1f,\"y\":%.1f,\"timeScale\":%.2f}\n", phase,
+                    at.x, at.y, kv::Time::TimeScale());
+        std::fflush(stdout);
+    }
+
     void PrintFramesPerSecond(double work, const kv::RenderStats& rs) {
         ++periodFrames;
         periodWork += work;
         const double period = Seconds(Clock::now() - periodStart);
         if (period < 5.0) return;
-        const std::string scene = session ? session->CurrentScenePath() : std::string("demo");
+        const std::string scene = session ? "assets/" + session->CurrentScenePath() : std::string("demo");
         std::printf("{\"event\":\"fps\",\"scene\":\"%s\",\"fps\":%.1f,\"frameMs\":%.2f,\"workMs\":%.2f,"
-                    "\"drawCalls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d}\n",
+                    "\"drawCalls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,\"timeScale\":%.2f}\n",
                     scene.c_str(), periodFrames / period, period * 1e3 / periodFrames, periodWork * 1e3 / periodFrames,
                     rs.drawCalls, rs.triangles, static_cast<int>(driver->FrameSize().x),
-                    static_cast<int>(driver->FrameSize().y));
+                    static_cast<int>(driver->FrameSize().y), kv::Time::TimeScale());
         std::fflush(stdout);
         periodStart = Clock::now();
         periodFrames = 0;

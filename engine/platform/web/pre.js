@@ -7,7 +7,7 @@
 (function () {
   // Only the options that change how the game runs, never where it reads or writes its files.
   var allowed = { autoplay: false, levels: true, seed: true, 'max-seconds': true, demo: false, msaa: true,
-                  'quit-after': true, stats: false };
+                  'quit-after': true, stats: false, 'trace-input': false };
   var args = ['--stats'];
   if (typeof location !== 'undefined') {
     new URLSearchParams(location.search).forEach(function (value, key) {
