@@ -20,10 +20,12 @@
 #include "engine/platform/main_loop.h"
 #include "engine/platform/persistent_storage.h"
 #include "engine/platform/render_driver.h"
+#include "engine/platform/sdl_audio_device.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/render_demo.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
+#include "engine/services/audio.h"
 #include "engine/services/haptics.h"
 #include "game/autoplay/bot.h"
 #include "game/autoplay/report_lines.h"
@@ -43,6 +45,7 @@ struct Options {
     bool demo = false;
     bool uncapped = false;
     bool stats = false;
+    bool mute = false;
     int msaa = 4;
     bool autoplay = false;
     int autoplayLevels = 0;  // 0: no end
@@ -70,7 +73,8 @@ void Usage() {
                  "                            and the next one has loaded\n"
                  "  --max-seconds S           ... restarting a level that takes longer (default 180)\n"
                  "  --seed N                  random numbers from this seed (default: from the clock)\n"
-                 "  --trace-input             print a JSON line for every press and release of the finger\n";
+                 "  --trace-input             print a JSON line for every press and release of the finger\n"
+                 "  --mute                    no sound (the audio device is not opened)\n";
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -89,6 +93,7 @@ std::optional<Options> Parse(int argc, char** argv) {
         else if (a == "--demo") o.demo = true;
         else if (a == "--uncapped") o.uncapped = true;
         else if (a == "--stats") o.stats = true;
+        else if (a == "--mute") o.mute = true;
         else if (a == "--msaa") o.msaa = std::stoi(value());
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--trace-input") o.traceInput = true;
@@ -189,6 +194,12 @@ struct App {
         gamepads = std::make_shared<kv::GamepadHaptics>();
         driver->Events().SetGamepads(gamepads.get());
         kv::Haptics::SetBackend(gamepads);
+        // Without a sound card the game plays on in silence, through the null backend.
+        if (!opt.mute) {
+            std::string audioError;
+            if (auto device = kv::SdlAudioDevice::Open(audioError)) kv::Audio::SetBackend(device);
+            else kv::Log::Warning("korvessa: no sound: " + audioError);
+        }
 
         if (opt.demo) {
             kv::Log::SetStderrLevel(kv::LogLevel::Warning);
@@ -315,6 +326,7 @@ struct App {
         session.reset();
         demo.reset();
         kv::Haptics::SetBackend(nullptr);
+        kv::Audio::SetBackend(nullptr);
         if (opt.autoplay) {
             summary.wallSeconds = runSeconds;
             std::printf("%s\n", GameCore::Autoplay::SummaryLine(summary).c_str());

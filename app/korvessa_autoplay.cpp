@@ -5,17 +5,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
+#include "engine/scenes/build_list.h"
 #include "engine/math/random.h"
 #include "engine/platform/render_driver.h"
+#include "game/autoplay/balance_report.h"
 #include "game/autoplay/bot.h"
 #include "game/autoplay/report_lines.h"
+#include "game/level_system/level_manager.h"
+#include "game/save_system/save_manager.h"
 #include "game/game_session.h"
 
 namespace {
@@ -33,12 +42,20 @@ struct Options {
     bool render = false;
     std::filesystem::path screenshots;
     double screenshotEvery = 5;
+    std::filesystem::path report;  // the balance report's folder
+    int seeds = 10;
+    std::filesystem::path keepSaves;  // a copy of the save file as each new level begins
+    int stopAtLevel = 0;              // end once this level number has begun, before playing it
 };
 
 const char* kUsage =
     "usage: korvessa-autoplay [--assets DIR] [--build-list FILE] [--data-dir DIR] [--levels N]\n"
     "                         [--max-seconds S] [--seed N] [--fixed-dt SECONDS] [--quiet] [--trace]\n"
-    "                         [--render [--screenshots DIR] [--screenshot-every SECONDS]]\n";
+    "                         [--render [--screenshots DIR] [--screenshot-every SECONDS]]\n"
+    "                         [--keep-saves DIR] [--stop-at-level N]\n"
+    "       korvessa-autoplay --report DIR [--seeds N] [--assets DIR] [--build-list FILE] [--max-seconds S]\n"
+    "  --report plays every level after the tutorials N times (default 10), each from the record that the\n"
+    "  bot's own play-through had on reaching it, and writes DIR/report.json and DIR/report.svg.\n";
 
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -82,6 +99,18 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             } else if (a == "--screenshot-every") {
                 if (!value(v)) return false;
                 o.screenshotEvery = std::stod(v);
+            } else if (a == "--report") {
+                if (!value(v)) return false;
+                o.report = v;
+            } else if (a == "--seeds") {
+                if (!value(v)) return false;
+                o.seeds = std::stoi(v);
+            } else if (a == "--keep-saves") {
+                if (!value(v)) return false;
+                o.keepSaves = v;
+            } else if (a == "--stop-at-level") {
+                if (!value(v)) return false;
+                o.stopAtLevel = std::stoi(v);
             } else if (a == "--trace") {
                 o.trace = true;
             } else if (a == "--quiet") {
@@ -106,11 +135,151 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--screenshot-every must be positive";
         return false;
     }
+    if (o.seeds < 1) {
+        error = "--seeds must be positive";
+        return false;
+    }
     if (o.levels < 1 || o.maxSeconds <= 0 || o.fixedDt <= 0 || o.fixedDt > 0.25) {
         error = "--levels, --max-seconds and --fixed-dt must be positive (and --fixed-dt at most 0.25)";
         return false;
     }
     return true;
+}
+
+bool HasWord(const std::string& path, const char* upper, const char* lower) {
+    return path.find(upper) != std::string::npos || path.find(lower) != std::string::npos;
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs this program again with `args` and gathers the JSON lines it prints.
+std::vector<nlohmann::json> RunChild(const std::string& self, const std::vector<std::string>& args, int& status) {
+    std::string command = Quote(self);
+    for (const auto& a : args) command += " " + Quote(a);
+    std::vector<nlohmann::json> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return lines;
+    }
+    std::string line;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, pipe)) {
+        line += buf;
+        if (line.empty() || line.back() != '\n') continue;
+        if (line[0] == '{') {
+            try {
+                lines.push_back(nlohmann::json::parse(line));
+            } catch (const std::exception&) {
+            }
+        }
+        line.clear();
+    }
+    status = pclose(pipe);
+    return lines;
+}
+
+// Every level after the tutorials, each played `seeds` times from the record that one play-through of the
+// bot (seed 0, from a fresh save) had when it reached that level.
+int RunReport(const Options& o, const std::string& self) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(o.report, ec);
+    if (ec) {
+        std::cerr << "korvessa-autoplay: --report " << o.report.string() << ": " << ec.message() << "\n";
+        return 2;
+    }
+    const fs::path assets = o.assets.empty() ? GameCore::GameSession::DefaultAssetsFolder() : o.assets;
+    int tutorials = 0, levels = 0;
+    {
+        kv::AssetDatabase db(assets);
+        const kv::BuildList list = kv::BuildList::Load(db, o.buildList);
+        for (int i = 0; i < list.Count(); ++i) {
+            const std::string& path = list.PathOf(i);
+            if (HasWord(path, "Transition", "transition")) continue;
+            if (HasWord(path, "Tutorial", "tutorial")) ++tutorials;
+            else ++levels;
+        }
+    }
+    const fs::path work = fs::temp_directory_path() / ("korvessa-report-" + std::to_string(std::random_device{}()));
+    fs::create_directories(work / "saves");
+    std::vector<std::string> common{"--quiet", "--max-seconds", std::to_string(o.maxSeconds), "--build-list", o.buildList};
+    if (!o.assets.empty()) {
+        common.push_back("--assets");
+        common.push_back(o.assets.string());
+    }
+    auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), common.begin(), common.end());
+        return args;
+    };
+
+    std::fprintf(stderr, "korvessa-autoplay: the play-through that gives each level its starting record...\n");
+    int status = 0;
+    const auto calibration = RunChild(self, with({"--data-dir", (work / "through").string(), "--seed", "0", "--levels", "500",
+                                                  "--keep-saves", (work / "saves").string(), "--stop-at-level",
+                                                  std::to_string(tutorials + levels + 1)}),
+                                      status);
+    std::map<int, std::string> sceneOf;
+    for (const auto& line : calibration) {
+        if (line.value("event", "") == "level_start") sceneOf[line.value("level", 0)] = line.value("scene", "");
+    }
+    const std::string saveName = fs::path(QuenlowGames::SaveSystem::SaveManager::SavePath()).filename().string();
+
+    std::vector<GameCore::Autoplay::LevelSummary> summaries;
+    for (int n = tutorials + 1; n <= tutorials + levels; ++n) {
+        const fs::path save = work / "saves" / ("level-" + std::to_string(n) + ".qnl");
+        if (!sceneOf.count(n) || !fs::exists(save)) {
+            std::fprintf(stderr, "korvessa-autoplay: the play-through never reached level %d: left out\n", n);
+            continue;
+        }
+        std::vector<GameCore::Autoplay::LevelResult> runs;
+        for (int seed = 1; seed <= o.seeds; ++seed) {
+            const fs::path dir = work / "run";
+            fs::remove_all(dir, ec);
+            fs::create_directories(dir);
+            fs::copy_file(save, dir / saveName, fs::copy_options::overwrite_existing);
+            const auto lines = RunChild(self, with({"--data-dir", dir.string(), "--seed", std::to_string(seed), "--levels", "1"}), status);
+            for (const auto& line : lines) {
+                if (line.value("event", "") != "level_end") continue;
+                GameCore::Autoplay::LevelResult r;
+                r.scene = line.value("scene", "");
+                r.outcome = line.value("outcome", "");
+                r.seconds = line.value("gameSeconds", 0.0);
+                r.healthLeft = line.value("healthLeft", 0.0);
+                r.firingSeconds = line.value("firingSeconds", 0.0);
+                r.firingOnScreenSeconds = r.firingSeconds * line.value("onScreenShare", 1.0);
+                if (r.scene != sceneOf[n]) {
+                    std::fprintf(stderr, "korvessa-autoplay: level %d played %s, not %s\n", n, r.scene.c_str(), sceneOf[n].c_str());
+                }
+                runs.push_back(r);
+            }
+        }
+        std::string scene = sceneOf[n];
+        if (scene.rfind("assets/", 0) == 0) scene = scene.substr(7);
+        summaries.push_back(GameCore::Autoplay::Summarize(scene, runs));
+        std::printf("%s\n", GameCore::Autoplay::SummaryLine(summaries.back()).c_str());
+        std::fflush(stdout);
+    }
+    fs::remove_all(work, ec);
+
+    auto write = [&](const fs::path& path, const std::string& text) {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        if (!out) std::cerr << "korvessa-autoplay: could not write " << path.string() << "\n";
+        return static_cast<bool>(out);
+    };
+    const bool written = write(o.report / "report.json", GameCore::Autoplay::ReportJson(summaries)) &&
+                         write(o.report / "report.svg", GameCore::Autoplay::ReportSvg(summaries));
+    for (const auto& g : GameCore::Autoplay::CheckGoals(summaries)) {
+        std::printf("goal %s: %s%s%s\n", g.met ? "met" : "NOT met", g.goal.c_str(), g.detail.empty() ? "" : ": ",
+                    g.detail.c_str());
+    }
+    std::printf("wrote %s and %s\n", (o.report / "report.json").string().c_str(), (o.report / "report.svg").string().c_str());
+    return written ? 0 : 1;
 }
 
 }  // namespace
@@ -123,16 +292,33 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (o.quiet) kv::Log::SetStderrLevel(kv::LogLevel::Error);
+    if (!o.report.empty()) {
+        try {
+            std::error_code ec;
+            const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+            return RunReport(o, ec ? std::string(argv[0]) : self.string());
+        } catch (const std::exception& e) {
+            std::cerr << "korvessa-autoplay: " << e.what() << "\n";
+            return 1;
+        }
+    }
     bool ownDataDir = o.dataDir.empty();
     if (ownDataDir) {
         o.dataDir = std::filesystem::temp_directory_path() /
                     ("korvessa-autoplay-" + std::to_string(std::random_device{}()));
     }
-    std::filesystem::create_directories(o.dataDir);
+    std::error_code dirError;
+    std::filesystem::create_directories(o.dataDir, dirError);
+    if (dirError || !std::filesystem::is_directory(o.dataDir)) {
+        std::cerr << "korvessa-autoplay: --data-dir " << o.dataDir.string() << ": "
+                  << (dirError ? dirError.message() : std::string("not a folder")) << "\n";
+        return 2;
+    }
     kv::Random::Seed(o.seed);
 
     GameCore::Autoplay::RunSummary summary;
     int& finished = summary.levels;
+    int& errors = summary.errors;
     long long& frames = summary.frames;
     const auto wallStart = std::chrono::steady_clock::now();
     int status = 0;
@@ -165,13 +351,32 @@ int main(int argc, char** argv) {
         // A hard cap on frames, so a run that never finishes a level still ends.
         const double realLimit = (o.maxSeconds + 30.0) * (o.levels + 1);
         double real = 0, nextShot = o.screenshotEvery;
-        int shots = 0;
+        int shots = 0, levelSeen = -1;
         while (finished < o.levels && real < realLimit) {
             if (driver) driver->Pump(nullptr);
             bot.BeforeFrame(o.fixedDt);
             session.Frame(o.fixedDt);
             real += o.fixedDt;
             ++frames;
+            const std::string scene = session.CurrentScenePath();
+            if ((!o.keepSaves.empty() || o.stopAtLevel > 0) && session.Scenes().PendingCount() == 0 && !scene.empty() &&
+                !HasWord(scene, "Transition", "transition") &&
+                QuenlowGames::LevelSystem::LevelManager::UILevelIndex() != levelSeen) {
+                levelSeen = QuenlowGames::LevelSystem::LevelManager::UILevelIndex();
+                std::printf("{\"event\":\"level_start\",\"scene\":\"assets/%s\",\"level\":%d}\n", GameCore::Autoplay::JsonEscape(scene).c_str(), levelSeen);
+                std::fflush(stdout);
+                if (!o.keepSaves.empty()) {
+                    // The save as the player arrives: the scene that just ended wrote it on its way out.
+                    std::error_code copyError;
+                    std::filesystem::create_directories(o.keepSaves, copyError);
+                    const std::filesystem::path from = QuenlowGames::SaveSystem::SaveManager::SavePath();
+                    if (std::filesystem::exists(from)) {
+                        std::filesystem::copy_file(from, o.keepSaves / ("level-" + std::to_string(levelSeen) + ".qnl"),
+                                                   std::filesystem::copy_options::overwrite_existing, copyError);
+                    }
+                }
+                if (o.stopAtLevel > 0 && levelSeen >= o.stopAtLevel) break;
+            }
             if (driver && !o.screenshots.empty() && real >= nextShot) {
                 nextShot += o.screenshotEvery;
                 char name[32];
@@ -181,9 +386,13 @@ int main(int argc, char** argv) {
             if (driver) driver->Present();
         }
         if (driver) driver->Detach(session.Runtime());
-        if (finished < o.levels) {
+        if (finished < o.levels && !(o.stopAtLevel > 0 && levelSeen >= o.stopAtLevel)) {
             std::cerr << "korvessa-autoplay: stopped after " << real << " s with " << finished << " of " << o.levels
                       << " levels finished\n";
+            status = 1;
+        }
+        if (errors > 0) {
+            std::cerr << "korvessa-autoplay: " << errors << " level(s) could not be loaded\n";
             status = 1;
         }
     } catch (const std::exception& e) {

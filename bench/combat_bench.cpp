@@ -71,7 +71,8 @@ double Percentile(std::vector<double> sorted, double q) {
 /// One player ship in the middle of a sea and the shared data tuned so nobody sinks; enemies are added by
 /// each benchmark. Both sides fire at rate 2, so the battle holds its pace for the whole run.
 struct Battle {
-    Battle() : db(GameCore::GameSession::DefaultAssetsFolder()) {
+    /// `fleets`: how many players, each with its own fleet (see kFleetSpacing); the pool grows with them.
+    explicit Battle(int fleets = 1) : db(GameCore::GameSession::DefaultAssetsFolder()) {
         Log::SetStderrLevel(LogLevel::Warning);
         RegisterEngineTypes();
         GameCore::RegisterGameTypes();
@@ -94,20 +95,29 @@ struct Battle {
         auto& pool = poolHolder->AddComponent<CannonBallPool>();
         SetField(pool, "objectTemplate",
                  Ref<CannonBall>(db.LoadTemplate("templates/CannonBall.template.json").root->GetComponent<CannonBall>()));
-        SetField(pool, "initialCount", 512);
+        SetField(pool, "initialCount", 512 * fleets);
 
         player = &runtime.Spawn(*db.LoadTemplate("templates/PlayerShip.template.json").root, Vec3{}, Quat{});
+        for (int f = 1; f < fleets; ++f) {
+            runtime.Spawn(*db.LoadTemplate("templates/PlayerShip.template.json").root, FleetCenter(f), Quat{});
+        }
     }
     ~Battle() { runtime.Shutdown(); }
 
-    /// Two rings inside the player's range, each ship broadside to the player.
+    /// Two rings inside the player's range, each ship broadside to the player; ship i belongs to fleet
+    /// i / kEnemies.
     SceneObject& SpawnEnemy(int i) {
-        const float radius = i % 2 == 0 ? 9.0f : 11.0f;
-        const float heading = 360.0f * static_cast<float>(i) / kEnemies;
-        const Vec3 at = Quat::Euler(0, heading, 0) * Vec3{0, 0, radius};
+        const int k = i % kEnemies;
+        const float radius = k % 2 == 0 ? 9.0f : 11.0f;
+        const float heading = 360.0f * static_cast<float>(k) / kEnemies;
+        const Vec3 at = FleetCenter(i / kEnemies) + Quat::Euler(0, heading, 0) * Vec3{0, 0, radius};
         return runtime.Spawn(*db.LoadTemplate("templates/EnemyShip.template.json").root, at,
                              Quat::Euler(0, heading + 90, 0));
     }
+
+    /// Fleets in a line along z (the players' ships are held within a band of x), far enough apart that
+    /// none sees another's ships.
+    static Vec3 FleetCenter(int fleet) { return {0, 0, static_cast<float>(fleet) * kFleetSpacing}; }
 
     /// Warms up until every pool is filled and every list has its size, then times one frame per iteration.
     void Measure(benchmark::State& state) {
@@ -141,6 +151,7 @@ struct Battle {
     }
 
     static constexpr int kEnemies = 100;
+    static constexpr float kFleetSpacing = 60;
     AssetDatabase db;
     Runtime runtime;
     SceneObject* poolHolder = nullptr;
@@ -174,9 +185,10 @@ void CombatShips100(benchmark::State& state) {
 BENCHMARK(CombatShips100)->Name("Combat/Ships100")->Unit(benchmark::kMicrosecond);
 
 // The same battle fought by the enemies' own brains: each one stays put (no patrol route) on a baked sea,
-// sees the player in range and turns to combat, with its levels and agent running.
-void CombatShips100WithAI(benchmark::State& state) {
-    Battle battle;
+// sees the player in range and turns to combat, with its levels and agent running. `fleets` copies of it
+// side by side give the ship count: the cost per ship should not grow with it.
+void FightWithAI(benchmark::State& state, int fleets, float cellSize) {
+    Battle battle(fleets);
     // The enemies take their numbers from their level's files; the range covers the outer ring.
     for (int level = 1; level <= 5; ++level) {
         const std::string n = std::to_string(level);
@@ -186,12 +198,16 @@ void CombatShips100WithAI(benchmark::State& state) {
         combat.SetFireRate(2);
         SetField(combat, "range", 13.0f);
     }
-    NavSurface& sea = battle.runtime.CreateObject("Sea").AddComponent<NavSurface>();
-    sea.size = {80, 80};
+    SceneObject& seaObject = battle.runtime.CreateObject("Sea");
+    NavSurface& sea = seaObject.AddComponent<NavSurface>();
+    const float length = Battle::kFleetSpacing * static_cast<float>(fleets - 1);
+    sea.size = {80, 80 + length};
+    seaObject.Place().SetPosition({0, 0, length / 2});
+    sea.cellSize = cellSize;
     sea.BakeNow();
 
     std::vector<GameCore::States::EnemyStateMachine*> brains;
-    for (int i = 0; i < Battle::kEnemies; ++i) {
+    for (int i = 0; i < Battle::kEnemies * fleets; ++i) {
         SceneObject& enemy = battle.SpawnEnemy(i);
         // Sinking stays out: with these hit points it would only wait.
         if (Component* kill = enemy.GetComponent<EnemyKillBehaviour>()) battle.runtime.DestroyNow(*kill);
@@ -203,8 +219,21 @@ void CombatShips100WithAI(benchmark::State& state) {
         fighting += brain->CurrentState() && brain->CurrentState() == brain->GetCombatState() ? 1 : 0;
     }
     state.counters["in_combat"] = fighting;
+    state.counters["us_per_ship"] = benchmark::Counter(static_cast<double>(Battle::kEnemies * fleets),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
 }
+
+void CombatShips100WithAI(benchmark::State& state) { FightWithAI(state, 1, NavSurface().cellSize); }
 BENCHMARK(CombatShips100WithAI)->Name("Combat/Ships100WithAI")->Unit(benchmark::kMicrosecond);
+
+// The ship count as the argument, a multiple of 100. A coarser bake keeps the set-up of the big seas short;
+// the ships have no paths, so the frame does not depend on it.
+void CombatShipsWithAI(benchmark::State& state) {
+    FightWithAI(state, static_cast<int>(state.range(0)) / Battle::kEnemies, 1.0f);
+}
+BENCHMARK(CombatShipsWithAI)->Name("Combat/ShipsWithAI")->Arg(100)->Arg(200)->Arg(400)->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kv::bench

@@ -12,6 +12,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/animator.h"
 #include "engine/render/render_types.h"
+#include "engine/services/audio_source.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
@@ -27,6 +28,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<UiImage>();
     TypeRegistry::Register<UiText>();
     TypeRegistry::Register<UiButton>();
+    TypeRegistry::Register<AudioSource>();
     TypeRegistry::Register<BoxCollider>();
     TypeRegistry::Register<SphereCollider>();
     TypeRegistry::Register<CapsuleCollider>();

@@ -4,6 +4,7 @@
 #include "engine/navigation/navigation_baker.h"
 #include "engine/physics/layers.h"
 #include "engine/services/persistent_data.h"
+#include "game/feedback/game_sounds.h"
 #include "game/register_types.h"
 
 #ifndef KORVESSA_ASSETS_DIR
@@ -19,6 +20,7 @@ GameSession::GameSession(GameSessionOptions options) : options_(std::move(option
     if (!options_.dataFolder.empty()) kv::PersistentData::SetFolder(options_.dataFolder);
     kv::RegisterEngineTypes();
     RegisterGameTypes();
+    GameSounds::Install();
     assets_ = std::make_unique<kv::AssetDatabase>(options_.assets);
     assets_->MakeCurrent();
     if (std::filesystem::exists(options_.assets / "layers.json")) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/assets/asset_error.h"
+#include "engine/core/field_error.h"
 #include "engine/core/scene_object.h"
 
 namespace kv {
@@ -12,6 +13,17 @@ namespace {
 using json = nlohmann::json;
 
 LayerNameLookup gLayerLookup = nullptr;
+
+// `prefix` names the record inside its owner ("clickActions[0]"), empty for a component or an asset.
+void RunValidate(const SchemaBase& schema, const void* owner, const ReadContext& ctx, const std::string& prefix) {
+    if (!schema.validate) return;
+    try {
+        schema.validate(owner);
+    } catch (const FieldError& e) {
+        std::string field = prefix.empty() ? e.Field() : e.Field().empty() ? prefix : prefix + "." + e.Field();
+        throw AssetError(ctx.file, ctx.objectPath, field, e.what());
+    }
+}
 
 [[noreturn]] void Fail(const ReadContext& ctx, const std::string& field, const std::string& problem) {
     throw AssetError(ctx.file, ctx.objectPath, field, problem);
@@ -234,6 +246,7 @@ void ReadValue(const TypeDesc& desc, void* f, const json& v, const ReadContext& 
                 if (!fi) Fail(ctx, field + "." + key, "unknown field");
                 ReadValue(*fi->desc, fi->address(*fi, f), value, ctx, field + "." + key);
             }
+            RunValidate(schema, f, ctx, field);
             return;
         }
         case FieldKind::Other:
@@ -249,6 +262,7 @@ void ReadFields(const SchemaBase& schema, void* owner, const json& fields, const
         if (!fi) Fail(ctx, key, std::string("unknown field of ") + std::string(typeName));
         ReadValue(*fi->desc, fi->address(*fi, owner), value, ctx, key);
     }
+    RunValidate(schema, owner, ctx, "");
 }
 
 }  // namespace kv

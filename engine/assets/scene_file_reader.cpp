@@ -17,6 +17,9 @@ json ParseAssetJson(const std::string& text, const std::string& file) {
         return json::parse(text);
     } catch (const json::parse_error& e) {
         throw AssetError(file, "", "", std::string("not valid JSON: ") + e.what());
+    } catch (const json::out_of_range& e) {
+        // A number too large for any field (1e999) is refused here, before it could become infinity.
+        throw AssetError(file, "", "", std::string("not valid JSON: ") + e.what());
     }
 }
 

@@ -338,12 +338,26 @@ void Runtime::CollectGarbage() {
     passesDirty_ = false;
 }
 
-void Runtime::AddSubsystem(Subsystem& subsystem) {
-    if (std::find(subsystems_.begin(), subsystems_.end(), &subsystem) == subsystems_.end()) {
-        subsystems_.push_back(&subsystem);
-    }
+void Runtime::AddSubsystem(Subsystem& subsystem, int priority) {
+    auto same = [&subsystem](const PrioritisedSubsystem& e) { return e.subsystem == &subsystem; };
+    if (std::find_if(subsystems_.begin(), subsystems_.end(), same) != subsystems_.end()) return;
+    auto at = std::upper_bound(subsystems_.begin(), subsystems_.end(), priority,
+                               [](int p, const PrioritisedSubsystem& e) { return p < e.priority; });
+    const auto index = static_cast<size_t>(at - subsystems_.begin());
+    subsystems_.insert(at, {priority, &subsystem});
+    // Inserted before the one running: the running one keeps its turn, and the new one waits a frame.
+    if (subsystemCursor_ != kNoCursor && index <= subsystemCursor_) ++subsystemCursor_;
 }
 
-void Runtime::RemoveSubsystem(Subsystem& subsystem) { std::erase(subsystems_, &subsystem); }
+void Runtime::RemoveSubsystem(Subsystem& subsystem) {
+    for (size_t i = 0; i < subsystems_.size(); ++i) {
+        if (subsystems_[i].subsystem != &subsystem) continue;
+        subsystems_.erase(subsystems_.begin() + static_cast<std::ptrdiff_t>(i));
+        // Removed at or before the one running: the loop's next step lands on the one after it (from 0,
+        // the unsigned wrap and the loop's increment meet at 0).
+        if (subsystemCursor_ != kNoCursor && i <= subsystemCursor_) --subsystemCursor_;
+        return;
+    }
+}
 
 }  // namespace kv

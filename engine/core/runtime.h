@@ -20,16 +20,23 @@
 
 namespace kv {
 
-/// An engine service that takes part in the frame (physics, tweens, input, rendering, scene loading).
+/// An engine service that takes part in the frame (physics, tweens, input, rendering, scene loading). Each
+/// call is a moment of the frame (docs/engine.md, "The frame"); within one moment services run by their
+/// priority (a service class's `static constexpr int FramePriority`, default 0, lower first), then in the
+/// order they were made.
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
-    virtual void SampleInput() {}
-    /// After the physics step's OnPhysicsStep calls: collider sync and trigger reports.
+    /// The frame's beginning, before any component runs: input is sampled, clicks are dispatched.
+    virtual void BeginFrame() {}
+    /// In each physics step, after its OnPhysicsStep calls and before the routines waiting for it.
     virtual void AfterPhysicsStep() {}
-    virtual void AdvanceTweens(double /*scaledDt*/, double /*unscaledDt*/) {}
+    /// After the updates and the timed routines, before the late updates; the frame's game time and
+    /// real time.
+    virtual void AfterUpdate(double /*scaledDt*/, double /*unscaledDt*/) {}
+    /// After the late updates, before the routines waiting for the end of the frame.
     virtual void Render() {}
-    /// Last in the frame, after deferred destroys: a pending scene activation.
+    /// Last in the frame, after deferred destroys.
     virtual void EndOfFrame() {}
 };
 
@@ -50,6 +57,10 @@ public:
     void Frame(double realDt);
     TimeState& GetTime() { return time_; }
     bool InFrame() const { return inFrame_; }
+    /// Advances after every part of the frame in which game code may have moved placements (and once
+    /// at each frame's beginning, for moves made between frames). A cache of world placements (the
+    /// physics world) reads them again when this has changed since it last did.
+    uint64_t PlacementChanges() const { return placementChanges_; }
     /// OnQuit of every created component, then every scene destroyed (their OnDisable and OnDestroy run).
     void Shutdown();
 
@@ -130,8 +141,9 @@ public:
     const Viewport& GetViewport() const { return viewport_; }
 
     // --- subsystems ----------------------------------------------------------------------------------
-    /// Subsystems are called in the order they were added; the runtime does not own them.
-    void AddSubsystem(Subsystem& subsystem);
+    /// Subsystems are called by priority (lower first), then in the order they were added; the runtime
+    /// does not own them.
+    void AddSubsystem(Subsystem& subsystem, int priority = 0);
     void RemoveSubsystem(Subsystem& subsystem);
 
     /// This runtime's instance of an engine service (tweens, physics, input...), made on first use with
@@ -142,7 +154,7 @@ public:
         auto made = std::make_unique<S>(*this);
         S& ref = *made;
         services_.emplace_back(&ServiceKey<S>(), std::move(made));
-        AddSubsystem(ref);
+        AddSubsystem(ref, FramePriorityOf<S>());
         return ref;
     }
     /// The service if it has been made, else null.
@@ -198,6 +210,11 @@ private:
     }
 
     template <class S>
+    static constexpr int FramePriorityOf() {
+        if constexpr (requires { S::FramePriority; }) return S::FramePriority;
+        else return 0;
+    }
+    template <class S>
     static const char& ServiceKey() {
         static const char key = 0;
         return key;
@@ -232,10 +249,14 @@ private:
         throw std::logic_error("component not on its owner");
     }
 
-    // By index: a service made during a subsystem's call joins the list without breaking the loop.
+    // By index: a service made during a subsystem's call joins the list without breaking the loop (and
+    // runs in this moment when its priority comes after the one running).
     template <class F>
     void ForEachSubsystem(F&& f) {
-        for (size_t i = 0; i < subsystems_.size(); ++i) f(*subsystems_[i]);
+        for (subsystemCursor_ = 0; subsystemCursor_ < subsystems_.size(); ++subsystemCursor_) {
+            f(*subsystems_[subsystemCursor_].subsystem);
+        }
+        subsystemCursor_ = kNoCursor;
     }
     void Awaken(SceneObject& root);
     void StartPass();
@@ -257,7 +278,14 @@ private:
     Scene* activeScene_ = nullptr;
     RoutineScheduler routines_;
     Viewport viewport_;
-    std::vector<Subsystem*> subsystems_;
+    struct PrioritisedSubsystem {
+        int priority;
+        Subsystem* subsystem;
+    };
+    static constexpr size_t kNoCursor = ~size_t{0};
+    std::vector<PrioritisedSubsystem> subsystems_;  // by priority, then in the order added
+    size_t subsystemCursor_ = kNoCursor;             // the one running, during ForEachSubsystem
+    uint64_t placementChanges_ = 0;
     std::vector<std::pair<const char*, std::unique_ptr<Subsystem>>> services_;
 
     std::vector<Component*> startQueue_;

@@ -28,8 +28,9 @@ void Runtime::Frame(double realDt) {
     t.time += scaled;
     t.physicsAccumulator += scaled;
 
-    // 1. Input.
-    ForEachSubsystem([](Subsystem& s) { s.SampleInput(); });
+    // 1. Input (input, then the interface's clicks; see each service's FramePriority).
+    ++placementChanges_;
+    ForEachSubsystem([](Subsystem& s) { s.BeginFrame(); });
 
     // 2. Start pass.
     StartPass();
@@ -55,13 +56,16 @@ void Runtime::Frame(double realDt) {
     // 5. Routines: elapsed waits and next-frame waits.
     routines_.ResumeTimed(t);
 
-    // 6. Tweens.
-    ForEachSubsystem([&t](Subsystem& s) { s.AdvanceTweens(t.deltaTime, t.unscaledDeltaTime); });
+    // 6. After the updates: tweens, then navigation agents.
+    ++placementChanges_;
+    ForEachSubsystem([&t](Subsystem& s) { s.AfterUpdate(t.deltaTime, t.unscaledDeltaTime); });
+    ++placementChanges_;  // tweens and agents moved things
 
     // 7. Late updates.
     RunPass<kHookLateUpdate>(lateUpdates_);
 
     // 8. Rendering, then end-of-frame routines.
+    ++placementChanges_;
     ForEachSubsystem([](Subsystem& s) { s.Render(); });
     routines_.ResumeEndOfFrame(t);
 
@@ -81,6 +85,7 @@ void Runtime::PhysicsStep() {
     t.inPhysicsStep = true;
     RunPass<kHookPhysicsStep>(physicsSteps_);
     ForEachSubsystem([](Subsystem& s) { s.AfterPhysicsStep(); });
+    ++placementChanges_;  // trigger listeners ran inside the step's physics
     routines_.ResumePhysics(t);
     t.inPhysicsStep = false;
     t.deltaTime = frameDelta;

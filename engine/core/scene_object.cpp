@@ -28,6 +28,7 @@ void SceneObject::SetLayer(int layer) {
         Log::Error("layer " + std::to_string(layer) + " of '" + Path() + "' is outside 0..31");
         return;
     }
+    if (layer != layer_) ++layerChanges_;
     layer_ = layer;
 }
 

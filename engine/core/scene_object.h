@@ -2,6 +2,7 @@
 // SceneObject: a named node of a scene (or of a template) with a layer, an active flag, a placement, its
 // components and its children. An object owns its children and its components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     int Layer() const { return layer_; }
     /// Layers are 0..31; others are refused with an error.
     void SetLayer(int layer);
+    /// Grows with every layer change of any object: lets the physics world, which files its colliders by
+    /// layer, notice a change made between two of its syncs.
+    static uint64_t LayerChanges() { return layerChanges_; }
 
     bool ActiveSelf() const { return activeSelf_; }
     /// Active itself and every ancestor active; never true for a template or a destroyed object.
@@ -120,6 +124,7 @@ private:
 
     std::string name_;
     int layer_ = 0;
+    inline static uint64_t layerChanges_ = 0;
     bool activeSelf_ = true;
     bool survivesLoads_ = false;
     bool destroying_ = false;

@@ -139,6 +139,9 @@ public:
     void CopyFields(void* dst, const void* src, const CloneMap& map) const {
         for (const auto& f : fields_) f.copy(f, dst, src, map);
     }
+    /// The class's `void Validate() const`, run after its fields are read from data; it throws
+    /// kv::FieldError (engine/core/field_error.h) for a value it refuses. Null when the class has none.
+    void (*validate)(const void* owner) = nullptr;
 
 protected:
     std::vector<FieldInfo> fields_;
@@ -188,6 +191,9 @@ const Schema<T>& SchemaOf() {
     static const Schema<T> schema = [] {
         Schema<T> s;
         if constexpr (HasDescribe<T>) T::Describe(s);
+        if constexpr (requires(const T& t) { t.Validate(); }) {
+            s.validate = [](const void* owner) { static_cast<const T*>(owner)->Validate(); };
+        }
         return s;
     }();
     return schema;

@@ -1,5 +1,6 @@
 #include "engine/core/type_registry.h"
 
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -9,6 +10,7 @@ struct Tables {
     std::mutex mutex;  // the scene loader thread looks types up
     std::map<std::string, const ComponentType*, std::less<>> components;
     std::map<std::string, const AssetType*, std::less<>> assets;
+    std::deque<ComponentMethod> methods;  // stable addresses: FindMethod hands out pointers
 };
 Tables& Get() {
     static Tables t;
@@ -40,6 +42,37 @@ const AssetType* TypeRegistry::FindAsset(std::string_view name) {
     std::lock_guard lock(t.mutex);
     auto it = t.assets.find(name);
     return it == t.assets.end() ? nullptr : it->second;
+}
+
+void TypeRegistry::AddMethod(ComponentMethod method) {
+    auto& t = Get();
+    std::lock_guard lock(t.mutex);
+    for (auto& m : t.methods) {
+        if (m.typeName == method.typeName && m.name == method.name) {
+            m = std::move(method);
+            return;
+        }
+    }
+    t.methods.push_back(std::move(method));
+}
+
+const ComponentMethod* TypeRegistry::FindMethod(const Component& component, std::string_view name) {
+    auto& t = Get();
+    std::lock_guard lock(t.mutex);
+    for (const auto& m : t.methods) {
+        if (m.name == name && m.appliesTo(component)) return &m;
+    }
+    return nullptr;
+}
+
+std::string TypeRegistry::MethodNames(const Component& component) {
+    auto& t = Get();
+    std::lock_guard lock(t.mutex);
+    std::string names;
+    for (const auto& m : t.methods) {
+        if (m.appliesTo(component)) names += (names.empty() ? "" : ", ") + m.name;
+    }
+    return names;
 }
 
 }  // namespace kv

@@ -9,7 +9,7 @@ void InputSystem::FeedPointerUp(Vec2 p) { queue_.push_back({Kind::Up, p, 0}); }
 void InputSystem::FeedPointerMove(Vec2 p) { queue_.push_back({Kind::Move, p, 0}); }
 void InputSystem::FeedKey(int key, bool down) { queue_.push_back({down ? Kind::KeyDown : Kind::KeyUp, {}, key}); }
 
-void InputSystem::SampleInput() {
+void InputSystem::BeginFrame() {
     pressed_ = false;
     released_ = false;
     sampling_.clear();

@@ -13,6 +13,8 @@ namespace kv {
 
 class InputSystem : public Subsystem {
 public:
+    /// Before the interface and everything else that reads the pointer.
+    static constexpr int FramePriority = -200;
     explicit InputSystem(Runtime& runtime);
 
     // Feeding: events are queued and take effect at the next frame's input sample.
@@ -32,7 +34,7 @@ public:
     bool KeyHeld(int key) const { return keys_.count(key) > 0; }
     Vec2 ScreenSize() const { return runtime_.GetViewport().ScreenSize(); }
 
-    void SampleInput() override;
+    void BeginFrame() override;
 
 private:
     enum class Kind : uint8_t { Down, Up, Move, KeyDown, KeyUp };

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/scene_object.h"
+#include "engine/navigation/nav_bake_store.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_mesh_impl.h"
 #include "engine/navigation/nav_surface.h"
@@ -106,6 +108,58 @@ void Check(bool ok, const char* step) {
     if (!ok) throw std::runtime_error(std::string("the bake failed at ") + step);
 }
 
+int Align4(int n) { return (n + 3) & ~3; }
+
+// Detour reads a tile through the counts in its header without checking them against the data's size;
+// stored data is held to the size those counts give, as a bake lays it out.
+bool WholeTile(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < sizeof(dtMeshHeader)) return false;
+    dtMeshHeader h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return true;  // Detour says so itself
+    const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                          h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+    for (int c : counts) {
+        if (c < 0 || c > (1 << 20)) return false;
+    }
+    const long long size = static_cast<long long>(Align4(sizeof(dtMeshHeader))) +
+                           Align4(static_cast<int>(sizeof(float)) * 3 * h.vertCount) +
+                           Align4(static_cast<int>(sizeof(dtPoly)) * h.polyCount) +
+                           Align4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount) +
+                           Align4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount) +
+                           Align4(static_cast<int>(sizeof(float)) * 3 * h.detailVertCount) +
+                           Align4(4 * h.detailTriCount) + Align4(static_cast<int>(sizeof(dtBVNode)) * h.bvNodeCount) +
+                           Align4(static_cast<int>(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
+    return size == static_cast<long long>(bytes.size());
+}
+
+// Takes `data` (allocated by Detour), freeing it on failure. The counts and the walkable extent come from
+// the tile itself, so a stored mesh reads exactly as a fresh bake.
+std::unique_ptr<NavMesh::Impl> MeshOf(unsigned char* data, int dataSize) {
+    auto impl = std::make_unique<NavMesh::Impl>();
+    impl->nav = dtAllocNavMesh();
+    if (!impl->nav) {
+        dtFree(data);
+        throw std::runtime_error("out of memory");
+    }
+    if (dtStatusFailed(impl->nav->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        throw std::runtime_error("Detour refused the mesh data");
+    }
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(impl->nav)->getTile(0);
+    impl->polygons = tile->header->polyCount;
+    impl->vertices = tile->header->vertCount;
+    Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+    for (int i = 0; i < tile->header->vertCount; ++i) {
+        const float* v = &tile->verts[i * 3];
+        lo = Vec3::Min(lo, {v[0], v[1], v[2]});
+        hi = Vec3::Max(hi, {v[0], v[1], v[2]});
+    }
+    impl->boundsMin = lo;
+    impl->boundsMax = hi;
+    return impl;
+}
+
 }  // namespace
 
 void NavigationBaker::Install(SceneManager& scenes) {
@@ -113,7 +167,8 @@ void NavigationBaker::Install(SceneManager& scenes) {
         std::vector<SceneObject*> roots;
         roots.reserve(build.roots.size());
         for (auto& r : build.roots) roots.push_back(r.get());
-        BakeSurfaces(roots);
+        // A load reads the mesh baked ahead of time; only a stale or missing one is baked here.
+        NavBakeStore::LoadOrBake(roots, build.path, build.assetsRoot / NavBakeStore::FileFor(build.path));
     });
 }
 
@@ -123,13 +178,18 @@ void NavigationBaker::BakeSurfaces(const std::vector<SceneObject*>& roots) {
     }
 }
 
-void NavigationBaker::BakeSurface(NavSurface& surface, const std::vector<SceneObject*>& roots) {
+NavBakeInput NavigationBaker::InputOf(const NavSurface& surface, const std::vector<SceneObject*>& roots) {
     NavBakeInput input;
     input.center = surface.Place().Position();
     input.size = surface.size;
     input.agentRadius = surface.agentRadius;
     input.cellSize = surface.cellSize;
     input.footprints = Footprints(roots, surface.obstacleLayers);
+    return input;
+}
+
+void NavigationBaker::BakeSurface(NavSurface& surface, const std::vector<SceneObject*>& roots) {
+    const NavBakeInput input = InputOf(surface, roots);
     try {
         surface.SetMesh(Bake(input));
     } catch (const std::exception& e) {
@@ -230,30 +290,24 @@ std::shared_ptr<const NavMesh> NavigationBaker::Bake(const NavBakeInput& in) {
     int dataSize = 0;
     Check(dtCreateNavMeshData(&params, &data, &dataSize), "the Detour data");
 
-    auto impl = std::make_unique<NavMesh::Impl>();
-    impl->nav = dtAllocNavMesh();
-    if (!impl->nav) {
-        dtFree(data);
-        throw std::runtime_error("out of memory");
-    }
-    if (dtStatusFailed(impl->nav->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        throw std::runtime_error("the bake failed at the Detour mesh");
-    }
-    impl->polygons = mesh->npolys;
-    impl->vertices = mesh->nverts;
-    // The polygon mesh's bounds are the grid's; the vertices give the walkable extent.
-    Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
-    for (int i = 0; i < mesh->nverts; ++i) {
-        const unsigned short* v = &mesh->verts[i * 3];
-        const Vec3 p{mesh->bmin[0] + v[0] * cfg.cs, mesh->bmin[1] + v[1] * cfg.ch, mesh->bmin[2] + v[2] * cfg.cs};
-        lo = Vec3::Min(lo, p);
-        hi = Vec3::Max(hi, p);
-    }
-    impl->boundsMin = lo;
-    impl->boundsMax = hi;
+    auto impl = MeshOf(data, dataSize);
     impl->bakeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     return std::make_shared<const NavMesh>(std::move(impl));
+}
+
+std::shared_ptr<const NavMesh> NavigationBaker::FromTileData(const std::vector<unsigned char>& bytes) {
+    if (!WholeTile(bytes)) throw std::runtime_error("the mesh data is not one whole Detour tile");
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
+    if (!data) throw std::runtime_error("out of memory");
+    std::copy(bytes.begin(), bytes.end(), data);
+    return std::make_shared<const NavMesh>(MeshOf(data, static_cast<int>(bytes.size())));
+}
+
+std::vector<unsigned char> NavigationBaker::TileData(const NavMesh& mesh) {
+    const dtNavMesh& nav = *mesh.Internal().nav;
+    const dtMeshTile* tile = nav.getTile(0);
+    if (!tile || !tile->data) return {};
+    return {tile->data, tile->data + tile->dataSize};
 }
 
 }  // namespace kv

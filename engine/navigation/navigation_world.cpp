@@ -83,6 +83,7 @@ struct NavigationWorld::Impl {
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
     int capacity = kFirstCapacity;
+    float largestRadius = 0;
     dtQueryFilter filter;
     dtPolyRef path[kMaxPath];
     float straight[kMaxPath * 3];
@@ -185,14 +186,19 @@ struct NavigationWorld::Impl {
     }
 
     // --- agents -----------------------------------------------------------------------------------
-    static dtCrowdAgentParams ParamsOf(const NavAgent& a) {
-        const bool brake = a.isStopped || !a.hasPath_ || a.arrived_;
+    static bool Brakes(const NavAgent& a) { return a.isStopped || !a.hasPath_ || a.arrived_; }
+
+    // `largestRadius`: of every agent in the crowd.
+    static dtCrowdAgentParams ParamsOf(const NavAgent& a, float largestRadius) {
+        const bool brake = Brakes(a);
         dtCrowdAgentParams p{};
         p.radius = std::max(0.05f, a.radius);
         p.height = kAgentHeight;
         p.maxAcceleration = std::max(0.0f, a.acceleration);
         p.maxSpeed = brake ? 0.0f : std::max(0.0f, a.speed);
-        p.collisionQueryRange = p.radius * 8;
+        // A braking agent neither steers nor avoids: its neighbours matter only once they overlap it, so it
+        // looks no further than that. Most of the crowd's time went on stopped ships looking far around.
+        p.collisionQueryRange = brake ? p.radius + std::max(largestRadius, p.radius) : p.radius * 8;
         p.pathOptimizationRange = p.radius * 30;
         p.separationWeight = 2;
         // Avoidance samples velocities up to the top speed: none to sample while braking. It also steers
@@ -220,7 +226,8 @@ struct NavigationWorld::Impl {
         dtPolyRef ref;
         float pos[3];
         if (!NearestAnywhere(a.Place().Position(), ref, pos)) return false;
-        const dtCrowdAgentParams params = ParamsOf(a);
+        largestRadius = std::max(largestRadius, a.radius);
+        const dtCrowdAgentParams params = ParamsOf(a, largestRadius);
         int index = crowd->addAgent(pos, &params);
         if (index < 0) {
             Grow();
@@ -367,6 +374,8 @@ struct NavigationWorld::Impl {
             return;
         }
         JoinAll();
+        largestRadius = 0;
+        for (NavAgent* a : agents) largestRadius = std::max(largestRadius, a->radius);
         for (NavAgent* a : agents) {
             if (a->crowdIndex_ < 0) continue;
             const Vec3 p = a->Place().Position();
@@ -377,7 +386,10 @@ struct NavigationWorld::Impl {
                 Plan(*a);
                 Measure(*a, false);
             }
-            const dtCrowdAgentParams params = ParamsOf(*a);
+            const dtCrowdAgentParams params = ParamsOf(*a, largestRadius);
+            dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
+            // Setting off again: the wall segments gathered while braking cover the short range only.
+            if (ag->params.maxSpeed == 0 && params.maxSpeed > 0) ag->boundary.reset();
             crowd->updateAgentParameters(a->crowdIndex_, &params);
         }
         if (dt > 0) crowd->update(dt, nullptr);
@@ -439,7 +451,7 @@ size_t NavigationWorld::AgentCount() const {
                                              [](const NavAgent* a) { return a->crowdIndex_ >= 0; }));
 }
 
-void NavigationWorld::AdvanceTweens(double scaledDt, double) { Step(static_cast<float>(scaledDt)); }
+void NavigationWorld::AfterUpdate(double scaledDt, double) { Step(static_cast<float>(scaledDt)); }
 
 void NavigationWorld::Step(float dt) { impl_->Step(dt); }
 

@@ -38,8 +38,10 @@ public:
     size_t AgentCount() const;
 
     // --- frame hook -------------------------------------------------------------------------------
-    /// The navigation step, in the slot after the updates and routines (time-scaled).
-    void AdvanceTweens(double scaledDt, double unscaledDt) override;
+    /// Agents move after the tweens of the same moment.
+    static constexpr int FramePriority = 100;
+    /// The navigation step, in the moment after the updates and routines (time-scaled).
+    void AfterUpdate(double scaledDt, double unscaledDt) override;
     /// One navigation step of `dt` game seconds: requested paths, the crowd, then the objects.
     void Step(float dt);
 

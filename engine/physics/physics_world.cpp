@@ -1,13 +1,15 @@
 // Sections: Bullet shapes - entries - the world's state - transform sync - queries - triggers - bodies -
 // registration.
 //
-// Bullet keeps every enabled collider in a dynamic AABB tree (btDbvtBroadphase) that the queries and the
-// trigger search walk for candidates. The queries then test each candidate exactly against its primitive
+// Bullet keeps every enabled collider in a dynamic AABB tree (btDbvtBroadphase), one tree per layer, that
+// the queries and the trigger search walk for candidates: a query walks only the trees of its mask, so a
+// search for the one player among a hundred enemies meets one candidate, not a hundred. The queries then test each candidate exactly against its primitive
 // (WorldShape); trigger pairs, which may be any two shapes, are confirmed by Bullet's own narrow phase.
 
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -124,6 +126,8 @@ struct Entry {
     Collider* collider = nullptr;
     uint64_t order = 0;  // the collider's creation sequence: the order of every result
     btCollisionObject object;
+    btBroadphaseProxy* proxy = nullptr;  // in the tree of `layer`
+    int layer = -1;
     BulletShape bulletShape;
     WorldShape shape;
     // What the last sync read, so that an unchanged collider costs one comparison.
@@ -144,12 +148,15 @@ Entry& EntryOf(const btBroadphaseProxy* proxy) {
     return *static_cast<Entry*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
 }
 
+// The entry's layer is its object's at the last sync, and a layer change forces a sync before the next query.
 bool Passes(const Entry& e, LayerBits mask, QueryTriggers triggers) {
     if (triggers == QueryTriggers::Ignore && e.collider->isTrigger) return false;
-    return mask.Contains(e.collider->Owner().Layer());
+    return mask.Contains(e.layer);
 }
 
 bool ByOrder(const Entry* a, const Entry* b) { return a->order < b->order; }
+
+constexpr int kLayers = 32;
 
 struct PairKey {
     uint64_t low = 0, high = 0;
@@ -187,24 +194,24 @@ btDefaultCollisionConstructionInfo SmallPools() {
 
 struct PhysicsWorld::Impl {
     explicit Impl(Runtime& r)
-        : runtime(r), config(SmallPools()), dispatcher(&config), broadphase(&noPairs),
-          world(&dispatcher, &broadphase, &config) {
-        // Pairs are never read from the broadphase: the trigger search asks the tree directly.
-        broadphase.m_deferedcollide = true;
-    }
+        : runtime(r), config(SmallPools()), dispatcher(&config), unused(&noPairs),
+          world(&dispatcher, &unused, &config) {}
 
     Runtime& runtime;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btNullPairCache noPairs;
-    btDbvtBroadphase broadphase;
+    btDbvtBroadphase unused;  // the collision world wants one; objects live in the per-layer trees
+    // Only the pair tests of triggers use the collision world; no object is added to it.
     btCollisionWorld world;
+    std::array<std::unique_ptr<btDbvtBroadphase>, kLayers> trees;  // made when a layer gets its first collider
+    uint64_t layerChanges = 0;  // SceneObject::LayerChanges() at the last full sync
 
     std::vector<std::unique_ptr<Entry>> entries;  // in the world; a collider's slot_ indexes this
     std::vector<std::unique_ptr<Entry>> spare;    // reused by the next collider to join
     std::vector<Entry*> joined;                   // joined since the last full sync
     std::vector<PhysicsBody*> bodies;             // creation order
-    bool dirty = true;
+    uint64_t syncedAt = ~uint64_t{0};  // the runtime's PlacementChanges() at the last full sync
 
     std::vector<PairKey> touching;  // trigger pairs touching after the last step, sorted
     std::vector<TouchingPair> found;
@@ -214,6 +221,11 @@ struct PhysicsWorld::Impl {
     std::vector<Entry*> hits;
     std::vector<Entry*> candidates;
 
+    btDbvtBroadphase& Tree(int layer);
+    void SetAabb(Entry& e);
+    void Leave(Entry& e);
+    template <class Visit>
+    void ForEachTree(LayerBits mask, Visit&& visit);
     void SyncEntry(Entry& e, bool force);
     void SyncAll();
     void PrepareForQuery();
@@ -223,12 +235,60 @@ struct PhysicsWorld::Impl {
     void MoveBodies();
 };
 
+// --- per-layer trees ---------------------------------------------------------------------------------
+
+btDbvtBroadphase& PhysicsWorld::Impl::Tree(int layer) {
+    auto& tree = trees[static_cast<size_t>(layer)];
+    if (!tree) {
+        tree = std::make_unique<btDbvtBroadphase>(&noPairs);
+        // Pairs are never read from the broadphase: the trigger search asks the trees directly.
+        tree->m_deferedcollide = true;
+    }
+    return *tree;
+}
+
+// The box Bullet's own world would file it under: the shape's bounds grown by the contact threshold.
+void PhysicsWorld::Impl::SetAabb(Entry& e) {
+    btVector3 lo, hi;
+    e.object.getCollisionShape()->getAabb(e.object.getWorldTransform(), lo, hi);
+    const btVector3 grow(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= grow;
+    hi += grow;
+    const int layer = e.collider->Owner().Layer();
+    if (e.proxy && layer == e.layer) {
+        Tree(layer).setAabb(e.proxy, lo, hi, &dispatcher);
+        return;
+    }
+    Leave(e);
+    e.layer = layer;
+    e.proxy = Tree(layer).createProxy(lo, hi, e.object.getCollisionShape()->getShapeType(), &e.object, 1, -1,
+                                      &dispatcher);
+    e.object.setBroadphaseHandle(e.proxy);
+}
+
+void PhysicsWorld::Impl::Leave(Entry& e) {
+    if (!e.proxy) return;
+    Tree(e.layer).destroyProxy(e.proxy, &dispatcher);
+    e.proxy = nullptr;
+    e.object.setBroadphaseHandle(nullptr);
+    e.layer = -1;
+}
+
+template <class Visit>
+void PhysicsWorld::Impl::ForEachTree(LayerBits mask, Visit&& visit) {
+    for (int layer = 0; layer < kLayers; ++layer) {
+        if (trees[static_cast<size_t>(layer)] && mask.Contains(layer)) visit(*trees[static_cast<size_t>(layer)]);
+    }
+}
+
 // --- transform sync ---------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
     const Collider& c = *e.collider;
     const Pose pose = WorldPose(c.Owner().Place());
     const Vec3 dims = Dimensions(c);
+    // A collider whose object changed layer moves to that layer's tree, placed or not.
+    if (e.proxy && c.Owner().Layer() != e.layer) SetAabb(e);
     if (!force && Same(pose.position, e.pose.position) && Same(pose.rotation, e.pose.rotation) &&
         Same(pose.scale, e.pose.scale) && Same(c.center, e.center) && Same(dims, e.dimensions)) {
         return;
@@ -251,7 +311,7 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
         e.object.setCollisionShape(e.bulletShape.Get());
     }
     e.object.setWorldTransform(btTransform(Bt(e.shape.rotation), Bt(e.shape.center)));
-    if (e.object.getBroadphaseHandle()) world.updateSingleAabb(&e.object);
+    if (e.proxy) SetAabb(e);
 }
 
 void PhysicsWorld::Impl::SyncAll() {
@@ -259,13 +319,14 @@ void PhysicsWorld::Impl::SyncAll() {
     // balancing passes bought nothing, nor did rebuilding the tree after a load (tens of milliseconds).
     for (auto& e : entries) SyncEntry(*e, false);
     joined.clear();
+    layerChanges = SceneObject::LayerChanges();
 }
 
 void PhysicsWorld::Impl::PrepareForQuery() {
-    // Outside the frame loop (tests, tools, loaders) nothing marks the world, so read everything.
-    if (dirty || !runtime.InFrame()) {
+    // Outside the frame loop (tests, tools, loaders) nothing counts the moves, so read everything.
+    if (syncedAt != runtime.PlacementChanges() || !runtime.InFrame() || layerChanges != SceneObject::LayerChanges()) {
         SyncAll();
-        dirty = false;
+        syncedAt = runtime.PlacementChanges();
         return;
     }
     // A collider that joined in this phase may have been placed after it joined (spawn, then move).
@@ -284,8 +345,8 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
         QueryTriggers triggers;
         bool process(const btBroadphaseProxy* proxy) override {
             Entry& e = EntryOf(proxy);
-            // The shape test reads only the entry; the layer and flag are a few pointers away.
-            if (e.shape.TouchesSphere(center, radius) && Passes(e, mask, triggers)) out->push_back(&e);
+            // The cheap filter before the exact test.
+            if (Passes(e, mask, triggers) && e.shape.TouchesSphere(center, radius)) out->push_back(&e);
             return true;
         }
     };
@@ -299,7 +360,8 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
     collect.mask = mask;
     collect.triggers = triggers;
     const Vec3 reach{radius, radius, radius};
-    broadphase.aabbTest(Bt(center - reach), Bt(center + reach), collect);
+    const btVector3 lo = Bt(center - reach), hi = Bt(center + reach);
+    ForEachTree(mask, [&](btDbvtBroadphase& tree) { tree.aabbTest(lo, hi, collect); });
     std::sort(hits.begin(), hits.end(), ByOrder);
 }
 
@@ -362,7 +424,9 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
         nearest.m_signs[i] = nearest.m_rayDirectionInverse[i] < 0 ? 1 : 0;
     }
     nearest.m_lambda_max = maxDistance;
-    impl_->broadphase.rayTest(Bt(origin), Bt(origin + dir * maxDistance), nearest);
+    impl_->ForEachTree(mask, [&](btDbvtBroadphase& tree) {
+        tree.rayTest(Bt(origin), Bt(origin + dir * maxDistance), nearest);
+    });
     if (!nearest.best) return false;
     if (hit) {
         hit->collider = nearest.best->collider;
@@ -375,7 +439,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
 
 void PhysicsWorld::SyncTransforms() {
     impl_->SyncAll();
-    impl_->dirty = false;
+    impl_->syncedAt = impl_->runtime.PlacementChanges();
 }
 
 size_t PhysicsWorld::ColliderCount() const { return impl_->entries.size(); }
@@ -397,13 +461,13 @@ void PhysicsWorld::Impl::FindTriggerEntries() {
         candidates.clear();
         Collect collect;
         collect.out = &candidates;
-        const btBroadphaseProxy* proxy = t.object.getBroadphaseHandle();
-        broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, collect);
+        const btBroadphaseProxy* proxy = t.proxy;
+        ForEachTree(LayerBits::All(), [&](btDbvtBroadphase& tree) { tree.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, collect); });
         for (Entry* o : candidates) {
             if (o == &t) continue;
             if (o->collider->isTrigger && o->order < t.order) continue;  // that trigger's own search has it
             if (&o->collider->Owner() == &t.collider->Owner()) continue;
-            const btBroadphaseProxy* op = o->object.getBroadphaseHandle();
+            const btBroadphaseProxy* op = o->proxy;
             if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, op->m_aabbMin, op->m_aabbMax)) continue;
             TouchTest test;
             world.contactPairTest(&t.object, &o->object, test);
@@ -459,28 +523,19 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<Impl>(runt
 PhysicsWorld::~PhysicsWorld() {
     // Colliders that outlive the world (freed after it) must find nothing to leave.
     for (auto& e : impl_->entries) {
-        impl_->world.removeCollisionObject(&e->object);
+        impl_->Leave(*e);
         e->collider->world_ = nullptr;
         e->collider->slot_ = -1;
     }
     for (PhysicsBody* b : impl_->bodies) b->world_ = nullptr;
 }
 
-// The first hook of a frame: the frame's first query reads the placements as the frame found them.
-void PhysicsWorld::SampleInput() { impl_->dirty = true; }
-
-// After the updates and routines: late updates and end-of-frame code see what the updates moved.
-void PhysicsWorld::AdvanceTweens(double, double) { impl_->dirty = true; }
-
-// Before rendering: end-of-frame routines see what the late updates moved.
-void PhysicsWorld::Render() { impl_->dirty = true; }
-
 void PhysicsWorld::AfterPhysicsStep() {
     Impl& w = *impl_;
     w.MoveBodies();
     w.SyncAll();
     w.FindTriggerEntries();
-    w.dirty = true;  // the listeners and the next step's OnPhysicsStep calls may move things
+    w.syncedAt = ~uint64_t{0};  // the listeners below may move things: their first query reads again
     // Dispatch from a list of our own: a listener's query or registration must not disturb it.
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
     entered.swap(w.entered);
@@ -509,7 +564,7 @@ void PhysicsWorld::Register(Collider& collider) {
     e.reportedBadPlace = false;
     e.object.setUserPointer(&e);
     w.SyncEntry(e, true);
-    w.world.addCollisionObject(&e.object);
+    w.SetAabb(e);
     collider.world_ = this;
     collider.slot_ = static_cast<int>(w.entries.size());
     w.entries.push_back(std::move(owned));
@@ -520,7 +575,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     Impl& w = *impl_;
     const auto slot = static_cast<size_t>(collider.slot_);
     Entry* e = w.entries.at(slot).get();
-    w.world.removeCollisionObject(&e->object);
+    w.Leave(*e);
     std::erase(w.joined, e);
     // Leaving ends its overlaps, so that enabling it again inside a trigger reports anew.
     std::erase_if(w.touching, [order = e->order](const PairKey& k) { return k.low == order || k.high == order; });

@@ -53,11 +53,8 @@ public:
     size_t ColliderCount() const;
 
     // --- frame hooks --------------------------------------------------------------------------------
-    void SampleInput() override;
     /// Moves non-kinematic bodies, syncs, finds trigger entries, then calls OnTriggerEnter for them.
     void AfterPhysicsStep() override;
-    void AdvanceTweens(double scaledDt, double unscaledDt) override;
-    void Render() override;
 
 private:
     friend class Collider;

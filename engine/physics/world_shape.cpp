@@ -41,6 +41,7 @@ WorldShape WorldShape::Of(const Collider& collider, Vec3 position, Quat rotation
     WorldShape w;
     w.kind = collider.Shape();
     w.rotation = rotation;
+    w.inverse = rotation.Inverse();
     w.center = position + rotation * Vec3::Scale(scale, collider.center);
     const Vec3 s = Abs(scale);
     switch (w.kind) {
@@ -65,7 +66,7 @@ WorldShape WorldShape::Of(const Collider& collider, Vec3 position, Quat rotation
 bool WorldShape::TouchesSphere(Vec3 c, float r) const {
     switch (kind) {
         case ColliderShape::Box: {
-            const Vec3 local = rotation.Inverse() * (c - center);
+            const Vec3 local = inverse * (c - center);
             const Vec3 nearest{std::clamp(local.x, -halfExtents.x, halfExtents.x),
                                std::clamp(local.y, -halfExtents.y, halfExtents.y),
                                std::clamp(local.z, -halfExtents.z, halfExtents.z)};
@@ -87,7 +88,6 @@ bool WorldShape::TouchesSphere(Vec3 c, float r) const {
 bool WorldShape::Raycast(Vec3 origin, Vec3 d, float maxDistance, float& distance, Vec3& normal) const {
     switch (kind) {
         case ColliderShape::Box: {
-            const Quat inverse = rotation.Inverse();
             const Vec3 o = inverse * (origin - center);
             const Vec3 dir = inverse * d;
             float enter = -INFINITY, leave = INFINITY;

@@ -12,6 +12,7 @@ struct WorldShape {
     ColliderShape kind = ColliderShape::Sphere;
     Vec3 center{};         // world position of the shape's centre
     Quat rotation{};       // world rotation (box axes, capsule axis = rotation * up)
+    Quat inverse{};        // its inverse, made once per sync: the box tests run it for every candidate
     Vec3 halfExtents{};    // box
     float radius = 0;      // sphere, capsule
     float halfSegment = 0;  // capsule: half the distance between the centres of its end balls

@@ -58,6 +58,15 @@ SDL_Window* Make(const WindowOptions& o, int samples) {
 
 Window::Window(const WindowOptions& o) {
     InitSdl();
+    // Without a display SDL falls back to drawing nowhere; a window nobody can see is no use to a player.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string chosen = driver ? driver : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!o.hidden && (chosen == "offscreen" || chosen == "dummy") && !(asked && chosen == asked)) {
+        QuitSdl();
+        throw std::runtime_error("window: no display to show the game on (no X server or Wayland compositor "
+                                 "reachable; SDL fell back to its '" + chosen + "' video driver)");
+    }
     SDL_Window* w = Make(o, o.msaa);
     if (!w && o.msaa > 0) w = Make(o, 0);
     if (!w) {

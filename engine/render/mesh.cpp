@@ -28,19 +28,36 @@ void Mesh::SetVertices(std::vector<Vec3> vertices) {
     Touch();
 }
 
-void Mesh::SetTriangles(std::vector<int> triangles) {
+void Mesh::SwapVertices(std::vector<Vec3>& vertices) {
+    vertices_.swap(vertices);
+    UpdateBounds();
+    Touch();
+}
+
+void Mesh::SwapTriangles(std::vector<int>& triangles) {
+    if (!TrianglesFit(triangles)) return;
+    triangles_.swap(triangles);
+    Touch();
+}
+
+bool Mesh::TrianglesFit(const std::vector<int>& triangles) const {
     for (int i : triangles) {
         if (i < 0 || static_cast<size_t>(i) >= vertices_.size()) {
             Log::Error("mesh '" + name_ + "': triangle index " + std::to_string(i) + " outside its " +
                        std::to_string(vertices_.size()) + " vertices; triangles not set");
-            return;
+            return false;
         }
     }
     if (triangles.size() % 3 != 0) {
         Log::Error("mesh '" + name_ + "': " + std::to_string(triangles.size()) +
                    " triangle indices is not a multiple of 3; triangles not set");
-        return;
+        return false;
     }
+    return true;
+}
+
+void Mesh::SetTriangles(std::vector<int> triangles) {
+    if (!TrianglesFit(triangles)) return;
     triangles_ = std::move(triangles);
     Touch();
 }

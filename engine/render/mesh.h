@@ -34,6 +34,10 @@ public:
     void SetVertices(std::vector<Vec3> vertices);
     /// Indices outside the vertex list are refused with an error (nothing is changed).
     void SetTriangles(std::vector<int> triangles);
+    /// As SetVertices and SetTriangles, handing back the old lists so that a mesh redrawn often reuses
+    /// their memory. Triangles that do not fit the vertices are refused as SetTriangles does.
+    void SwapVertices(std::vector<Vec3>& vertices);
+    void SwapTriangles(std::vector<int>& triangles);
     void SetNormals(std::vector<Vec3> normals);
     void SetColors(std::vector<Rgba> colors);
     void SetAccents(std::vector<float> accents);
@@ -55,6 +59,7 @@ public:
 private:
     void Touch() { ++version_; }
     void UpdateBounds();
+    bool TrianglesFit(const std::vector<int>& triangles) const;
 
     std::string name_;
     std::vector<Vec3> vertices_;

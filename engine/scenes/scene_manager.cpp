@@ -71,7 +71,7 @@ void SceneManager::Build(SceneLoadOperation& op) {
     try {
         op.roots_ = db_->BuildScene(op.path_);
         op.progress_ = 0.7f;
-        SceneBuild build{op.path_, op.buildIndex_, op.roots_};
+        SceneBuild build{op.path_, op.buildIndex_, op.roots_, db_->Root()};
         for (auto& step : buildSteps_) step(build);
     } catch (const std::exception& e) {
         op.roots_.clear();
@@ -103,6 +103,7 @@ void SceneManager::EndOfFrame() {
         Log::Error("cannot load scene " + op->path_ + ": " + op->error_);
         op->done_ = true;
         pending_.pop_front();
+        OnLoadFailed.Raise(*op);
         return;
     }
     if (!op->allowActivation_) return;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/events/event.h"
 #include "engine/core/runtime.h"
 #include "engine/scenes/build_list.h"
 
@@ -51,6 +53,7 @@ struct SceneBuild {
     const std::string& path;
     int buildIndex;
     std::vector<std::unique_ptr<SceneObject>>& roots;
+    const std::filesystem::path& assetsRoot;  // `path` is relative to it
 };
 
 class SceneManager : public Subsystem {
@@ -75,6 +78,10 @@ public:
 
     /// Loads started and not yet active or failed.
     size_t PendingCount() const { return pending_.size(); }
+
+    /// Raised at the end of the frame in which a load failed, once it has left the pending list; the old
+    /// scenes are still loaded.
+    Event<const SceneLoadOperation&> OnLoadFailed;
 
     void EndOfFrame() override;
 

@@ -79,8 +79,10 @@ private:
 /// Drives the service from the frame loop of the runtime where it was initialised.
 class PublishingPump : public Subsystem {
 public:
+    /// The platform's callbacks come before the frame's input, as the platform's own events would.
+    static constexpr int FramePriority = -300;
     explicit PublishingPump(Runtime& runtime) : runtime_(runtime) {}
-    void SampleInput() override { PublishingSdk::Instance().Pump(runtime_.GetTime().frameCount); }
+    void BeginFrame() override { PublishingSdk::Instance().Pump(runtime_.GetTime().frameCount); }
 
 private:
     Runtime& runtime_;

@@ -29,7 +29,7 @@ TweenService::~TweenService() = default;
 
 // --- the frame -------------------------------------------------------------------------------------
 
-void TweenService::AdvanceTweens(double scaledDt, double unscaledDt) {
+void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
     Scope scope(*this);
     active_.insert(active_.end(), pending_.begin(), pending_.end());
     pending_.clear();

@@ -83,8 +83,8 @@ public:
     size_t ActiveCount() const;
 
     // --- the frame -----------------------------------------------------------------------------------
-    /// Frame slot 6, called by the runtime. Tweens made during this call start advancing next frame.
-    void AdvanceTweens(double scaledDt, double unscaledDt) override;
+    /// After the updates and routines, called by the runtime. Tweens made during this call start advancing next frame.
+    void AfterUpdate(double scaledDt, double unscaledDt) override;
 
 private:
     friend class Tween;

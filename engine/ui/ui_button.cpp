@@ -11,6 +11,7 @@ void UiButton::Describe(Schema<UiButton>& s) {
     s.Field("pressedColor", &UiButton::pressedColor);
     s.Field("disabledColor", &UiButton::disabledColor);
     s.Field("interactable", &UiButton::interactable);
+    s.Field("clickActions", &UiButton::clickActions);
 }
 
 void UiButton::OnCreate() {
@@ -40,6 +41,9 @@ void UiButton::ShowState() {
 
 void UiButton::Click() {
     std::string who = DebugName();
+    for (const ClickAction& action : clickActions) {
+        Runtime::CallUnowned("click action", who, [&action] { action.Invoke(); });
+    }
     Runtime::CallUnowned("click handler", who, [this] { onClick.Raise(); });
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // UiButton: a clickable element. A click is a press and a release over the same button.
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/events/event.h"
 #include "engine/math/rgba.h"
+#include "engine/ui/click_action.h"
 
 namespace kv {
 
@@ -16,6 +19,9 @@ public:
 
     /// Called on each click, in subscription order, through the runtime's failure guard.
     Event<> onClick;
+    /// Authored calls made on each click, in list order, before onClick; each one that fails is logged
+    /// alone and the others still run.
+    std::vector<ClickAction> clickActions;
     /// The background image whose colour shows the button's state; the image on the same object if empty.
     Ref<UiImage> targetImage;
     Rgba normalColor = Rgba::White();

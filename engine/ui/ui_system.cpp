@@ -8,7 +8,7 @@
 namespace kv {
 
 UiSystem::UiSystem(Runtime& runtime) {
-    runtime.GetService<InputSystem>();  // made first, so the pointer is sampled before this service reads it
+    runtime.GetService<InputSystem>();  // the pointer this service reads; its priority samples it first
 }
 
 UiButton* UiSystem::ButtonAt(Vec2 point) {
@@ -18,7 +18,7 @@ UiButton* UiSystem::ButtonAt(Vec2 point) {
     return hits.front()->Owner().GetComponentInParent<UiButton>();
 }
 
-void UiSystem::SampleInput() {
+void UiSystem::BeginFrame() {
     const InputSystem& in = Input::System();
     if (in.PointerPressedThisFrame()) {
         UiButton* b = ButtonAt(in.PointerPosition());

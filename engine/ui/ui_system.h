@@ -9,8 +9,10 @@ class UiButton;
 
 class UiSystem : public Subsystem {
 public:
+    /// After the input is sampled, so that a click reads this frame's pointer.
+    static constexpr int FramePriority = -100;
     explicit UiSystem(Runtime& runtime);
-    void SampleInput() override;
+    void BeginFrame() override;
 
     /// The button under a screen point (the nearest button up from the topmost touch target), or null.
     static UiButton* ButtonAt(Vec2 screenPoint);

@@ -46,7 +46,7 @@ float CombatState::BeamAngle(const kv::Placement& ship, kv::Vec3 target) {
 }
 
 void CombatState::UpdateLogic() {
-    IDamageable* t = SeekDamageable();
+    IDamageable* t = lastFound = SeekDamageable();
     if (!t) return;
     const ShipCombatData* data = combatController->CombatData();
     float beam = BeamAngle(*transform, t->Placement().Position());

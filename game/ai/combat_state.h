@@ -18,12 +18,16 @@ public:
     void UpdateLogic() override;
     /// The first damageable in range, in query order, dead or alive; null when none.
     IDamageable* SeekDamageable();
+    /// What the last UpdateLogic found. Read in the same update it is what a new search would find (nothing
+    /// moves for the physics queries within one phase), so the machine's own check reuses it.
+    IDamageable* LastFound() const { return lastFound; }
     /// Degrees to turn about up that bring `target` abeam: 0 abeam, +90 dead ahead, -90 dead astern.
     static float BeamAngle(const kv::Placement& ship, kv::Vec3 target);
 
 private:
     GameCore::Combat::CombatController* combatController;
     kv::Placement* transform;
+    IDamageable* lastFound = nullptr;
 };
 
 }  // namespace GameCore::States

@@ -31,13 +31,15 @@ void EnemyStateMachine::OnStart() {
 void EnemyStateMachine::OnUpdate() {
     StateMachine::OnUpdate();
     if (!combatState) return;  // not started
+    // In combat the state's logic has just run the same search; one search a frame instead of two.
+    const bool searched = CurrentState() == combatState.get();
     if (health && health->IsDead()) {
         if (CurrentState()) CurrentState()->Exit();
         ClearState();
         return;
     }
     if (!delayCompleted) return;  // one change pending at a time
-    const bool target = combatState->SeekDamageable() != nullptr;
+    const bool target = (searched ? combatState->LastFound() : combatState->SeekDamageable()) != nullptr;
     delayCompleted = false;
     if (target) StartRoutine(ChangeStateAfter(combatState.get(), 0.25f));
     else StartRoutine(ChangeStateAfter(patrolState.get(), 3.0f));

@@ -22,6 +22,7 @@
 #include "game/level_system/level_manager.h"
 #include "game/player/player_movement.h"
 #include "game/progression/player_experience_user.h"
+#include "game/skills/skill_button_controller.h"
 
 namespace GameCore::Autoplay {
 namespace {
@@ -94,6 +95,7 @@ void Bot::Release() {
 bool Bot::PressVisibleButton() {
     for (kv::UiButton* b : session_.Runtime().FindAll<kv::UiButton>()) {
         if (!b->IsActiveAndEnabled() || !b->Interactable()) continue;
+        if (b->Owner().GetComponent<SkillButtonController>()) continue;  // not a panel button
         if (auto* rect = b->Owner().GetComponent<kv::UiRect>()) {
             Tap(rect->GetScreenRect().Center());
             return true;
@@ -120,6 +122,22 @@ void Bot::Finish(const std::string& outcome) {
 }
 
 void Bot::BeforeFrame(double dt) {
+    // Before anything else: the old scene is still loaded and would pass for the level.
+    if (auto* loader = session_.Runtime().FindFirst<LevelLoader>(); loader && loader->ShowsLoadError()) {
+        Release();
+        LevelResult failed;
+        failed.scene = loader->FailedScene();
+        failed.buildIndex = loader->FailedBuildIndex();
+        failed.level = LevelManager::UILevelIndex();
+        failed.outcome = "error";
+        failed.error = loader->LoadError();
+        if (onFinished_) onFinished_(failed);
+        levelActive_ = false;
+        awaitingLoad_ = true;
+        sawLoad_ = false;
+        loader->GoOnAfterLoadError();
+        return;
+    }
     EnterLevelIfNew();
     if (!levelActive_) {
         Release();

@@ -19,7 +19,8 @@ struct LevelResult {
     int buildIndex = -1;
     int level = 0;
     int playerLevel = 0;
-    std::string outcome;  // "success", "fail" or "timeout"
+    std::string outcome;  // "success", "fail", "timeout" or "error" (the level could not be loaded)
+    std::string error;    // for "error": the message, naming the file and the field
     double seconds = 0;   // game seconds from the first tap
     int enemiesSunk = 0;
     int enemies = 0;

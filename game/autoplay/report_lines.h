@@ -9,7 +9,7 @@
 namespace GameCore::Autoplay {
 
 struct RunSummary {
-    int levels = 0, successes = 0, fails = 0, timeouts = 0;
+    int levels = 0, successes = 0, fails = 0, timeouts = 0, errors = 0;
     long long frames = 0;
     double wallSeconds = 0;
 
@@ -18,9 +18,12 @@ struct RunSummary {
         successes += r.outcome == "success";
         fails += r.outcome == "fail";
         timeouts += r.outcome == "timeout";
+        errors += r.outcome == "error";
     }
 };
 
+/// `s` as the inside of a JSON string (quotes, backslashes and control characters escaped).
+std::string JsonEscape(const std::string& s);
 /// {"event":"level_end",...}, without a line end.
 std::string LevelEndLine(const LevelResult& r);
 /// {"event":"summary",...}, without a line end.

@@ -1,4 +1,5 @@
 #include "game/progression/level_data.h"
+#include "engine/core/placement.h"
 
 #include "game/combat/damageable_data.h"
 #include "game/combat/ship_combat_data.h"

@@ -1,4 +1,5 @@
 #include "game/progression/level_requirement.h"
+#include "engine/core/placement.h"
 
 #include "engine/math/mathf.h"
 

@@ -9,6 +9,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/scene_object.h"
 #include "engine/engine_types.h"
+#include "engine/navigation/nav_bake_store.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_surface.h"
 #include "engine/navigation/navigation_baker.h"
@@ -259,6 +260,28 @@ void CheckBuildList(const kv::BuildList& list, const std::filesystem::path& asse
     }
 }
 
+// A level loads its navigation from the file beside it; one that no longer fits the scene is baked at every
+// load, slowly, so it counts as a problem until korvessa-navbake is run.
+void CheckStoredNavigation(const std::string& path, const std::vector<kv::SceneObject*>& roots,
+                           const std::filesystem::path& assets, std::vector<LevelProblem>& out) {
+    const std::string navFile = kv::NavBakeStore::FileFor(path).generic_string();
+    std::vector<kv::StoredNavMesh> stored;
+    try {
+        stored = kv::NavBakeStore::Read(assets / navFile);
+    } catch (const std::exception& e) {
+        out.push_back({navFile, "", "", std::string(e.what()) + ": run korvessa-navbake"});
+        return;
+    }
+    for (const kv::NavBakeState& state : kv::NavBakeStore::Compare(roots, stored)) {
+        if (state.kind == kv::NavBakeState::Fresh) continue;
+        out.push_back({path, state.surface, "NavSurface",
+                       (state.kind == kv::NavBakeState::Stale ? "the stored navigation mesh in " + navFile +
+                                                                    " was baked from an older scene"
+                                                              : "has no stored navigation mesh in " + navFile) +
+                           ": run korvessa-navbake"});
+    }
+}
+
 }  // namespace
 
 std::string LevelProblem::Text() const { return kv::AssetError::Compose(file, object, field, what); }
@@ -310,9 +333,10 @@ std::vector<LevelProblem> CheckLevels(const std::filesystem::path& assets, const
             out.push_back({path, "", "", e.what()});
             continue;
         }
-        if (i == 0 || IsTransition(path)) continue;
         std::vector<kv::SceneObject*> roots;
         for (auto& r : built) roots.push_back(r.get());
+        CheckStoredNavigation(path, roots, assets, out);
+        if (i == 0 || IsTransition(path)) continue;
         SceneCheck(path, std::move(roots), out).Run();
     }
     return out;

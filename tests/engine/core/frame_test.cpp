@@ -124,6 +124,34 @@ TEST(Frame, ComponentEnabledInAPhysicsStepStartsBeforeTheUpdates) {
                                 "sleeper.OnUpdate", "waker.OnUpdate", "sleeper.OnLateUpdate", "waker.OnLateUpdate"}));
 }
 
+// Services that write their moments into one list; their priorities differ from the order they are made.
+template <int Priority, char Name>
+struct Writer : Subsystem {
+    static constexpr int FramePriority = Priority;
+    static inline std::string* out = nullptr;
+    explicit Writer(Runtime&) {}
+    void BeginFrame() override { *out += std::string("B") + Name; }
+    void AfterUpdate(double, double) override { *out += std::string("U") + Name; }
+    void Render() override { *out += std::string("R") + Name; }
+    void EndOfFrame() override { *out += std::string("E") + Name; }
+};
+using LateWriter = Writer<10, 'l'>;
+using PlainWriter = Writer<0, 'p'>;
+using OtherPlainWriter = Writer<0, 'q'>;
+using EarlyWriter = Writer<-10, 'e'>;
+
+TEST(Frame, ServicesRunInEachMomentByPriorityThenInTheOrderMade) {
+    std::string out;
+    LateWriter::out = PlainWriter::out = OtherPlainWriter::out = EarlyWriter::out = &out;
+    TestWorld w;
+    w.runtime.GetService<LateWriter>();
+    w.runtime.GetService<PlainWriter>();
+    w.runtime.GetService<EarlyWriter>();
+    w.runtime.GetService<OtherPlainWriter>();
+    w.Step();
+    EXPECT_EQ(out, "BeBpBqBlUeUpUqUlReRpRqRlEeEpEqEl");
+}
+
 TEST(Refs, EmptyOnceTheTargetIsDestroyed) {
     TestWorld w;
     SceneObject& o = w.Create("Target");

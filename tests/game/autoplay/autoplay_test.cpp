@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/math/random.h"
 #include "engine/services/persistent_data.h"
 #include "engine/services/publishing.h"
 #include "game/autoplay/bot.h"
 #include "game/game_flow/game_manager.h"
 #include "game/game_flow/level_transition.h"
+#include "game/level_system/level_loader.h"
 #include "game/level_system/level_manager.h"
+#include "engine/ui/ui_text.h"
 #include "game/save_system/save_manager.h"
 #include "support/temp_assets.h"
 
@@ -56,6 +60,11 @@ TEST(Autoplay, TheBotWinsTheTutorialsAndTheFirstTwoLevels) {
         EXPECT_EQ(results[i].outcome, "success");
         EXPECT_EQ(results[i].enemiesSunk, results[i].enemies);
         EXPECT_GT(results[i].enemies, 0);
+        // The fights are seen: the ship fired at stands on the 540 x 960 screen nearly all the time.
+        EXPECT_GT(results[i].firingSeconds, 0);
+        EXPECT_GE(results[i].firingOnScreenSeconds, 0.9 * results[i].firingSeconds);
+        EXPECT_GT(results[i].healthLeft, 0);
+        EXPECT_LE(results[i].healthLeft, 1);
     }
     // More enemies as the levels go on.
     EXPECT_LT(results[0].enemies, results[2].enemies);
@@ -65,6 +74,63 @@ TEST(Autoplay, TheBotWinsTheTutorialsAndTheFirstTwoLevels) {
     auto record = QuenlowGames::SaveSystem::SaveManager::Data();
     EXPECT_EQ(record.uiLevelIndex, 5);
     EXPECT_EQ(notices->entries.size(), 4u);
+    ResetProcessState();
+    kv::PersistentData::SetFolder({});
+}
+
+// The project's own scenes with one level broken: the game shows the error panel, and its button goes on.
+TEST(Autoplay, ALevelThatCannotBeLoadedShowsTheErrorPanelAndTheBotReportsItAndGoesOn) {
+    kv::test::TempFolder data, assets;
+    std::filesystem::copy(GameSession::DefaultAssetsFolder(), assets.Path(), std::filesystem::copy_options::recursive);
+    assets.Write("scenes/Tutorial2.scene.json",
+                 R"({"objects": [{"name": "Sea", "components": [{"type": "FrameRateController", "fields": {"fps": 1}}]}]})");
+    kv::PersistentData::SetFolder(data.Path());
+    ResetProcessState();
+    kv::PublishingSdk::Instance().SetBackend(std::make_shared<kv::RecordingBackend>());
+    kv::LogCapture log(true);
+    kv::Random::Seed(1);
+    std::vector<LevelResult> results;
+    {
+        GameSessionOptions options;
+        options.assets = assets.Path();
+        options.dataFolder = data.Path();
+        options.threadedLoading = false;
+        GameSession session(options);
+        Bot bot(session);
+        bot.SetMaxSeconds(240);
+        bool panelSeen = false;
+        bot.OnLevelFinished([&](const LevelResult& r) {
+            results.push_back(r);
+            if (r.outcome != "error") return;
+            // What a player sees at that moment: the panel with the message, its button the one to press.
+            auto* loader = session.Runtime().FindFirst<QuenlowGames::LevelSystem::LevelLoader>();
+            ASSERT_NE(loader, nullptr);
+            kv::SceneObject* panel = loader->Owner().FindChild("ErrorPanel");
+            ASSERT_NE(panel, nullptr);
+            EXPECT_TRUE(panel->ActiveInHierarchy());
+            auto* text = panel->FindChild("Message")->GetComponent<kv::UiText>();
+            EXPECT_NE(text->Text().find("scenes/Tutorial2.scene.json"), std::string::npos) << text->Text();
+            EXPECT_NE(text->Text().find("'fps'"), std::string::npos) << text->Text();
+            panelSeen = true;
+        });
+        session.Start();
+        for (int frame = 0; frame < 60 * 60 * 4 && results.size() < 3; ++frame) {
+            bot.BeforeFrame(1.0 / 60.0);
+            session.Frame(1.0 / 60.0);
+        }
+        EXPECT_TRUE(panelSeen);
+        auto* loader = session.Runtime().FindFirst<QuenlowGames::LevelSystem::LevelLoader>();
+        ASSERT_NE(loader, nullptr);
+        EXPECT_FALSE(loader->Owner().FindChild("ErrorPanel")->ActiveInHierarchy()) << "the button hid the panel";
+    }
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].outcome, "success");
+    EXPECT_EQ(results[1].scene, "scenes/Tutorial2.scene.json");
+    EXPECT_EQ(results[1].level, 2);
+    EXPECT_EQ(results[1].outcome, "error");
+    EXPECT_NE(results[1].error.find("field 'fps'"), std::string::npos) << results[1].error;
+    EXPECT_EQ(results[2].level, 3) << "the button went on to the next level of the sequence";
+    EXPECT_EQ(results[2].outcome, "success");
     ResetProcessState();
     kv::PersistentData::SetFolder({});
 }

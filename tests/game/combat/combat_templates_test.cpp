@@ -64,8 +64,9 @@ TEST_F(CombatTemplates, ThePlayerShipMatchesTheSaveDefaults) {
     EXPECT_EQ(combat->FireRate(), saved["playerFireRate"].get<float>());
     EXPECT_EQ(combat->CritChance(), saved["playerCritChance"].get<float>());
     EXPECT_EQ(health->DamageableData()->MaxHealth(), saved["playerHealth"].get<int>());
-    EXPECT_GE(combat->Range(), 10.0f);
-    EXPECT_LE(combat->Range(), 14.0f);
+    // Short enough that a target at range stays within the sides of the portrait view (docs/decisions.md).
+    EXPECT_GE(combat->Range(), 8.0f);
+    EXPECT_LE(combat->Range(), 11.0f);
     EXPECT_GT(combat->CritMultiplier(), 1.0f);
 
     EXPECT_TRUE(controller->CombatController().UseLayers());

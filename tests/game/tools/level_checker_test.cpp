@@ -68,6 +68,8 @@ TEST(LevelChecker, FindsEveryProblemOfABrokenFolderAndNamesWhere) {
         {"scenes/Empty.scene.json", "", "", "0 player ships"},
         {"scenes/Empty.scene.json", "", "", "no SeaBound"},
         {"scenes/Broken.scene.json", "Sea", "size", "expected"},
+        {"scenes/Level.scene.json", "Sea", "NavSurface", "no stored navigation mesh in scenes/Level.nav: run korvessa-navbake"},
+        {"scenes/Empty.scene.json", "Sea", "NavSurface", "no stored navigation mesh"},
     };
     std::string all;
     for (const auto& p : problems) all += p.Text() + "\n";

@@ -1,0 +1,31 @@
+#include "game/economy/hp_upgrade_button.h"
+
+#include "engine/core/field_error.h"
+#include "game/save_system/save_manager.h"
+
+namespace GameCore::UI::Upgrades {
+
+using QuenlowGames::SaveSystem::SaveManager;
+
+void HpUpgradeButton::Describe(kv::Schema<HpUpgradeButton>& s) {
+    UIPurchasable::Describe(s);
+    s.Field("upgradeAmount", &HpUpgradeButton::upgradeAmount);
+    s.Field("playerDamageableData", &HpUpgradeButton::playerDamageableData);
+}
+
+void HpUpgradeButton::Validate() const { kv::RequireNotNegative("upgradeAmount", upgradeAmount); }
+
+void HpUpgradeButton::Buy() {
+    ::DamageableData& data = RequiredRef(playerDamageableData, "playerDamageableData");
+    data.SetMaxHealth(data.MaxHealth() + upgradeAmount);
+}
+
+void HpUpgradeButton::Save() {
+    SaveManager::Data().playerHealth = RequiredRef(playerDamageableData, "playerDamageableData").MaxHealth();
+}
+
+void HpUpgradeButton::Load() {
+    RequiredRef(playerDamageableData, "playerDamageableData").SetMaxHealth(SaveManager::Data().playerHealth);
+}
+
+}  // namespace GameCore::UI::Upgrades

@@ -1,0 +1,24 @@
+#pragma once
+// AudioRandomizer: a new random pitch for the sound on its object each time the object is switched on.
+// It must come before the AudioSource on the object, so the pitch is set before a play-on-enable sound.
+
+#include "engine/core/component.h"
+#include "engine/math/vec2.h"
+#include "engine/services/audio_source.h"
+
+namespace GameCore {
+
+class AudioRandomizer : public kv::Component {
+    KV_COMPONENT(AudioRandomizer)
+public:
+    static void Describe(kv::Schema<AudioRandomizer>& s) { s.Field("randomVector", &AudioRandomizer::randomVector); }
+
+    void OnCreate() override;
+    void OnEnable() override;
+
+private:
+    kv::Vec2 randomVector{1, 1};
+    kv::Ref<kv::AudioSource> audioSource;
+};
+
+}  // namespace GameCore

@@ -1,0 +1,32 @@
+#pragma once
+// DamageFloatingText: the damage of every cannon-ball hit, floated above the point of impact. Hits on
+// enemies stronger than the player's base damage show in the critical colour.
+
+#include "engine/core/component.h"
+#include "engine/math/rgba.h"
+#include "game/combat/ship_combat_data.h"
+#include "game/libraries/events/game_event_shot_arg.h"
+#include "game/libraries/floating_text/floating_text_manager.h"
+
+class DamageFloatingText : public kv::Component {
+    KV_COMPONENT(DamageFloatingText)
+public:
+    static void Describe(kv::Schema<DamageFloatingText>& s);
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// The colour a hit is shown in: critColor only for enemy hits above the base damage.
+    kv::Rgba ColorFor(const OnShotEventArg& arg) const;
+
+private:
+    void OnShot(OnShotEventArg arg);
+
+    kv::Ref<GameEventShotArg> onShotEvent;
+    kv::Rgba defaultColor = kv::Rgba::White();
+    kv::Rgba critColor = kv::Rgba::White();
+    kv::Ref<ShipCombatData> playerCombatData;
+    float height = 0;
+    kv::Ref<FloatingText::FloatingTextManager> _floatingTextManager;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// EnemyIndicatorController: a marker at the screen edge for every enemy outside the view. The enemies are
+// those of the scene at creation; a sunk enemy's marker goes with it.
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/vec2.h"
+#include "engine/render/camera.h"
+#include "engine/ui/ui_rect.h"
+#include "game/ai/enemy_health.h"
+
+class EnemyIndicatorController : public kv::Component {
+    KV_COMPONENT(EnemyIndicatorController)
+public:
+    static void Describe(kv::Schema<EnemyIndicatorController>& s) {
+        s.Field("indicatorTemplate", &EnemyIndicatorController::indicatorTemplate);
+    }
+
+    /// Pixels kept between an off-screen marker and the screen edge it is pushed against.
+    static constexpr float kMargin = 50;
+    /// Where the marker of an enemy seen at screen point `p` goes: `p` itself (on screen, bounds
+    /// included) or clamped to `kMargin` from the edges it lies beyond.
+    static kv::Vec2 MarkerPosition(kv::Vec2 p, kv::Vec2 screen, bool& onScreen);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+
+    size_t TrackedCount() const { return enemies.size(); }
+    kv::UiRect* Marker(size_t i) const { return i < indicators.size() ? indicators[i].Get() : nullptr; }
+
+private:
+    kv::Ref<kv::UiRect> indicatorTemplate;
+    std::vector<kv::Ref<EnemyHealth>> enemies;
+    std::vector<kv::Ref<kv::UiRect>> indicators;
+    kv::Ref<kv::Camera> mainCamera;
+};

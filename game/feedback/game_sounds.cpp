@@ -1,0 +1,53 @@
+#include "game/feedback/game_sounds.h"
+#include "engine/core/placement.h"
+
+#include "engine/services/audio.h"
+#include "engine/services/sound_synth.h"
+
+namespace GameCore {
+
+using kv::SoundSynth;
+using kv::Wave;
+
+void GameSounds::Install() {
+    // A gun: a sharp crack of bright noise over a low thump that falls in pitch.
+    kv::Audio::AddClip(SoundSynth(0.45f)
+                           .Noise(3500, 1.0f, 0.002f, 0.035f)
+                           .Noise(700, 1.4f, 0.004f, 0.12f, 0, 7)
+                           .Tone(Wave::Sine, 110, 42, 0.9f, 0.003f, 0.12f)
+                           .Build("cannon_shot", 0.8f));
+    // A ball into the sea: a hiss that opens and closes, with a low plop at its start.
+    kv::Audio::AddClip(SoundSynth(0.6f)
+                           .Noise(2400, 1.0f, 0.02f, 0.16f, 0, 3)
+                           .Tone(Wave::Sine, 240, 90, 0.5f, 0.002f, 0.05f)
+                           .Build("splash", 0.55f));
+    // Timber struck: a short knock with a hollow ring.
+    kv::Audio::AddClip(SoundSynth(0.3f)
+                           .Noise(1800, 1.0f, 0.001f, 0.03f, 0, 11)
+                           .Tone(Wave::Triangle, 190, 150, 0.8f, 0.001f, 0.07f)
+                           .Build("hit", 0.75f));
+    // A ship blowing up: a long dark roar.
+    kv::Audio::AddClip(SoundSynth(1.4f)
+                           .Noise(400, 1.6f, 0.01f, 0.45f, 0, 5)
+                           .Noise(2000, 0.6f, 0.002f, 0.08f, 0, 9)
+                           .Tone(Wave::Sine, 70, 30, 1.0f, 0.01f, 0.35f)
+                           .Build("explosion", 0.95f));
+    // Experience taken: two bright rising blips.
+    kv::Audio::AddClip(SoundSynth(0.25f)
+                           .Tone(Wave::Sine, 880, 1175, 0.7f, 0.004f, 0.05f)
+                           .Tone(Wave::Sine, 1320, 1760, 0.6f, 0.004f, 0.07f, 0.07f)
+                           .Build("pickup", 0.5f));
+    // A level gained: a quick major arpeggio.
+    kv::Audio::AddClip(SoundSynth(0.9f)
+                           .Tone(Wave::Triangle, 523, 523, 0.7f, 0.005f, 0.18f)
+                           .Tone(Wave::Triangle, 659, 659, 0.7f, 0.005f, 0.18f, 0.09f)
+                           .Tone(Wave::Triangle, 784, 784, 0.7f, 0.005f, 0.2f, 0.18f)
+                           .Tone(Wave::Triangle, 1047, 1047, 0.8f, 0.005f, 0.3f, 0.27f)
+                           .Build("level_up", 0.6f));
+    // A button: a soft short tick.
+    kv::Audio::AddClip(SoundSynth(0.08f)
+                           .Tone(Wave::Sine, 1400, 900, 0.8f, 0.001f, 0.02f)
+                           .Build("click", 0.5f));
+}
+
+}  // namespace GameCore

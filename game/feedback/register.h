@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the feedback components and the floating-text library.
+void RegisterFeedbackTypes();

@@ -1,0 +1,14 @@
+#include "game/libraries/floating_text/floating_text_helper.h"
+#include "engine/core/placement.h"
+
+#include "engine/tween/tween_service.h"
+
+namespace FloatingText {
+
+kv::Tween FloatingTextHelper::AnimateColor(kv::UiText& target, kv::Rgba endValue, float duration) {
+    kv::UiText* label = &target;
+    return kv::Tweens::To([label] { return label->color; }, [label](kv::Rgba c) { label->color = c; }, endValue,
+                          duration, label);
+}
+
+}  // namespace FloatingText

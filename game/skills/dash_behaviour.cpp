@@ -1,0 +1,43 @@
+#include "game/skills/dash_behaviour.h"
+
+#include "engine/core/time.h"
+#include "engine/math/mathf.h"
+#include "engine/physics/physics.h"
+
+void DashBehaviour::Describe(kv::Schema<DashBehaviour>& s) {
+    SkillBehaviour::Describe(s);
+    s.Field("distance", &DashBehaviour::distance);
+    s.Field("speed", &DashBehaviour::speed);
+    s.Field("collisionLayer", &DashBehaviour::collisionLayer);
+    s.Field("dashCurve", &DashBehaviour::dashCurve);
+}
+
+void DashBehaviour::Init() {
+    useAmount = 0;
+    userPlacement = &RequireUser().Owner();
+}
+
+void DashBehaviour::UseSkill() {
+    SkillUser& owner = RequireUser();
+    if (!userPlacement) userPlacement = &owner.Owner();
+    // The heading is fixed now; later steering does not bend the dash.
+    const kv::Vec3 offset = userPlacement->Place().Forward() * distance;
+    owner.StartRoutine(Dash(this, userPlacement, offset));
+}
+
+kv::Routine DashBehaviour::Dash(kv::Ref<DashBehaviour> self, kv::Ref<kv::SceneObject> ship, kv::Vec3 offset) {
+    float lerpTime = 0;
+    const float localSpeed = self->speed;  // a running dash keeps the speed it started with
+    for (bool first = true;; first = false) {
+        if (!first && lerpTime >= 1) co_return;
+        if (!self || !ship) co_return;
+        kv::Placement& p = ship->Place();
+        const kv::Vec3 position = p.Position();
+        // The probe follows the ship's heading of this step, which may have turned since the use.
+        if (kv::Physics::Raycast(position, p.Forward(), kProbeLength, self->collisionLayer)) co_return;
+        lerpTime += static_cast<float>(kv::Time::FixedDeltaTime()) * localSpeed;
+        const float t = kv::Mathf::Clamp01(self->dashCurve.Evaluate(lerpTime));
+        p.SetPosition(position + offset * t);
+        co_await kv::WaitPhysicsStep{};
+    }
+}

@@ -1,0 +1,52 @@
+#include "game/skills/missile_behaviour.h"
+
+#include <span>
+#include <stdexcept>
+
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/tween/tween_service.h"
+#include "game/combat/i_damageable.h"
+#include "game/skills/missile_projectile.h"
+
+void MissileBehaviour::Describe(kv::Schema<MissileBehaviour>& s) {
+    SkillBehaviour::Describe(s);
+    s.Field("missileTemplate", &MissileBehaviour::missileTemplate);
+    s.Field("targetLayer", &MissileBehaviour::targetLayer);
+}
+
+void MissileBehaviour::UseSkill() {
+    SkillUser& owner = RequireUser();
+    if (!missileTemplate) throw std::logic_error("skill " + Path() + ": no missile template");
+    const kv::Vec3 from = owner.Place().Position();
+    kv::SceneObject* target = ScanTargets(from);
+    if (!target) return;
+    MissileProjectile& missile = kv::Spawn(*missileTemplate, nullptr, true);
+    kv::Placement& p = missile.Place();
+    p.SetPosition(from);
+    p.SetLocalScale(kv::Vec3::Zero());
+    kv::Tweens::Scale(p, 1.0f, 0.5f).SetLink(missile.Owner());
+    missile.Init(*target);
+}
+
+kv::SceneObject* MissileBehaviour::ScanTargets(kv::Vec3 scanPosition) {
+    hitTargets.fill(nullptr);
+    const int hits = kv::Physics::OverlapSphere(scanPosition, kScanRadius, std::span<kv::Collider*>(hitTargets),
+                                                targetLayer);
+    if (hits < 1) return nullptr;
+    float bestDistance = kScanRadius;
+    kv::SceneObject* best = nullptr;
+    for (kv::Collider* c : hitTargets) {
+        if (!c) continue;
+        kv::SceneObject& o = c->Owner();
+        auto* damageable = o.GetComponent<IDamageable>();
+        if (!damageable || damageable->IsDead()) continue;
+        const float d = kv::Vec3::Distance(scanPosition, o.Place().Position());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &o;
+        }
+    }
+    return best;
+}

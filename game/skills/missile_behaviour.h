@@ -1,0 +1,39 @@
+#pragma once
+// MissileBehaviour: launches one homing missile at the nearest living damageable within 100 units of
+// the ship; with none in reach the use is spent and nothing flies.
+
+#include <array>
+
+#include "engine/core/scene_object.h"
+#include "engine/math/layer_bits.h"
+#include "engine/math/vec3.h"
+#include "game/skills/skill_behaviour.h"
+#include "game/skills/skill_user.h"
+
+namespace kv {
+class Collider;
+}
+class MissileProjectile;
+
+class MissileBehaviour : public SkillBehaviour {
+    KV_DATA_ASSET(MissileBehaviour)
+public:
+    static constexpr const char* MenuPath = "Korvessa/Combat/Skills/Missile";
+    static constexpr float kScanRadius = 100;
+    static void Describe(kv::Schema<MissileBehaviour>& s);
+
+    SkillUser* User() const override { return user.Get(); }
+    void SetUser(SkillUser* value) override { user = value; }
+    /// Throws std::logic_error when no missile template is set.
+    void UseSkill() override;
+
+    /// The object of the nearest living damageable among the first 20 colliders of targetLayer within
+    /// 100 units (strictly nearer than 100; ties keep the earlier collider), or null.
+    kv::SceneObject* ScanTargets(kv::Vec3 scanPosition);
+
+private:
+    kv::Ref<MissileProjectile> missileTemplate;
+    kv::LayerBits targetLayer;
+    std::array<kv::Collider*, 20> hitTargets{};
+    kv::Ref<SkillUser> user;
+};
