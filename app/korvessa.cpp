@@ -220,6 +220,16 @@ struct App {
             session->Start();
             runtime = &session->Runtime();
         }
+        // A hidden page may be ended without another frame: save now.
+        if (session) {
+            kv::OnPageHidden([] {
+                try {
+                    QuenlowGames::SaveSystem::SaveManager::SaveLocal();
+                } catch (const std::exception& e) {
+                    kv::Log::Error(std::string("korvessa: saving as the page was hidden: ") + e.what());
+                }
+            });
+        }
         input = &runtime->GetService<kv::InputSystem>();
         firstScene = session ? session->CurrentScenePath() : std::string();
         last = loopStart = periodStart = Clock::now();
@@ -320,6 +330,7 @@ struct App {
     }
 
     void Stop() {
+        kv::OnPageHidden(nullptr);
         runSeconds = Seconds(Clock::now() - loopStart);
         driver->Detach(*runtime);
         bot.reset();

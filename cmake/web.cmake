@@ -47,6 +47,10 @@ target_link_options(PkgConfig::EPOXY INTERFACE
 add_library(SDL2::SDL2 INTERFACE IMPORTED)
 target_include_directories(SDL2::SDL2 SYSTEM INTERFACE ${KORVESSA_WEB_SDL2_PREFIX}/include)
 target_link_libraries(SDL2::SDL2 INTERFACE ${KORVESSA_WEB_SDL2_PREFIX}/lib/libSDL2.a)
+# SDL's audio calls page-side helpers of the toolchain that are linked in only when asked for (listed in a
+# file: their names begin with '$', which no build tool passes through unharmed).
+target_link_options(SDL2::SDL2 INTERFACE
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/engine/platform/web/sdl_page_functions.json")
 
 # Bullet's collision library and its maths, each as the one-file build its source tree has.
 add_library(korvessa_web_bullet STATIC

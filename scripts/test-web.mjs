@@ -7,7 +7,9 @@
 //   2. The browser is closed and started again on the same profile: the page must resume at that level.
 //      The bot plays it while the page prints its frames per second; a screenshot is taken and must not
 //      be blank.
-//   3. Without the bot, a touch on the start menu must reach the game (at the right spot) and start it.
+//   3. Without the bot, in a browser that starts sound only after a gesture, as phones do: a touch on the
+//      start menu must reach the game (at the right spot), start it, and start the sound; then, put
+//      behind another tab, the page must store its save at once.
 //
 // usage: test-web.mjs --url http://127.0.0.1:PORT/ --out DIR [--chromium PATH] [--keep-profile]
 
@@ -37,8 +39,8 @@ const log = (...x) => console.log('test-web:', ...x);
 
 // One browser process, spoken to through --remote-debugging-pipe (fd 3 in, fd 4 out, NUL-separated JSON).
 class Browser {
-  constructor(chromium, profile, logFile) {
-    const args = [
+  constructor(chromium, profile, logFile, extra = []) {
+    const args = [...extra,
       '--headless=new', '--no-sandbox', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
       '--enable-unsafe-swiftshader', '--use-angle=swiftshader', `--window-size=${WIDTH},${HEIGHT}`,
       '--no-first-run', '--no-default-browser-check', '--disable-extensions', '--disable-background-networking',
@@ -130,7 +132,7 @@ class Page {
   async go(url) { await this.send('Page.navigate', { url }); }
 
   async evaluate(expression) {
-    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true });
+    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
     return r.result ? r.result.value : undefined;
   }
 
@@ -289,11 +291,20 @@ async function main() {
 
   // 3. A finger: the level waits on its start menu until the first touch.
   log('run 3: a touch starts the level');
-  browser = new Browser(o.chromium, profile, chromeLog);
+  browser = new Browser(o.chromium, profile, chromeLog, ['--autoplay-policy=user-gesture-required']);
   page = await Page.open(browser, path.join(o.out, 'console-3.txt'));
   await page.go(`${base}?trace-input&seed=3`);
   await page.waitFor('the start menu (game time stopped)', 60,
     (ev) => ev.find((e) => e.event === 'fps' && e.scene === resumeAt && e.timeScale === 0));
+  const soundState = () => page.evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
+  let before = await soundState();
+  if (before === 'running') {
+    // This browser let the page start its sound by itself; stop it, as a phone would have kept it.
+    await page.evaluate('Module.SDL2.audioContext.suspend()');
+    before = `${before}, suspended by the test`;
+  } else if (before !== 'suspended') {
+    throw new Error(`no sound device in the page (${before})`);
+  }
   const tx = 200, ty = 700;
   await page.touch('touchStart', tx, ty);
   await sleep(300);
@@ -310,7 +321,24 @@ async function main() {
   const fromTouch = page.events.indexOf(up);
   await page.waitFor('game time running after the touch', 20,
     (ev) => ev.slice(fromTouch).find((e) => e.event === 'fps' && e.timeScale > 0));
-  log(`  pressed at (${down.x}, ${down.y}), released at (${up.x}, ${up.y}); the level started`);
+  for (const deadline = Date.now() + 10000; (await soundState()) !== 'running';) {
+    if (Date.now() > deadline) throw new Error(`the sound did not start on the touch: ${await soundState()}`);
+    await sleep(200);
+  }
+  log(`  pressed at (${down.x}, ${down.y}), released at (${up.x}, ${up.y}); the level started, and the sound (${before} before)`);
+
+  // Another tab in front hides the page, which a phone may then end without another frame: the game
+  // must save and store at once.
+  const storesBefore = await page.evaluate('korvessaStorage.stores');
+  const other = await browser.send('Target.createTarget', { url: 'about:blank' });
+  await browser.send('Target.activateTarget', { targetId: other.targetId });
+  for (const deadline = Date.now() + 10000; ;) {
+    const [visibility, stores] = [await page.evaluate('document.visibilityState'), await page.evaluate('korvessaStorage.stores')];
+    if (visibility === 'hidden' && stores > storesBefore) break;
+    if (Date.now() > deadline) throw new Error(`hiding the page stored no save (${visibility}, ${storesBefore} -> ${stores} stores)`);
+    await sleep(200);
+  }
+  log('  hidden behind another tab, the page stored its save');
   await browser.close();
 
   log(`passed in ${((Date.now() - started) / 1000).toFixed(0)} s`);

@@ -32,6 +32,30 @@ void RunMainLoop(std::function<bool()> frame, std::function<void()> stopped) {
 }
 
 bool MainLoopReturnsEarly() { return true; }
+
+namespace {
+std::function<void()>& PageHidden() {
+    static std::function<void()> hidden;
+    return hidden;
+}
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void korvessa_page_hidden() {
+    if (PageHidden()) PageHidden()();
+}
+
+void OnPageHidden(std::function<void()> hidden) {
+    static bool listening = false;
+    PageHidden() = std::move(hidden);
+    if (listening) return;
+    listening = true;
+    EM_ASM({
+        document.addEventListener("visibilitychange", function() {
+            if (document.visibilityState === "hidden") Module["_korvessa_page_hidden"]();
+        });
+        window.addEventListener("pagehide", function() { Module["_korvessa_page_hidden"](); });
+    });
+}
 #else
 void RunMainLoop(std::function<bool()> frame, std::function<void()> stopped) {
     while (frame()) {
@@ -40,6 +64,8 @@ void RunMainLoop(std::function<bool()> frame, std::function<void()> stopped) {
 }
 
 bool MainLoopReturnsEarly() { return false; }
+
+void OnPageHidden(std::function<void()>) {}
 #endif
 
 }  // namespace kv

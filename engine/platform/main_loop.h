@@ -14,4 +14,9 @@ void RunMainLoop(std::function<bool()> frame, std::function<void()> stopped);
 /// True where RunMainLoop returns before the frames run (a browser page).
 bool MainLoopReturnsEarly();
 
+/// `hidden` runs at once whenever a browser page is put out of sight or closed: frames stop there before
+/// the window's events could report it, and a phone may end a hidden page without warning. Never called
+/// on the desktop (the event pump reports focus and minimising). Null stops it.
+void OnPageHidden(std::function<void()> hidden);
+
 }  // namespace kv

@@ -68,3 +68,16 @@ Module['korvessaStore'] = function () {
 Module['korvessaStored'] = function () {
   return !korvessaStorage.busy && !korvessaStorage.again;
 };
+
+// Browsers let a page start its sound only from a gesture, and phones differ in which one counts (some
+// only the end of a touch), so every kind of gesture resumes it, for as long as it is not running (a
+// phone call or another app may suspend it again).
+if (typeof document !== 'undefined') {
+  ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, function () {
+      var sdl = Module['SDL2'];
+      var context = sdl && sdl.audioContext;
+      if (context && context.state === 'suspended') context.resume();
+    }, true);
+  });
+}
