@@ -25,6 +25,12 @@ target_link_options(korvessa PRIVATE
   "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
   "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
 
+# Function names kept in the module, for the browser's profiler (WEB_PROFILING=1 make web).
+option(KORVESSA_WEB_PROFILING "Keep function names in korvessa.wasm" OFF)
+if(KORVESSA_WEB_PROFILING)
+  target_link_options(korvessa PRIVATE --profiling-funcs)
+endif()
+
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_target_properties(korvessa PROPERTIES
   SUFFIX ".js"
