@@ -2,7 +2,18 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps configure build test bench play clean web serve-web test-web
+# The sanitizer and fuzz builds use clang and folders of their own, and at most 4 cores.
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+CHECK_JOBS ?= 4
+FUZZ_SECONDS ?= 60
+SOAK_LEVELS ?= 50
+CLANG_CMAKE = cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14
+export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
+
+.PHONY: deps configure build test bench play clean deps-clang sanitize fuzz web serve-web test-web
 
 # The web build (its own packages: scripts/install-web-deps); serve-web takes WEB_HOST=0.0.0.0 to be
 # reachable from a phone on the same network.
@@ -36,5 +47,23 @@ serve-web: web
 test-web: web
 	scripts/test-web
 
+deps-clang:
+	scripts/install-deps --clang
+
+# The tests and tools with the address and undefined-behaviour sanitizers, then the bot through
+# SOAK_LEVELS levels; any report fails the run.
+sanitize: deps-clang
+	$(CLANG_CMAKE) -B $(SANITIZE_DIR) -DKORVESSA_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(CHECK_JOBS)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(CHECK_JOBS)
+	$(SANITIZE_DIR)/korvessa-autoplay --levels $(SOAK_LEVELS) --max-seconds 120 --seed 1 --quiet > $(SANITIZE_DIR)/soak.jsonl
+	@tail -n 1 $(SANITIZE_DIR)/soak.jsonl
+
+# Each fuzz target for FUZZ_SECONDS seconds; a crash, leak or timeout fails the run.
+fuzz: deps-clang
+	$(CLANG_CMAKE) -B $(FUZZ_DIR) -DKORVESSA_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(CHECK_JOBS) --target fuzz-targets
+	scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(CHECK_JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -8,9 +8,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,14 +23,15 @@
 #include "engine/platform/persistent_storage.h"
 #include "engine/platform/render_driver.h"
 #include "engine/platform/sdl_audio_device.h"
+#include "engine/platform/window.h"
 #include "engine/render/font_atlas.h"
-#include "engine/render/render_demo.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
 #include "engine/services/audio.h"
 #include "engine/services/haptics.h"
 #include "game/autoplay/bot.h"
 #include "game/autoplay/report_lines.h"
+#include "game/combat/damageable_data.h"
 #include "game/game_session.h"
 #include "game/save_system/save_manager.h"
 
@@ -46,7 +49,8 @@ struct Options {
     bool uncapped = false;
     bool stats = false;
     bool mute = false;
-    int msaa = 4;
+    int msaa = kv::WindowOptions::kAutoMsaa;
+    double benchRender = -1;  // seconds to measure, or no measuring
     bool autoplay = false;
     int autoplayLevels = 0;  // 0: no end
     double autoplayMaxSeconds = 180;
@@ -63,9 +67,11 @@ void Usage() {
                  "  --screenshot FILE         write the frame as a PNG and quit ...\n"
                  "  --screenshot-after SECS   ... after this many seconds (default 3)\n"
                  "  --quit-after SECS         quit after this many seconds\n"
-                 "  --demo                    a busy sea built in code instead of the game\n"
+                 "  --demo                    the busy sea of assets/bench/RenderBench.scene.json instead of the game\n"
+                 "  --bench-render SECS       draw that sea uncapped for SECS seconds after one of warm-up, print\n"
+                 "                            frames per second and milliseconds per frame, and quit\n"
                  "  --uncapped                no vsync and no frame limit (for measuring)\n"
-                 "  --msaa N                  samples per pixel, 0 for none (default 4)\n"
+                 "  --msaa N                  samples per pixel, 0 for none (default: 4, none on a software renderer)\n"
                  "  --stats                   print the frames per second every 5 s, and frame times, draw calls\n"
                  "                            and start-up time at exit\n"
                  "  --autoplay                the autoplay bot plays, printing a JSON line per finished level\n"
@@ -95,6 +101,11 @@ std::optional<Options> Parse(int argc, char** argv) {
         else if (a == "--stats") o.stats = true;
         else if (a == "--mute") o.mute = true;
         else if (a == "--msaa") o.msaa = std::stoi(value());
+        else if (a == "--bench-render") {
+            o.benchRender = std::stod(value());
+            if (!(o.benchRender > 0)) throw std::runtime_error("--bench-render wants a number of seconds above 0");
+            o.demo = o.uncapped = true;
+        }
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--trace-input") o.traceInput = true;
         else if (a == "--levels") o.autoplayLevels = std::stoi(value());
@@ -151,6 +162,33 @@ void Report(const FrameStats& s, double runSeconds, const kv::RenderDriver& driv
     (void)driver;
 }
 
+// The busy sea the demo and the render benchmark draw: a level-like scene of its own build list.
+constexpr const char* kBenchList = "bench/build_list.json";
+constexpr double kBenchWarmUp = 1.0;
+
+// Nobody sinks, so the fight (and what is drawn) holds steady however long it is measured.
+void MakeFleetUnsinkable(kv::AssetDatabase& assets) {
+    assets.Load<DamageableData>("data/combat/PlayerHealth.asset.json").SetMaxHealth(1'000'000'000);
+    for (int level = 1; level <= 5; ++level) {
+        const std::string path = "data/progression/enemy/EnemyHealthLevel" + std::to_string(level) + ".asset.json";
+        if (std::filesystem::exists(assets.Root() / path)) assets.Load<DamageableData>(path).SetMaxHealth(1'000'000'000);
+    }
+}
+
+void ReportBench(const std::vector<double>& work, double seconds, const FrameStats& s, const kv::RenderDriver& driver,
+                 int samples) {
+    if (work.empty()) return;
+    std::vector<double> w = work;
+    std::sort(w.begin(), w.end());
+    const auto n = static_cast<double>(w.size());
+    const kv::Vec2 size = driver.FrameSize();
+    std::printf("render bench: %.0fx%.0f, %s, MSAA %d: %zu frames in %.2f s: %.1f fps, %.2f ms per frame "
+                "(p50 %.2f, p95 %.2f); %.0f draw calls and %.0f triangles per frame\n",
+                size.x, size.y, const_cast<kv::RenderDriver&>(driver).Renderer().Description().c_str(), samples,
+                w.size(), seconds, n / seconds, seconds / n * 1e3, w[w.size() / 2] * 1e3, w[w.size() * 95 / 100] * 1e3,
+                static_cast<double>(s.drawCalls) / n, static_cast<double>(s.triangles) / n);
+}
+
 // Everything one run of the game holds. It lives on the heap: in a browser main returns before the first
 // frame, and the page's animation frames call Frame from then on.
 struct App {
@@ -160,8 +198,17 @@ struct App {
     std::shared_ptr<kv::GamepadHaptics> gamepads;
     // The game (or the demo): dropping it tears the runtime down, which runs every OnQuit and OnDisable
     // (the save is written) while the window still exists.
+    struct TempFolder {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("korvessa-demo-" + std::to_string(std::random_device{}()));
+        TempFolder() { std::filesystem::create_directories(path); }
+        ~TempFolder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    std::optional<TempFolder> demoData;
     std::unique_ptr<GameCore::GameSession> session;
-    std::unique_ptr<kv::Runtime> demo;
     std::unique_ptr<GameCore::Autoplay::Bot> bot;
     kv::Runtime* runtime = nullptr;
     kv::InputSystem* input = nullptr;
@@ -171,6 +218,11 @@ struct App {
     FrameStats stats;
     double runSeconds = 0;
     int exitCode = 0;
+
+    // --bench-render: the frames after the warm-up.
+    std::vector<double> benchWork;
+    FrameStats benchStats;
+    double benchSeconds = 0;
 
     // Frames per second, printed every few seconds with --stats.
     Clock::time_point periodStart;
@@ -201,27 +253,25 @@ struct App {
             else kv::Log::Warning("korvessa: no sound: " + audioError);
         }
 
+        GameCore::GameSessionOptions so;
+        if (!opt.assets.empty()) so.assets = opt.assets;
+        if (!opt.dataDir.empty()) so.dataFolder = opt.dataDir;
+        // Without threads (a browser), scenes are built on the main thread at the end of a frame.
+        so.threadedLoading = !kv::MainLoopReturnsEarly();
         if (opt.demo) {
             kv::Log::SetStderrLevel(kv::LogLevel::Warning);
-            demo = std::make_unique<kv::Runtime>();
-            demo->MakeCurrent();
-            driver->Attach(*demo);
-            kv::RenderDemo::Build(*demo);
-            runtime = demo.get();
-        } else {
-            GameCore::GameSessionOptions so;
-            if (!opt.assets.empty()) so.assets = opt.assets;
-            if (!opt.dataDir.empty()) so.dataFolder = opt.dataDir;
-            // Without threads (a browser), scenes are built on the main thread at the end of a frame.
-            so.threadedLoading = !kv::MainLoopReturnsEarly();
-            session = std::make_unique<GameCore::GameSession>(so);
-            driver->Attach(session->Runtime());
-            if (opt.autoplay) StartBot();
-            session->Start();
-            runtime = &session->Runtime();
+            so.buildList = kBenchList;
+            // The demo's save is its own: a player's progress is never touched.
+            if (opt.dataDir.empty()) so.dataFolder = demoData.emplace().path;
         }
+        session = std::make_unique<GameCore::GameSession>(so);
+        if (opt.demo) MakeFleetUnsinkable(session->Assets());
+        driver->Attach(session->Runtime());
+        if (opt.autoplay) StartBot();
+        session->Start();
+        runtime = &session->Runtime();
         // A hidden page may be ended without another frame: save now.
-        if (session) {
+        if (!opt.demo) {
             kv::OnPageHidden([] {
                 try {
                     QuenlowGames::SaveSystem::SaveManager::SaveLocal();
@@ -231,7 +281,12 @@ struct App {
             });
         }
         input = &runtime->GetService<kv::InputSystem>();
-        firstScene = session ? session->CurrentScenePath() : std::string();
+        firstScene = opt.demo ? std::string() : session->CurrentScenePath();
+        // The demo's start menu waits for a first touch, as a level's does: one tap starts the fight.
+        if (opt.demo) {
+            const kv::Vec2 size = driver->FrameSize();
+            input->FeedPointerDown({size.x * 0.5f, size.y * 0.5f});
+        }
         last = loopStart = periodStart = Clock::now();
     }
 
@@ -269,12 +324,13 @@ struct App {
         const kv::PumpResult events = driver->Pump(bot ? nullptr : input);
         if (events.quit || events.escape || quitSignal) return false;
         // A phone going to the background writes the save (the game may be killed there).
-        if (events.backgrounded && session) QuenlowGames::SaveSystem::SaveManager::SaveLocal();
+        if (events.backgrounded && !opt.demo) QuenlowGames::SaveSystem::SaveManager::SaveLocal();
 
         const double dt = Seconds(frameStart - last);
         last = frameStart;
         elapsed += dt;
         if (bot) bot->BeforeFrame(dt);
+        if (opt.demo && elapsed > 0 && elapsed == dt) input->FeedPointerUp({0, 0});
         runtime->Frame(dt);
 
         if (!opt.screenshot.empty() && elapsed >= opt.screenshotAfter) {
@@ -290,12 +346,19 @@ struct App {
         stats.work.push_back(work);
         ++summary.frames;
         if (stats.firstFrame < 0) stats.firstFrame = Seconds(Clock::now() - launch);
-        if (session && stats.interactive < 0 && session->CurrentScenePath() != firstScene) {
+        if (!opt.demo && stats.interactive < 0 && session->CurrentScenePath() != firstScene) {
             stats.interactive = Seconds(Clock::now() - launch);
         }
         if (bot) PrintSceneChange();
         if (opt.traceInput) PrintPointer();
         if (opt.stats) PrintFramesPerSecond(work, rs);
+        if (opt.benchRender > 0 && elapsed >= kBenchWarmUp) {
+            benchWork.push_back(work);
+            benchStats.drawCalls += rs.drawCalls;
+            benchStats.triangles += rs.triangles;
+            benchSeconds += dt;
+            if (benchSeconds >= opt.benchRender) return false;
+        }
         if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) return false;
         if (BotDone()) return false;
         driver->Pace(opt.uncapped ? 0 : kv::Time::TargetFrameRate());
@@ -317,7 +380,7 @@ struct App {
         periodWork += work;
         const double period = Seconds(Clock::now() - periodStart);
         if (period < 5.0) return;
-        const std::string scene = session ? "assets/" + session->CurrentScenePath() : std::string("demo");
+        const std::string scene = "assets/" + session->CurrentScenePath();
         std::printf("{\"event\":\"fps\",\"scene\":\"%s\",\"fps\":%.1f,\"frameMs\":%.2f,\"workMs\":%.2f,"
                     "\"drawCalls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,\"timeScale\":%.2f}\n",
                     scene.c_str(), periodFrames / period, period * 1e3 / periodFrames, periodWork * 1e3 / periodFrames,
@@ -333,9 +396,10 @@ struct App {
         kv::OnPageHidden(nullptr);
         runSeconds = Seconds(Clock::now() - loopStart);
         driver->Detach(*runtime);
+        if (opt.benchRender > 0) ReportBench(benchWork, benchSeconds, benchStats, *driver, driver->GetWindow().Samples());
         bot.reset();
         session.reset();
-        demo.reset();
+        demoData.reset();
         kv::Haptics::SetBackend(nullptr);
         kv::Audio::SetBackend(nullptr);
         if (opt.autoplay) {

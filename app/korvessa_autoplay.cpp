@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -25,6 +27,7 @@
 #include "game/autoplay/report_lines.h"
 #include "game/level_system/level_manager.h"
 #include "game/save_system/save_manager.h"
+#include "game/save_system/save_tool.h"
 #include "game/game_session.h"
 
 namespace {
@@ -39,6 +42,7 @@ struct Options {
     double fixedDt = 1.0 / 60.0;
     bool quiet = false;
     bool trace = false;
+    bool shop = true;
     bool render = false;
     std::filesystem::path screenshots;
     double screenshotEvery = 5;
@@ -46,13 +50,15 @@ struct Options {
     int seeds = 10;
     std::filesystem::path keepSaves;  // a copy of the save file as each new level begins
     int stopAtLevel = 0;              // end once this level number has begun, before playing it
+    int giveUpAfter = 0;              // end when the same level has been lost this many times in a row
 };
 
 const char* kUsage =
     "usage: korvessa-autoplay [--assets DIR] [--build-list FILE] [--data-dir DIR] [--levels N]\n"
     "                         [--max-seconds S] [--seed N] [--fixed-dt SECONDS] [--quiet] [--trace]\n"
+    "                         [--no-shop]\n"
     "                         [--render [--screenshots DIR] [--screenshot-every SECONDS]]\n"
-    "                         [--keep-saves DIR] [--stop-at-level N]\n"
+    "                         [--keep-saves DIR] [--stop-at-level N] [--give-up-after N]\n"
     "       korvessa-autoplay --report DIR [--seeds N] [--assets DIR] [--build-list FILE] [--max-seconds S]\n"
     "  --report plays every level after the tutorials N times (default 10), each from the record that the\n"
     "  bot's own play-through had on reaching it, and writes DIR/report.json and DIR/report.svg.\n";
@@ -111,8 +117,13 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             } else if (a == "--stop-at-level") {
                 if (!value(v)) return false;
                 o.stopAtLevel = std::stoi(v);
+            } else if (a == "--give-up-after") {
+                if (!value(v)) return false;
+                o.giveUpAfter = std::stoi(v);
             } else if (a == "--trace") {
                 o.trace = true;
+            } else if (a == "--no-shop") {
+                o.shop = false;
             } else if (a == "--quiet") {
                 o.quiet = true;
             } else if (a == "--help" || a == "-h") {
@@ -218,16 +229,40 @@ int RunReport(const Options& o, const std::string& self) {
     };
 
     std::fprintf(stderr, "korvessa-autoplay: the play-through that gives each level its starting record...\n");
-    int status = 0;
-    const auto calibration = RunChild(self, with({"--data-dir", (work / "through").string(), "--seed", "0", "--levels", "500",
-                                                  "--keep-saves", (work / "saves").string(), "--stop-at-level",
-                                                  std::to_string(tutorials + levels + 1)}),
-                                      status);
-    std::map<int, std::string> sceneOf;
-    for (const auto& line : calibration) {
-        if (line.value("event", "") == "level_start") sceneOf[line.value("level", 0)] = line.value("scene", "");
-    }
     const std::string saveName = fs::path(QuenlowGames::SaveSystem::SaveManager::SavePath()).filename().string();
+    int status = 0;
+    std::map<int, std::string> sceneOf;
+    std::set<int> givenUp;
+    const fs::path through = work / "through";
+    for (int round = 0; round <= tutorials + levels; ++round) {
+        const auto lines = RunChild(self, with({"--data-dir", through.string(), "--seed", "0", "--levels", "500",
+                                                "--keep-saves", (work / "saves").string(), "--stop-at-level",
+                                                std::to_string(tutorials + levels + 1), "--give-up-after", "4"}),
+                                    status);
+        int gaveUp = 0;
+        for (const auto& line : lines) {
+            if (line.value("event", "") == "level_start") sceneOf[line.value("level", 0)] = line.value("scene", "");
+            if (line.value("event", "") == "gave_up") gaveUp = line.value("level", 0);
+        }
+        if (gaveUp == 0) break;
+        // A level the bot cannot win in four tries: go on from the record it had on reaching it, one
+        // level further along, as the success button would have left it.
+        givenUp.insert(gaveUp);
+        const fs::path from = work / "saves" / ("level-" + std::to_string(gaveUp) + ".qnl");
+        std::ostringstream decoded, err;
+        if (QuenlowGames::SaveSystem::SaveTool::Decode(from.string(), decoded, err) != 0) break;
+        nlohmann::json record = nlohmann::json::parse(decoded.str());
+        const int before = gaveUp > tutorials ? levels : levels + tutorials;  // the list's length before the advance
+        const int position = record.value("currentLevelIndex", 0);
+        record["uiLevelIndex"] = gaveUp + 1;
+        record["currentLevelIndex"] = position < before - 1 ? position + 1 : 0;
+        {
+            std::ofstream out(work / "record.json");
+            out << record.dump();
+        }
+        if (QuenlowGames::SaveSystem::SaveTool::Encode((work / "record.json").string(), (through / saveName).string(), err) != 0) break;
+    }
+    for (int n : givenUp) std::fprintf(stderr, "korvessa-autoplay: the play-through lost level %d four times and went on without it\n", n);
 
     std::vector<GameCore::Autoplay::LevelSummary> summaries;
     for (int n = tutorials + 1; n <= tutorials + levels; ++n) {
@@ -332,8 +367,19 @@ int main(int argc, char** argv) {
         GameCore::Autoplay::Bot bot(session);
         bot.SetMaxSeconds(o.maxSeconds);
         bot.SetTrace(o.trace);
+        bot.SetShopping(o.shop);
+        bot.SetSeed(o.seed);
+        int lostLevel = -1, lostInARow = 0;
+        bool gaveUp = false;
         bot.OnLevelFinished([&](const GameCore::Autoplay::LevelResult& r) {
             summary.Count(r);
+            if (r.outcome == "success") {
+                lostInARow = 0;
+            } else {
+                lostInARow = r.level == lostLevel ? lostInARow + 1 : 1;
+                lostLevel = r.level;
+                if (o.giveUpAfter > 0 && lostInARow >= o.giveUpAfter) gaveUp = true;
+            }
             std::printf("%s\n", GameCore::Autoplay::LevelEndLine(r).c_str());
             std::fflush(stdout);
         });
@@ -352,7 +398,7 @@ int main(int argc, char** argv) {
         const double realLimit = (o.maxSeconds + 30.0) * (o.levels + 1);
         double real = 0, nextShot = o.screenshotEvery;
         int shots = 0, levelSeen = -1;
-        while (finished < o.levels && real < realLimit) {
+        while (finished < o.levels && real < realLimit && !gaveUp) {
             if (driver) driver->Pump(nullptr);
             bot.BeforeFrame(o.fixedDt);
             session.Frame(o.fixedDt);
@@ -386,7 +432,9 @@ int main(int argc, char** argv) {
             if (driver) driver->Present();
         }
         if (driver) driver->Detach(session.Runtime());
-        if (finished < o.levels && !(o.stopAtLevel > 0 && levelSeen >= o.stopAtLevel)) {
+        if (gaveUp) {
+            std::printf("{\"event\":\"gave_up\",\"level\":%d,\"lost\":%d}\n", lostLevel, lostInARow);
+        } else if (finished < o.levels && !(o.stopAtLevel > 0 && levelSeen >= o.stopAtLevel)) {
             std::cerr << "korvessa-autoplay: stopped after " << real << " s with " << finished << " of " << o.levels
                       << " levels finished\n";
             status = 1;

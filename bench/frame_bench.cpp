@@ -25,7 +25,7 @@ void FrameUpdates(benchmark::State& state) {
     for (int i = 0; i < n; ++i) runtime.CreateObject("Spinner").AddComponent<Spinner>();
     for (int i = 0; i < 3; ++i) runtime.Frame(1.0 / 60.0);  // starts, first passes
     AllocsPerFrame allocs(state);
-    for (auto _ : state) runtime.Frame(1.0 / 60.0);
+    for (auto _ : allocs) runtime.Frame(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(FrameUpdates)->Name("Frame/Updates")->Arg(1000)->Arg(10000);
@@ -41,7 +41,7 @@ void FrameRoutines(benchmark::State& state) {
     }
     for (int i = 0; i < 60; ++i) runtime.Frame(1.0 / 60.0);  // every frame size has been pooled
     AllocsPerFrame allocs(state);
-    for (auto _ : state) runtime.Frame(1.0 / 60.0);
+    for (auto _ : allocs) runtime.Frame(1.0 / 60.0);
 }
 BENCHMARK(FrameRoutines)->Name("Frame/Routines")->Arg(1000);
 

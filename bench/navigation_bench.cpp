@@ -39,6 +39,8 @@ void AddObstacles(SceneObject& parent, bool detached) {
     const Rock rocks[] = {{{-20, 0, 15}, 20, 0, {12, 3, 8}}, {{18, 0, -12}, -35, 0, {10, 3, 14}},
                           {{25, 0, 25}, 0, 1, {4, 0, 0}}, {{-25, 0, -25}, 0, 1, {3, 0, 0}},
                           {{0, 0, 0}, 60, 2, {2, 16, 0}}};
+    static const bool named = (GameCore::RegisterGameLayers(GameCore::GameSession::DefaultAssetsFolder()), true);
+    (void)named;
     const int obstacle = Layers::NameToLayer("Obstacle");
     for (const Rock& r : rocks) {
         SceneObject* o = nullptr;
@@ -124,6 +126,7 @@ struct AuthoredScene {
         Log::SetStderrLevel(LogLevel::Warning);
         RegisterEngineTypes();
         GameCore::RegisterGameTypes();
+        GameCore::RegisterGameLayers(GameCore::GameSession::DefaultAssetsFolder());
         owned = db.BuildScene("scenes/" + name + ".scene.json");
         for (const auto& r : owned) {
             roots.push_back(r.get());
@@ -204,7 +207,7 @@ void Crowd(benchmark::State& state, int ships) {
     }
     for (int i = 0; i < 120; ++i) sea.runtime.Frame(1.0 / 60.0);  // under way, every buffer grown
     AllocsPerFrame allocs(state);
-    for (auto _ : state) sea.runtime.Frame(1.0 / 60.0);
+    for (auto _ : allocs) sea.runtime.Frame(1.0 / 60.0);
 }
 [[maybe_unused]] const bool kCrowdsRegistered = [] {
     for (int ships : {20, 100}) {

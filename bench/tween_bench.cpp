@@ -34,7 +34,7 @@ void FrameRoutinesAndTweens(benchmark::State& state) {
     state.counters["tweens"] = static_cast<double>(runtime.GetService<TweenService>().ActiveCount());
     {
         AllocsPerFrame allocs(state);
-        for (auto _ : state) runtime.Frame(1.0 / 60.0);
+        for (auto _ : allocs) runtime.Frame(1.0 / 60.0);
     }
     state.SetItemsProcessed(state.iterations() * 2 * n);  // outside the count: the report itself allocates
 }

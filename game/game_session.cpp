@@ -23,9 +23,7 @@ GameSession::GameSession(GameSessionOptions options) : options_(std::move(option
     GameSounds::Install();
     assets_ = std::make_unique<kv::AssetDatabase>(options_.assets);
     assets_->MakeCurrent();
-    if (std::filesystem::exists(options_.assets / "layers.json")) {
-        kv::Layers::Load((options_.assets / "layers.json").string());
-    }
+    RegisterGameLayers(options_.assets);
     runtime_ = std::make_unique<kv::Runtime>();
     runtime_->MakeCurrent();
     kv::SceneManager& scenes = runtime_->GetService<kv::SceneManager>();

@@ -50,7 +50,7 @@ AssetDatabase::~AssetDatabase() {
 }
 
 AssetDatabase& AssetDatabase::Current() {
-    if (!gCurrent) throw std::logic_error("no asset database exists");
+    KV_ASSERT(gCurrent, "no asset database exists (make an AssetDatabase before loading)");
     return *gCurrent;
 }
 AssetDatabase* AssetDatabase::CurrentOrNull() { return gCurrent; }
@@ -71,6 +71,13 @@ std::string AssetDatabase::Normalize(std::string_view path) {
 
 std::string AssetDatabase::ReadText(std::string_view path) const {
     std::string rel = Normalize(path);
+    // Opening a folder works and reads nothing; a FIFO would wait for a writer forever.
+    std::error_code ec;
+    auto status = std::filesystem::status(root_ / rel, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw AssetError(rel, "", "", std::string(std::filesystem::is_directory(status) ? "is a folder" : "is not a regular file") +
+                                          ", not a data file (" + (root_ / rel).string() + ")");
+    }
     std::ifstream in(root_ / rel, std::ios::binary);
     if (!in) throw AssetError(rel, "", "", "cannot read the file (looked in " + (root_ / rel).string() + ")");
     std::ostringstream ss;

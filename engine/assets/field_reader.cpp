@@ -1,10 +1,12 @@
 #include "engine/assets/field_reader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/assets/asset_error.h"
 #include "engine/core/field_error.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/scene_object.h"
 
 namespace kv {
@@ -29,10 +31,63 @@ void RunValidate(const SchemaBase& schema, const void* owner, const ReadContext&
     throw AssetError(ctx.file, ctx.objectPath, field, problem);
 }
 
-std::string Shown(const json& v) {
-    std::string s = v.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
+std::string Shown(const json& v) { return ShownJson(v); }
+
+// A whole number within [min, max]; unsigned values beyond int64's range never wrap to negatives.
+bool WholeNumberIn(const json& v, int64_t min, int64_t max, int64_t& out) {
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(max)) return false;
+        out = static_cast<int64_t>(u);
+        return out >= min;
+    }
+    if (!v.is_number_integer()) return false;
+    out = v.get<int64_t>();
+    return out >= min && out <= max;
+}
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", v);  // a float's digits
+    return text;
+}
+
+// The field's range, where its schema gives one, over the value just read.
+void CheckRange(const FieldInfo& fi, const void* f, const ReadContext& ctx, const std::string& field) {
+    const FieldRange& r = fi.range;
+    if (!r.Bounded()) return;
+    auto check = [&](double v, const std::string& name) {
+        if (!r.Contains(v)) {
+            Fail(ctx, name, "must be from " + Number(r.min) + " to " + Number(r.max) + ", found " + Number(v));
+        }
+    };
+    auto checkKind = [&](FieldKind kind, const void* p, const std::string& name) {
+        switch (kind) {
+            case FieldKind::Int: return check(*static_cast<const int*>(p), name);
+            case FieldKind::Float: return check(*static_cast<const float*>(p), name);
+            case FieldKind::Double: return check(*static_cast<const double*>(p), name);
+            case FieldKind::Vec2: {
+                const auto& v = *static_cast<const Vec2*>(p);
+                check(v.x, name), check(v.y, name);
+                return;
+            }
+            case FieldKind::Vec3: {
+                const auto& v = *static_cast<const Vec3*>(p);
+                check(v.x, name), check(v.y, name), check(v.z, name);
+                return;
+            }
+            default:
+                throw std::logic_error(std::string("field '") + fi.name + "' has a range but is not a number");
+        }
+    };
+    if (fi.desc->kind == FieldKind::List) {
+        void* list = const_cast<void*>(f);
+        for (size_t i = 0; i < fi.desc->listSize(list); ++i) {
+            checkKind(fi.desc->element->kind, fi.desc->listAt(list, i), field + "[" + std::to_string(i) + "]");
+        }
+        return;
+    }
+    checkKind(fi.desc->kind, f, field);
 }
 
 float Number(const json& v, const ReadContext& ctx, const std::string& field) {
@@ -127,9 +182,9 @@ void AssignReference(const TypeDesc& desc, void* fieldPtr, Object* target, const
 
 int ReadLayerNumber(const json& v, const ReadContext& ctx, const std::string& field) {
     if (v.is_number_integer()) {
-        int layer = v.get<int>();
-        if (layer < 0 || layer > 31) Fail(ctx, field, "layer " + std::to_string(layer) + " is outside 0..31");
-        return layer;
+        int64_t layer = 0;
+        if (!WholeNumberIn(v, 0, 31, layer)) Fail(ctx, field, "layer " + Shown(v) + " is outside 0..31");
+        return static_cast<int>(layer);
     }
     if (v.is_string()) {
         int layer = LookUpLayer(v.get<std::string>());
@@ -150,8 +205,8 @@ void ReadValue(const TypeDesc& desc, void* f, const json& v, const ReadContext& 
             return;
         case FieldKind::Int: {
             if (!v.is_number_integer()) Fail(ctx, field, "expected a whole number, found " + Shown(v));
-            auto n = v.get<int64_t>();
-            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+            int64_t n = 0;
+            if (!WholeNumberIn(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n)) {
                 Fail(ctx, field, "number out of range: " + Shown(v));
             }
             *static_cast<int*>(f) = static_cast<int>(n);
@@ -189,8 +244,8 @@ void ReadValue(const TypeDesc& desc, void* f, const json& v, const ReadContext& 
         case FieldKind::LayerBits: {
             LayerBits bits;
             if (v.is_number_integer() && !v.is_array()) {
-                auto n = v.get<int64_t>();
-                if (n < 0 || n > 0xFFFFFFFFll) Fail(ctx, field, "layer mask out of range: " + Shown(v));
+                int64_t n = 0;
+                if (!WholeNumberIn(v, 0, 0xFFFFFFFFll, n)) Fail(ctx, field, "layer mask out of range: " + Shown(v));
                 bits.value = static_cast<uint32_t>(n);
             } else if (v.is_array()) {
                 for (const auto& e : v) bits = bits.With(ReadLayerNumber(e, ctx, field));
@@ -205,9 +260,11 @@ void ReadValue(const TypeDesc& desc, void* f, const json& v, const ReadContext& 
             return;
         case FieldKind::Enum: {
             if (v.is_number_integer()) {
-                int n = v.get<int>();
-                if (desc.enumCount > 0 && (n < 0 || n >= desc.enumCount)) Fail(ctx, field, "no such value: " + Shown(v));
-                desc.enumSet(f, n);
+                int64_t n = 0;
+                const int64_t last = desc.enumCount > 0 ? desc.enumCount - 1 : std::numeric_limits<int>::max();
+                const int64_t first = desc.enumCount > 0 ? 0 : std::numeric_limits<int>::min();
+                if (!WholeNumberIn(v, first, last, n)) Fail(ctx, field, "no such value: " + Shown(v));
+                desc.enumSet(f, static_cast<int>(n));
                 return;
             }
             if (v.is_string() && desc.enumNames) {
@@ -244,7 +301,9 @@ void ReadValue(const TypeDesc& desc, void* f, const json& v, const ReadContext& 
             for (const auto& [key, value] : v.items()) {
                 const FieldInfo* fi = schema.Find(key);
                 if (!fi) Fail(ctx, field + "." + key, "unknown field");
-                ReadValue(*fi->desc, fi->address(*fi, f), value, ctx, field + "." + key);
+                void* member = fi->address(*fi, f);
+                ReadValue(*fi->desc, member, value, ctx, field + "." + key);
+                CheckRange(*fi, member, ctx, field + "." + key);
             }
             RunValidate(schema, f, ctx, field);
             return;
@@ -260,7 +319,9 @@ void ReadFields(const SchemaBase& schema, void* owner, const json& fields, const
     for (const auto& [key, value] : fields.items()) {
         const FieldInfo* fi = schema.Find(key);
         if (!fi) Fail(ctx, key, std::string("unknown field of ") + std::string(typeName));
-        ReadValue(*fi->desc, fi->address(*fi, owner), value, ctx, key);
+        void* member = fi->address(*fi, owner);
+        ReadValue(*fi->desc, member, value, ctx, key);
+        CheckRange(*fi, member, ctx, key);
     }
     RunValidate(schema, owner, ctx, "");
 }

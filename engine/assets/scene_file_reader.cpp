@@ -5,6 +5,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/asset_error.h"
 #include "engine/core/component.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
 
@@ -13,12 +14,13 @@ namespace kv {
 using json = nlohmann::json;
 
 json ParseAssetJson(const std::string& text, const std::string& file) {
+    // Refused before parsing: the object builders and the messages recurse per level.
+    if (auto deep = JsonDepthProblem(text)) throw AssetError(file, "", "", "not accepted: " + *deep);
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw AssetError(file, "", "", std::string("not valid JSON: ") + e.what());
-    } catch (const json::out_of_range& e) {
-        // A number too large for any field (1e999) is refused here, before it could become infinity.
+    } catch (const json::exception& e) {
+        // Also numbers beyond a double's range (1e309), which the library reports apart from syntax errors:
+        // refused here, before they could become infinity.
         throw AssetError(file, "", "", std::string("not valid JSON: ") + e.what());
     }
 }
@@ -134,7 +136,9 @@ void SceneFileReader::AddComponent(SceneObject& obj, const json& cj, const std::
         ReadValue(TypeDescOf<bool>(), &enabled, cj["enabled"], ctx, "enabled");
         c->SetEnabled(enabled);
     }
-    if (cj.contains("fields")) fields_.push_back({c, &cj["fields"], path});
+    // Without fields the component is still checked: its defaults may be what a load must refuse.
+    static const json kNoFields = json::object();
+    fields_.push_back({c, cj.contains("fields") ? &cj["fields"] : &kNoFields, path});
 }
 
 void SceneFileReader::BuildChildren(SceneObject& obj, const json& j, const std::string& path) {
@@ -189,7 +193,12 @@ void SceneFileReader::ApplyOverrides(SceneObject& root, const json& overrides, c
             size_t index = 0;
             if (auto hash = typeKey.find('#'); hash != std::string::npos) {
                 typeName = typeKey.substr(0, hash);
-                index = static_cast<size_t>(std::stoul(typeKey.substr(hash + 1)));
+                const std::string number = typeKey.substr(hash + 1);
+                if (number.empty() || number.size() > 4 || number.find_first_not_of("0123456789") != std::string::npos) {
+                    throw AssetError(file_, path, "overrides",
+                                     "\"" + CutShort(typeKey) + "\": expected \"Type#n\", n the number of the component of that type (0 for the first)");
+                }
+                index = static_cast<size_t>(std::stoi(number));
             }
             Component* found = nullptr;
             size_t seen = 0;

@@ -246,7 +246,7 @@ private:
         for (size_t i = 0; i < comps.size(); ++i) {
             if (comps[i].get() == &original) return static_cast<T&>(*copy.Components().at(i));
         }
-        throw std::logic_error("component not on its owner");
+        ContractFailed("component not on its owner", __FILE__, __LINE__);
     }
 
     // By index: a service made during a subsystem's call joins the list without breaking the loop (and

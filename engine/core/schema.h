@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -115,6 +116,16 @@ struct FieldCopy<std::vector<E>> {
 };
 
 /// One described field, type-erased. `owner` pointers are pointers to the schema's class.
+/// The values an authored number may take, both ends included; a data file holding another is refused at
+/// load. For vectors it holds for each component.
+struct FieldRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool Contains(double v) const { return v >= min && v <= max; }
+    bool Bounded() const { return min > -std::numeric_limits<double>::infinity() || max < std::numeric_limits<double>::infinity(); }
+};
+inline constexpr FieldRange InRange(double min, double max) { return FieldRange{min, max}; }
+
 struct FieldInfo {
     const char* name = nullptr;
     const std::type_info* type = nullptr;
@@ -123,6 +134,7 @@ struct FieldInfo {
     // The member pointer itself, stored as bytes so that no allocation is needed per field.
     alignas(std::max_align_t) unsigned char member[16] = {};
     const TypeDesc* desc = nullptr;
+    FieldRange range;
 };
 
 class SchemaBase {
@@ -150,9 +162,10 @@ protected:
 template <class T>
 class Schema : public SchemaBase {
 public:
-    /// Declares a field; `member` may belong to a base class of T.
+    /// Declares a field; `member` may belong to a base class of T. A range is for numbers, vectors of
+    /// numbers and lists of them, and is checked when a data file sets the field.
     template <class C, class M>
-    Schema& Field(const char* name, M C::*member) {
+    Schema& Field(const char* name, M C::*member, FieldRange range = {}) {
         static_assert(std::is_base_of_v<C, T>, "field of an unrelated class");
         M T::*mp = member;
         static_assert(sizeof(mp) <= sizeof(FieldInfo::member));
@@ -171,6 +184,7 @@ public:
             return &(static_cast<T*>(owner)->*p);
         };
         f.desc = &TypeDescOf<M>();
+        f.range = range;
         for (auto& existing : fields_) {
             if (std::strcmp(existing.name, name) == 0) {
                 existing = f;  // a derived class may redeclare a field

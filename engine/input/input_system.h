@@ -1,6 +1,8 @@
 #pragma once
-// The primary pointer (left mouse button or first touch) and keys, sampled once per frame. The app feeds
-// it from the window; tests and autoplay feed it from a script.
+// Touches and keys, sampled once per frame. Every finger is a touch of its own; the left mouse button is
+// one more (the mouse finger). The primary pointer is what single-pointer code reads: pressed when any
+// touch went down this frame, held while any touch is down, at the touch held longest. The app feeds it
+// from the window; tests and autoplay feed it from a script.
 
 #include <cstdint>
 #include <set>
@@ -11,24 +13,51 @@
 
 namespace kv {
 
+/// One finger (or the mouse) as the current frame sees it.
+struct Touch {
+    int64_t id = 0;
+    Vec2 position{};
+    /// Went down in this frame (it may also have gone up again in it: a quick tap).
+    bool pressed = false;
+    bool held = false;
+    /// Went up in this frame; its position is where it lifted.
+    bool released = false;
+    /// Order of going down: lower went down earlier.
+    uint64_t downOrder = 0;
+};
+
 class InputSystem : public Subsystem {
 public:
+    /// The id of the mouse finger, which FeedPointerDown, FeedPointerUp and FeedPointerMove drive.
+    static constexpr int64_t kMouseId = -1;
     /// Before the interface and everything else that reads the pointer.
     static constexpr int FramePriority = -200;
+
     explicit InputSystem(Runtime& runtime);
 
     // Feeding: events are queued and take effect at the next frame's input sample.
-    void FeedPointerDown(Vec2 screenPosition);
-    void FeedPointerUp(Vec2 screenPosition);
-    void FeedPointerMove(Vec2 screenPosition);
+    void FeedTouchDown(int64_t id, Vec2 screenPosition);
+    void FeedTouchUp(int64_t id, Vec2 screenPosition);
+    void FeedTouchMove(int64_t id, Vec2 screenPosition);
+    void FeedPointerDown(Vec2 screenPosition) { FeedTouchDown(kMouseId, screenPosition); }
+    void FeedPointerUp(Vec2 screenPosition) { FeedTouchUp(kMouseId, screenPosition); }
+    void FeedPointerMove(Vec2 screenPosition) { FeedTouchMove(kMouseId, screenPosition); }
+    /// Lifts every held touch where it is (the window went away, so their releases never arrive).
+    void FeedReleaseAll();
     void FeedKey(int key, bool down);
     /// Sets the runtime's viewport; positions are in its pixels from the bottom-left corner.
     void SetScreenSize(Vec2 size) { runtime_.GetViewport().SetScreenSize(size); }
 
     // Reading: the state of the current frame.
+    /// Held touches and those that went up in this frame, in the order they went down.
+    const std::vector<Touch>& Touches() const { return touches_; }
+    /// The touch of that id in this frame's list, or null.
+    const Touch* FindTouch(int64_t id) const;
     bool PointerPressedThisFrame() const { return pressed_; }
     bool PointerHeld() const { return held_; }
+    /// The last held touch went up in this frame.
     bool PointerReleasedThisFrame() const { return released_; }
+    /// The touch held longest; with none held, where the last one lifted.
     Vec2 PointerPosition() const { return position_; }
     bool AnyKeyHeld() const { return !keys_.empty() || held_; }
     bool KeyHeld(int key) const { return keys_.count(key) > 0; }
@@ -37,17 +66,20 @@ public:
     void BeginFrame() override;
 
 private:
-    enum class Kind : uint8_t { Down, Up, Move, KeyDown, KeyUp };
+    enum class Kind : uint8_t { Down, Up, Move, ReleaseAll, KeyDown, KeyUp };
     struct Feed {
         Kind kind;
         Vec2 position;
-        int key;
+        int64_t id;
     };
+    Touch* Find(int64_t id);
     std::vector<Feed> queue_;
     std::vector<Feed> sampling_;
+    std::vector<Touch> touches_;
     std::set<int> keys_;
     Vec2 position_{};
     Runtime& runtime_;
+    uint64_t downCount_ = 0;
     bool pressed_ = false;
     bool held_ = false;
     bool released_ = false;

@@ -10,7 +10,7 @@ void NavAgent::Describe(Schema<NavAgent>& s) {
     s.Field("acceleration", &NavAgent::acceleration);
     s.Field("angularSpeed", &NavAgent::angularSpeed);
     s.Field("stoppingDistance", &NavAgent::stoppingDistance);
-    s.Field("radius", &NavAgent::radius);
+    s.Field("radius", &NavAgent::radius, InRange(0, 50));
 }
 
 // A copy is a new agent with the same settings, in no crowd and without a path.

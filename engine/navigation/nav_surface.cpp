@@ -5,18 +5,23 @@
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/navigation_baker.h"
 #include "engine/navigation/navigation_world.h"
-#include "engine/physics/layers.h"
 
 namespace kv {
 
 void NavSurface::Describe(Schema<NavSurface>& s) {
-    s.Field("size", &NavSurface::size);
-    s.Field("agentRadius", &NavSurface::agentRadius);
-    s.Field("cellSize", &NavSurface::cellSize);
+    s.Field("size", &NavSurface::size, InRange(0, 600));
+    s.Field("agentRadius", &NavSurface::agentRadius, InRange(0.05, 20));
+    s.Field("cellSize", &NavSurface::cellSize, InRange(0.25, 10));
     s.Field("obstacleLayers", &NavSurface::obstacleLayers);
 }
 
-NavSurface::NavSurface() : obstacleLayers(LayerBits::Of(Layers::NameToLayer("Obstacle"))) {}
+namespace {
+LayerBits gDefaultObstacleLayers;
+}  // namespace
+
+void NavSurface::SetDefaultObstacleLayers(LayerBits layers) { gDefaultObstacleLayers = layers; }
+
+NavSurface::NavSurface() : obstacleLayers(gDefaultObstacleLayers) {}
 
 NavSurface::~NavSurface() {
     if (world_) world_->Remove(*this);

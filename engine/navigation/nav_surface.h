@@ -20,6 +20,8 @@ class NavSurface : public Component {
 public:
     static void Describe(Schema<NavSurface>& s);
 
+    /// What `obstacleLayers` is for surfaces made from now on (none until the game says).
+    static void SetDefaultObstacleLayers(LayerBits layers);
     NavSurface();
     ~NavSurface() override;
 

@@ -10,7 +10,7 @@ class BoxCollider : public Collider {
 public:
     static void Describe(Schema<BoxCollider>& s) {
         Collider::Describe(s);
-        s.Field("size", &BoxCollider::size);
+        s.Field("size", &BoxCollider::size, InRange(0, 10000));
     }
 
     /// Full edge lengths in the object's local space; scaled by the object's world scale.

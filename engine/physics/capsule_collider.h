@@ -11,8 +11,8 @@ class CapsuleCollider : public Collider {
 public:
     static void Describe(Schema<CapsuleCollider>& s) {
         Collider::Describe(s);
-        s.Field("radius", &CapsuleCollider::radius);
-        s.Field("height", &CapsuleCollider::height);
+        s.Field("radius", &CapsuleCollider::radius, InRange(0, 10000));
+        s.Field("height", &CapsuleCollider::height, InRange(0, 10000));
     }
 
     /// Scaled by the larger of the world scale's x and z.

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 
 namespace kv {
@@ -14,16 +15,19 @@ namespace {
 
 using Table = std::array<std::string, 32>;
 
-// Keep equal to assets/layers.json; a test compares the two.
-Table DefaultTable() {
+Table EngineTable() {
     Table t;
-    const char* names[] = {"Default", "Player", "Enemy", "Obstacle", "Pickup", "Water"};
-    for (size_t i = 0; i < std::size(names); ++i) t[i] = names[i];
+    t[0] = "Default";
     return t;
 }
 
+Table& Defaults() {
+    static Table table = EngineTable();
+    return table;
+}
+
 Table& Current() {
-    static Table table = DefaultTable();
+    static Table table = EngineTable();
     return table;
 }
 
@@ -32,10 +36,11 @@ Table& Current() {
 }
 
 Table Parse(const std::string& path, const std::string& text) {
+    if (auto deep = JsonDepthProblem(text)) Fail(path, "not accepted: " + *deep);
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         Fail(path, std::string("not valid JSON (") + e.what() + ")");
     }
     if (!doc.is_object()) Fail(path, "expected an object holding a \"layers\" array");
@@ -69,7 +74,12 @@ void Layers::Load(const std::string& path) {
     Current() = Parse(path, text.str());
 }
 
-void Layers::LoadDefaults() { Current() = DefaultTable(); }
+void Layers::LoadAsDefaults(const std::string& path) {
+    Load(path);
+    Defaults() = Current();
+}
+
+void Layers::LoadDefaults() { Current() = Defaults(); }
 
 int Layers::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;

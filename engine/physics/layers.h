@@ -3,8 +3,8 @@
 //
 //   {"layers": ["Default", "Player", "Enemy", "Obstacle", "Pickup", "Water"]}
 //
-// The index of a name is its layer number. Until the app loads the table, the built-in defaults hold
-// the same names as the shipped file, so tests and tools need no files.
+// The index of a name is its layer number. The engine itself names only layer 0, "Default": every other
+// name is the game's, from its file.
 
 #include <initializer_list>
 #include <string>
@@ -19,7 +19,10 @@ public:
     /// Replaces the table with the file's. A missing or broken file throws an error naming the file and
     /// the entry, and the table stays as it was.
     static void Load(const std::string& path);
-    /// Back to the built-in names (for tests that loaded a file of their own).
+    /// Load, and the file's table becomes the one LoadDefaults goes back to (the game's own file).
+    static void LoadAsDefaults(const std::string& path);
+    /// Back to the defaults (for tests that loaded a file of their own): the table of the last
+    /// LoadAsDefaults, else the engine's own, which names only layer 0.
     static void LoadDefaults();
 
     /// The layer of that name, or -1 when no layer has it (an empty name included).

@@ -3,6 +3,7 @@
 //
 //   Collider* buffer[10];
 //   int n = Physics::OverlapSphere(Place().Position(), collectRange, buffer);
+//   Physics::OverlapSphere(center, range, mask, [&](Collider& c) { return !Take(c); });  // stops early
 //   RaycastHit hit;
 //   if (Physics::Raycast(position, forward, 1.0f, collisionLayer, hit)) { ... }
 //
@@ -27,6 +28,14 @@ public:
     /// and sets the entries after them to null.
     static int OverlapSphere(Vec3 center, float radius, std::span<Collider*> buffer, LayerBits mask = LayerBits::All(),
                              QueryTriggers triggers = QueryTriggers::Include);
+    /// Calls `visit(Collider&)` for each collider touching the ball on the layers of `mask`, in creation
+    /// order, until it returns false; returns how many it visited. Allocates nothing once warmed up.
+    template <class F>
+        requires std::is_invocable_r_v<bool, F&, Collider&>
+    static int OverlapSphere(Vec3 center, float radius, LayerBits mask, F&& visit,
+                             QueryTriggers triggers = QueryTriggers::Include) {
+        return World().OverlapSphere(center, radius, mask, triggers, ColliderVisitor(visit));
+    }
     /// The nearest hit within maxDistance; `hit` is written only on a hit. A ray starting inside a collider
     /// does not hit that collider.
     static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, RaycastHit& hit,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <new>
 
 #include <LinearMath/btAabbUtil2.h>
@@ -220,6 +221,8 @@ struct PhysicsWorld::Impl {
 
     std::vector<Entry*> hits;
     std::vector<Entry*> candidates;
+    std::deque<std::vector<Collider*>> visiting;  // per nesting depth of visitor queries; a deque keeps them put
+    size_t visitDepth = 0;
 
     btDbvtBroadphase& Tree(int layer);
     void SetAabb(Entry& e);
@@ -379,6 +382,28 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> 
     for (size_t i = 0; i < n; ++i) buffer[i] = impl_->hits[i]->collider;
     for (size_t i = n; i < buffer.size(); ++i) buffer[i] = nullptr;
     return static_cast<int>(n);
+}
+
+int PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers,
+                                ColliderVisitor visit) {
+    Impl& w = *impl_;
+    w.CollectSphere(center, radius, mask, triggers);
+    // A list per nesting depth: a query made by the visitor gets its own, and none is reallocated later.
+    if (w.visitDepth == w.visiting.size()) w.visiting.emplace_back();
+    std::vector<Collider*>& found = w.visiting[w.visitDepth];
+    found.clear();
+    for (Entry* e : w.hits) found.push_back(e->collider);
+    ++w.visitDepth;
+    struct Leave {
+        Impl& w;
+        ~Leave() { --w.visitDepth; }
+    } leave{w};
+    int visited = 0;
+    for (Collider* c : found) {
+        ++visited;
+        if (!visit(*c)) break;
+    }
+    return visited;
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, QueryTriggers triggers,

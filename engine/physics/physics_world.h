@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/runtime.h"
@@ -22,6 +23,19 @@ class PhysicsBody;
 /// Whether a query sees trigger colliders. Pickups are triggers that the collector's overlap must find,
 /// so queries include them unless told otherwise.
 enum class QueryTriggers { Include, Ignore };
+
+/// A borrowed callable for query visitors: no copy and no allocation; valid for the call it is passed to.
+class ColliderVisitor {
+public:
+    template <class F>
+        requires std::is_invocable_r_v<bool, F&, Collider&>
+    ColliderVisitor(F& f) : target_(&f), call_([](void* t, Collider& c) -> bool { return (*static_cast<F*>(t))(c); }) {}
+    bool operator()(Collider& c) const { return call_(target_, c); }
+
+private:
+    void* target_;
+    bool (*call_)(void*, Collider&);
+};
 
 struct RaycastHit {
     Collider* collider = nullptr;
@@ -43,6 +57,11 @@ public:
     /// Fills the first entries of `buffer` (creation order, so always the same ones when more touch) and
     /// returns how many; the entries after them are set to null. Allocates nothing once warmed up.
     int OverlapSphere(Vec3 center, float radius, std::span<Collider*> buffer, LayerBits mask, QueryTriggers triggers);
+    /// Calls `visit` with each collider touching the ball, in creation order, until it returns false, and
+    /// returns how many it was called with. The visitor may run any game code, queries included: it walks
+    /// the answer as it was when the query ran (a collider destroyed meanwhile is still handed over, its
+    /// memory intact until the frame ends). Allocates nothing once warmed up.
+    int OverlapSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers, ColliderVisitor visit);
     /// The nearest collider whose surface the ray enters within maxDistance (capped at 1e6). A ray that
     /// starts inside a collider does not hit that one. A zero direction or negative distance hits nothing.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, QueryTriggers triggers,

@@ -10,7 +10,7 @@ class SphereCollider : public Collider {
 public:
     static void Describe(Schema<SphereCollider>& s) {
         Collider::Describe(s);
-        s.Field("radius", &SphereCollider::radius);
+        s.Field("radius", &SphereCollider::radius, InRange(0, 10000));
     }
 
     /// Scaled by the largest axis of the object's world scale, so the ball stays a ball.

@@ -21,9 +21,10 @@ PumpResult EventPump::Pump(InputSystem* input) {
         background_ = away;
         (away ? result.backgrounded : result.foregrounded) = true;
         // The release of a press held while the window goes away never arrives: end the press now.
-        if (away && (mouseDown_ || fingerDown_)) {
-            mouseDown_ = fingerDown_ = false;
-            if (input) input->FeedPointerUp(input->PointerPosition());
+        if (away && (mouseDown_ || fingers_ > 0)) {
+            mouseDown_ = false;
+            fingers_ = 0;
+            if (input) input->FeedReleaseAll();
         }
     };
 
@@ -58,8 +59,9 @@ PumpResult EventPump::Pump(InputSystem* input) {
             case SDL_KEYUP:
                 if (input) input->FeedKey(e.key.keysym.sym, false);
                 break;
+            // Touch screens send fingers and a mouse made of them; the mouse made of fingers is dropped.
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 mouseDown_ = true;
                 if (input) input->FeedPointerDown(fromMouse(e.button.x, e.button.y));
                 break;
@@ -69,23 +71,19 @@ PumpResult EventPump::Pump(InputSystem* input) {
                 if (input) input->FeedPointerUp(fromMouse(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 if (input) input->FeedPointerMove(fromMouse(e.motion.x, e.motion.y));
                 break;
             case SDL_FINGERDOWN:
-                if (fingerDown_ || mouseDown_) break;
-                fingerDown_ = true;
-                primaryFinger_ = e.tfinger.fingerId;
-                if (input) input->FeedPointerDown(fromFinger(e.tfinger.x, e.tfinger.y));
+                ++fingers_;
+                if (input) input->FeedTouchDown(e.tfinger.fingerId, fromFinger(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERMOTION:
-                if (!fingerDown_ || e.tfinger.fingerId != primaryFinger_) break;
-                if (input) input->FeedPointerMove(fromFinger(e.tfinger.x, e.tfinger.y));
+                if (input) input->FeedTouchMove(e.tfinger.fingerId, fromFinger(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERUP:
-                if (!fingerDown_ || e.tfinger.fingerId != primaryFinger_) break;
-                fingerDown_ = false;
-                if (input) input->FeedPointerUp(fromFinger(e.tfinger.x, e.tfinger.y));
+                if (fingers_ > 0) --fingers_;
+                if (input) input->FeedTouchUp(e.tfinger.fingerId, fromFinger(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (gamepads_) gamepads_->OnDeviceAdded(e.cdevice.which);

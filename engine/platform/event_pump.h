@@ -1,7 +1,7 @@
 #pragma once
-// EventPump: SDL's events for one window. The left mouse button and the first touch are the primary
-// pointer (a second finger is ignored until the first lifts); positions become framebuffer pixels from
-// the bottom-left corner; keys are SDL key codes. The window's size goes to the input service too.
+// EventPump: SDL's events for one window. Every finger is a touch of its own and the left mouse button
+// one more; positions become framebuffer pixels from the bottom-left corner; keys are SDL key codes. The
+// window's size goes to the input service too.
 
 #include <cstdint>
 
@@ -32,8 +32,7 @@ public:
 private:
     Window& window_;
     GamepadHaptics* gamepads_ = nullptr;
-    int64_t primaryFinger_ = -1;
-    bool fingerDown_ = false;
+    int fingers_ = 0;  // fingers down, so that going to the background can lift them
     bool mouseDown_ = false;
     bool background_ = false;
 };

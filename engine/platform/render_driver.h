@@ -32,6 +32,7 @@ struct RenderDriverOptions {
     /// Draw into a framebuffer of exactly width x height behind a hidden window.
     bool offscreen = false;
     bool vsync = true;
+    /// Samples per pixel in a window (WindowOptions::kAutoMsaa: chosen by the renderer); none off-screen.
     int msaa = 0;
     std::string title = "Korvessa";
 };

@@ -32,6 +32,19 @@ void QuitSdl() {
     if (--sdlUsers == 0) SDL_Quit();
 }
 
+constexpr int kGpuMsaa = 4;
+
+// Mesa's and others' processor-only renderers, by the names they give themselves.
+bool IsSoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string r = name;
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer", "swrast"}) {
+        if (r.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
 SDL_Window* Make(const WindowOptions& o, int samples) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
 #ifdef __EMSCRIPTEN__
@@ -67,14 +80,28 @@ Window::Window(const WindowOptions& o) {
         throw std::runtime_error("window: no display to show the game on (no X server or Wayland compositor "
                                  "reachable; SDL fell back to its '" + chosen + "' video driver)");
     }
-    SDL_Window* w = Make(o, o.msaa);
-    if (!w && o.msaa > 0) w = Make(o, 0);
+    const int wanted = o.msaa == WindowOptions::kAutoMsaa ? kGpuMsaa : o.msaa;
+    SDL_Window* w = Make(o, wanted);
+    if (!w && wanted > 0) w = Make(o, 0);
     if (!w) {
         const std::string why = SDL_GetError();
         QuitSdl();
         throw std::runtime_error("window: cannot open a window: " + why);
     }
     SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    // A software renderer shades every sample on the processor: 4x MSAA costs it a third of its frame rate,
+    // so automatic anti-aliasing there is none. Known only once a context exists: then the window is remade.
+    if (ctx && o.msaa == WindowOptions::kAutoMsaa && wanted > 0 && IsSoftwareRenderer()) {
+        SDL_GL_DeleteContext(ctx);
+        SDL_DestroyWindow(w);
+        w = Make(o, 0);
+        ctx = w ? SDL_GL_CreateContext(w) : nullptr;
+        if (!w) {
+            const std::string why = SDL_GetError();
+            QuitSdl();
+            throw std::runtime_error("window: cannot open a window: " + why);
+        }
+    }
     if (!ctx) {
         const std::string why = SDL_GetError();
         SDL_DestroyWindow(w);

@@ -20,7 +20,9 @@ struct WindowOptions {
     /// Ask for vsync; when the driver refuses, the caller paces frames itself.
     bool vsync = true;
     /// Samples per pixel of the window's framebuffer (0: none); refused requests fall back to none.
+    /// Samples per pixel; kAutoMsaa: 4 where there is a graphics processor, none on a software renderer.
     int msaa = 0;
+    static constexpr int kAutoMsaa = -1;
 };
 
 class Window {

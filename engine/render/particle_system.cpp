@@ -6,6 +6,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/render/render_system.h"
 
 namespace kv {
 
@@ -19,10 +20,10 @@ ParticleSystem::ParticleSystem() : sizeOverLife(Curve::Constant(1)), rng_(nextSe
 void ParticleSystem::Describe(Schema<ParticleSystem>& s) {
     s.Field("playOnEnable", &ParticleSystem::playOnEnable);
     s.Field("loop", &ParticleSystem::loop);
-    s.Field("duration", &ParticleSystem::duration);
-    s.Field("burstCount", &ParticleSystem::burstCount);
-    s.Field("rateOverTime", &ParticleSystem::rateOverTime);
-    s.Field("lifetime", &ParticleSystem::lifetime);
+    s.Field("duration", &ParticleSystem::duration, InRange(0, 3600));
+    s.Field("burstCount", &ParticleSystem::burstCount, InRange(0, 10000));
+    s.Field("rateOverTime", &ParticleSystem::rateOverTime, InRange(0, 10000));
+    s.Field("lifetime", &ParticleSystem::lifetime, InRange(0, 600));
     s.Field("startSpeed", &ParticleSystem::startSpeed);
     s.Field("startSize", &ParticleSystem::startSize);
     s.Field("randomness", &ParticleSystem::randomness);
@@ -33,7 +34,7 @@ void ParticleSystem::Describe(Schema<ParticleSystem>& s) {
     s.Field("drag", &ParticleSystem::drag);
     s.Field("coneAngle", &ParticleSystem::coneAngle);
     s.Field("shapeRadius", &ParticleSystem::shapeRadius);
-    s.Field("maxParticles", &ParticleSystem::maxParticles);
+    s.Field("maxParticles", &ParticleSystem::maxParticles, InRange(0, 100000));
     s.Field("additive", &ParticleSystem::additive);
 }
 
@@ -81,11 +82,15 @@ void ParticleSystem::Detach() {
     Place().SetParent(nullptr, true);
 }
 
+ParticleSystem::~ParticleSystem() { RenderSystem::Leave(*this); }
+
 void ParticleSystem::OnEnable() {
+    RenderSystem::Join(*this);
     if (playOnEnable) Play();
 }
 
 void ParticleSystem::OnDisable() {
+    RenderSystem::Leave(*this);
     emitting_ = false;
     particles_.clear();
 }

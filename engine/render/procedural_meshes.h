@@ -1,9 +1,6 @@
 #pragma once
-// The game's built-in low-poly meshes, made in code and named for MeshRenderer fields:
-//   water, boat, ship, enemy_ship, cannon, cannon_ball, island, rock, crate, buoy, mine, missile,
-//   cube, sphere, plane.
-// Units are world units (about a metre); ships face +z with the waterline at y = 0; parts meant to be
-// recoloured per object (sails, flags) carry accent 1, so MeshRenderer::secondColor tints them.
+// The engine's own meshes, made in code and named for MeshRenderer fields: water, cube, sphere, plane.
+// A game adds its models to the mesh library (MeshLibrary::Register). Units are world units.
 
 #include <memory>
 #include <string>

@@ -1,6 +1,8 @@
 #include "engine/render/sprite_library.h"
 
+#include <limits>
 #include <map>
+#include <stdexcept>
 #include <mutex>
 #include <string>
 
@@ -34,19 +36,39 @@ std::shared_ptr<const Image> Load(std::string_view path) {
         Log::Error(std::string("sprite: ") + e.what());
         return nullptr;
     }
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &w, &h, &n, 4);
-    if (!data) {
-        Log::Error("sprite '" + std::string(path) + "': not a readable image (" + stbi_failure_reason() + ")");
+    try {
+        return std::make_shared<const Image>(SpriteLibrary::Decode(bytes, std::string(path)));
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
         return nullptr;
     }
-    auto image = std::make_shared<Image>(w, h, 4);
-    std::copy(data, data + static_cast<size_t>(w) * h * 4, image->Pixels().begin());
-    stbi_image_free(data);
-    return image;
 }
 }  // namespace
+
+Image SpriteLibrary::Decode(std::string_view bytes, const std::string& source) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        throw std::runtime_error("sprite '" + source + "': the file is too large");
+    }
+    const int size = static_cast<int>(bytes.size());
+    int w = 0, h = 0, n = 0;
+    // The header alone first: a few bytes may claim a picture of gigabytes.
+    if (!stbi_info_from_memory(data, size, &w, &h, &n)) {
+        throw std::runtime_error("sprite '" + source + "': not a readable image (" + stbi_failure_reason() + ")");
+    }
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+        throw std::runtime_error("sprite '" + source + "': " + std::to_string(w) + "x" + std::to_string(h) +
+                                 " pixels; at most " + std::to_string(kMaxSide) + " on a side");
+    }
+    unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &n, 4);
+    if (!pixels) {
+        throw std::runtime_error("sprite '" + source + "': not a readable image (" + stbi_failure_reason() + ")");
+    }
+    Image image(w, h, 4);
+    std::copy(pixels, pixels + static_cast<size_t>(w) * h * 4, image.Pixels().begin());
+    stbi_image_free(pixels);
+    return image;
+}
 
 std::shared_ptr<const Image> SpriteLibrary::Get(std::string_view path) {
     if (path.empty()) return nullptr;

@@ -3,6 +3,7 @@
 // per process and shared.
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/render/image.h"
@@ -15,6 +16,11 @@ public:
     /// (logged once per path).
     static std::shared_ptr<const Image> Get(std::string_view path);
     static void ClearForTests();
+
+    /// Sides longer than this are refused before any pixel is decoded.
+    static constexpr int kMaxSide = 4096;
+    /// The RGBA pixels of an image file's bytes; throws std::runtime_error naming `source` and the problem.
+    static Image Decode(std::string_view bytes, const std::string& source);
 };
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "engine/render/ui_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/ui/joystick.h"
@@ -22,6 +23,12 @@ bool HasCanvasAbove(const SceneObject& o) {
     return false;
 }
 
+// Channels above 1 show at full intensity, as the design's colours of 255 expect.
+Rgba Displayed(Rgba c) {
+    return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+            std::clamp(c.a, 0.0f, 1.0f)};
+}
+
 void AddGraphics(UiDrawList& out, const Canvas& canvas, const ScreenRect* canvasRect, float scale) {
     const auto graphics = canvas.Owner().GetComponentsInChildren<UiGraphic>();
     for (UiGraphic* g : graphics) {
@@ -40,22 +47,17 @@ void AddGraphics(UiDrawList& out, const Canvas& canvas, const ScreenRect* canvas
             r = *canvasRect;
             for (auto it = chain.rbegin(); it != chain.rend(); ++it) r = UiDrawing::Layout(**it, r, scale);
         }
-        if (auto* image = dynamic_cast<UiImage*>(g)) UiDrawing::AddImage(out, *image, r, scale);
-        else if (auto* text = dynamic_cast<UiText*>(g)) UiDrawing::AddText(out, *text, r, scale);
+        // Text and corners shrink with a scaled parent, as the rects do.
+        const Vec2 s = rect->TotalScale();
+        const float scaled = scale * std::min(std::fabs(s.x), std::fabs(s.y));
+        if (auto* image = dynamic_cast<UiImage*>(g)) UiDrawing::AddImage(out, *image, r, scaled);
+        else if (auto* text = dynamic_cast<UiText*>(g)) UiDrawing::AddText(out, *text, r, scaled);
     }
 }
 
 }  // namespace
 
-ScreenRect UiDrawing::Layout(const UiRect& rect, const ScreenRect& p, float k) {
-    const Vec2 span = p.Size();
-    const Vec2 aMin = p.min + Vec2::Scale(span, rect.anchorMin);
-    const Vec2 aMax = p.min + Vec2::Scale(span, rect.anchorMax);
-    const Vec2 full = (aMax - aMin) + rect.size * k;
-    const Vec2 pivotPoint = aMin + Vec2::Scale(aMax - aMin, rect.pivot) + rect.position * k;
-    const Vec2 min = pivotPoint - Vec2::Scale(full, rect.pivot);
-    return {min, min + full};
-}
+ScreenRect UiDrawing::Layout(const UiRect& rect, const ScreenRect& p, float k) { return rect.LayoutIn(p, k); }
 
 float UiDrawing::CornerRadius(Vec2 size, float scale) {
     return std::min(std::min(size.x, size.y) * 0.5f, 16.0f * scale);
@@ -67,7 +69,7 @@ void UiDrawing::AddImage(UiDrawList& out, const UiImage& image, const ScreenRect
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (fill <= 0) return;
     UiQuadStyle style;
-    style.color = image.color;
+    style.color = Displayed(image.color);
     switch (image.shape) {
         case ImageShape::Rectangle: style.shape = UiShape::Rectangle; break;
         case ImageShape::RoundedRectangle:
@@ -118,7 +120,7 @@ void UiDrawing::AddText(UiDrawList& out, const UiText& text, const ScreenRect& r
     glyphs.clear();
     font->LayoutText(text.text, r, text.fontSize * scale, text.alignment, text.bold, glyphs);
     UiQuadStyle style;
-    style.color = text.color;
+    style.color = Displayed(text.color);
     style.texture = UiTexture::Coverage;
     style.image = &font->AtlasImage();
     for (const GlyphQuad& g : glyphs) out.AddScreenQuad(g.min, g.max, style, {0, 0}, {1, 1}, g.uvMin, g.uvMax);

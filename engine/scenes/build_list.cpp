@@ -5,17 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/scene_file_reader.h"
 
 namespace kv {
 
 BuildList BuildList::Load(const AssetDatabase& db, const std::string& path) {
     std::string text = db.ReadText(path);
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AssetError(path, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    nlohmann::json j = ParseAssetJson(text, path);
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         throw AssetError(path, "", "scenes", "a build list needs {\"scenes\": [\"scenes/....scene.json\", ...]}");
     }

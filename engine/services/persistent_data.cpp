@@ -18,18 +18,25 @@ namespace {
 
 std::mutex gMutex;
 std::filesystem::path gFolder;  // empty: the default
+std::string gName;               // the application's folder name; empty until the game gives it
 void (*gStoreHook)() = nullptr;
 
 std::filesystem::path DefaultFolder() {
+    if (gName.empty()) {
+        static bool told = false;
+        if (!told) Log::Error("persistent data: no application name was given (PersistentData::SetApplicationName)");
+        told = true;
+    }
+    const std::string name = gName.empty() ? "unnamed-application" : gName;
     // XDG says a relative XDG_DATA_HOME is to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        return std::filesystem::path(xdg) / "Korvessa";
+        return std::filesystem::path(xdg) / name;
     }
     if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-        return std::filesystem::path(home) / ".local" / "share" / "Korvessa";
+        return std::filesystem::path(home) / ".local" / "share" / name;
     }
     // No home at all (a bare service account): somewhere writable rather than nowhere.
-    return std::filesystem::temp_directory_path() / "Korvessa";
+    return std::filesystem::temp_directory_path() / name;
 }
 
 std::string Reason(int error) { return std::strerror(error); }
@@ -50,6 +57,11 @@ std::filesystem::path PersistentData::Folder() {
     std::filesystem::create_directories(folder, ec);
     if (ec) Log::Error("cannot create the persistent data folder " + folder.string() + ": " + ec.message());
     return folder;
+}
+
+void PersistentData::SetApplicationName(std::string name) {
+    std::lock_guard lock(gMutex);
+    gName = std::move(name);
 }
 
 void PersistentData::SetFolder(const std::filesystem::path& folder) {

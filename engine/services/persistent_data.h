@@ -11,8 +11,10 @@ namespace kv {
 class PersistentData {
 public:
     /// Created when missing; a failure to create it is logged, not thrown (file operations then fail).
-    // Until SetFolder: $XDG_DATA_HOME/Korvessa, else ~/.local/share/Korvessa.
+    // Until SetFolder: $XDG_DATA_HOME/<name>, else ~/.local/share/<name>, the name given below.
     static std::filesystem::path Folder();
+    /// The name of the default folder, the game's own ("Korvessa"); set before the folder is first used.
+    static void SetApplicationName(std::string name);
     /// An empty path goes back to the default folder.
     static void SetFolder(const std::filesystem::path& folder);
 

@@ -1,11 +1,12 @@
 #pragma once
 // The publishing and analytics service: one access point, a ready callback, initialisation with its
-// defaults, and level notices carrying the level number. The desktop build writes each notice as a JSON
+// defaults, and notices carrying a level number, of the kinds the game defines (PublishingNotice). The desktop build writes each notice as a JSON
 // line to "analytics.jsonl" in the persistent data folder; tests install a recorder.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/runtime.h"
@@ -42,6 +43,11 @@ public:
     std::vector<Entry> entries;
 };
 
+/// A kind of notice; its name is what the backend records ("level_completed").
+struct PublishingNotice {
+    std::string_view name;
+};
+
 class PublishingSdk {
 public:
     /// The single access point; always available.
@@ -54,9 +60,8 @@ public:
     bool IsInitialized() const { return initialized_; }
     bool IsReady() const { return ready_; }
 
-    void LevelStarted(int level) { Send("level_started", level); }
-    void LevelCompleted(int level) { Send("level_completed", level); }
-    void LevelFailed(int level) { Send("level_failed", level); }
+    /// Hands the notice to the backend at once.
+    void Notify(PublishingNotice notice, int level) { Send(std::string(notice.name), level); }
 
     /// The file backend in the persistent data folder is used unless another one is set.
     void SetBackend(std::shared_ptr<PublishingBackend> backend) { backend_ = std::move(backend); }

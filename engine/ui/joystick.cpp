@@ -35,18 +35,24 @@ void Joystick::OnDisable() { Release(); }
 
 void Joystick::OnUpdate() {
     const InputSystem& in = Input::System();
-    const bool pressed = in.PointerPressedThisFrame();
-    // A new press re-centres even when the finger lifted and came down again within one frame.
-    if (pressed || !in.PointerHeld()) Release();
-    if (pressed && in.PointerHeld()) {
-        const Vec2 p = in.PointerPosition();
-        // Buttons keep their touches: a press on the skill button does not grab the stick.
-        if (InArea(p) && !UiSystem::ButtonAt(p)) {
-            held_ = true;
-            center_ = p;
+    // Only its own finger moves it; lifting (or lifting and pressing again within one frame) lets go.
+    if (held_) {
+        const Touch* mine = in.FindTouch(finger_);
+        if (!mine || mine->released || mine->pressed) Release();
+    }
+    if (!held_) {
+        for (const Touch& t : in.Touches()) {
+            if (!t.pressed || !t.held) continue;
+            // Buttons keep their touches: a press on the skill button does not grab the stick.
+            if (InArea(t.position) && !UiSystem::ButtonAt(t.position)) {
+                held_ = true;
+                finger_ = t.id;
+                center_ = t.position;
+                break;
+            }
         }
     }
-    if (held_) Track(in.PointerPosition());
+    if (held_) Track(in.FindTouch(finger_)->position);
 }
 
 void Joystick::Track(Vec2 p) {

@@ -1,7 +1,9 @@
 #pragma once
-// Joystick: the floating on-screen stick. It centres where the primary pointer goes down on its rect
-// (usually the whole screen), follows the finger with its handle, and gives the handle's offset from the
+// Joystick: the floating on-screen stick. It centres where a finger goes down on its rect (usually the
+// whole screen, buttons excepted), follows that finger alone with its handle until it lifts, and gives the handle's offset from the
 // centre as horizontal and vertical values. The interface draws it from CenterScreen and HandleScreen.
+
+#include <cstdint>
 
 #include "engine/core/component.h"
 #include "engine/math/vec2.h"
@@ -46,6 +48,7 @@ private:
     Vec2 handle_{};
     Vec2 value_{};
     bool held_ = false;
+    int64_t finger_ = 0;  // the touch that holds the stick
 };
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 // UiRect: a rectangle of the interface placed against its parent rectangle (or the canvas) by anchors,
-// pivot, size and position. Sizes and positions are in interface units.
+// pivot, size and position. Sizes and positions are in interface units. The object's local scale (x, y)
+// scales the rectangle about its pivot and everything inside it (a button popping in).
 
 #include "engine/core/component.h"
 #include "engine/math/screen_rect.h"
@@ -27,6 +28,12 @@ public:
     ScreenRect GetScreenRect() const;
     /// The canvas this rect belongs to (the nearest one up the hierarchy), or null.
     Canvas* GetCanvas() const;
+    /// This rect inside `parent` (already placed), `k` screen pixels per interface unit.
+    ScreenRect LayoutIn(const ScreenRect& parent, float k) const;
+    /// The product of the local scales (x, y) of this object's ancestors below its canvas.
+    Vec2 InheritedScale() const;
+    /// InheritedScale times this object's own local scale.
+    Vec2 TotalScale() const;
 };
 
 }  // namespace kv

@@ -20,19 +20,22 @@ UiButton* UiSystem::ButtonAt(Vec2 point) {
 
 void UiSystem::BeginFrame() {
     const InputSystem& in = Input::System();
-    if (in.PointerPressedThisFrame()) {
-        UiButton* b = ButtonAt(in.PointerPosition());
+    for (const Touch& t : in.Touches()) {
+        if (!t.pressed || pressed_) continue;
+        UiButton* b = ButtonAt(t.position);
         if (b && b->Interactable() && b->IsActiveAndEnabled()) {
             pressed_ = b;
+            pressedTouch_ = t.id;
             b->SetPressed(true);
         }
     }
-    if (in.PointerReleasedThisFrame() && pressed_) {
-        UiButton* b = pressed_.Get();
-        pressed_ = nullptr;
-        b->SetPressed(false);
-        if (b->Interactable() && b->IsActiveAndEnabled() && ButtonAt(in.PointerPosition()) == b) b->Click();
-    }
+    if (!pressed_) return;
+    const Touch* finger = in.FindTouch(pressedTouch_);
+    if (finger && !finger->released) return;
+    UiButton* b = pressed_.Get();
+    pressed_ = nullptr;
+    b->SetPressed(false);
+    if (finger && b->Interactable() && b->IsActiveAndEnabled() && ButtonAt(finger->position) == b) b->Click();
 }
 
 }  // namespace kv

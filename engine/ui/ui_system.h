@@ -1,5 +1,8 @@
 #pragma once
-// The interface service: turns the primary pointer into button presses and clicks each frame.
+// The interface service: turns touches into button presses and clicks each frame: a button is
+// pressed by one finger at a time, and clicks when that finger lifts over it.
+
+#include <cstdint>
 
 #include "engine/core/runtime.h"
 
@@ -19,6 +22,7 @@ public:
 
 private:
     Ref<UiButton> pressed_;
+    int64_t pressedTouch_ = 0;  // the finger that pressed it; only its lift clicks
 };
 
 }  // namespace kv

@@ -1,7 +1,6 @@
 #include "game/ai/combat_state.h"
 
 #include <cmath>
-#include <span>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -20,20 +19,8 @@ CombatState::CombatState(EnemyStateMachine* machine, GameCore::Combat::CombatCon
 IDamageable* CombatState::SeekDamageable() {
     const ShipCombatData* data = combatController->CombatData();
     if (!data) return nullptr;
-    kv::LayerBits mask = combatController->UseLayers() ? combatController->LayerMask() : kv::LayerBits::All();
-    const kv::Vec3 center = transform->Position();
-    // A buffer on the stack keeps the search off the heap; only a crowd bigger than it needs the full list.
-    constexpr int kBuffer = 32;
-    kv::Collider* buffer[kBuffer];
-    const int count = kv::Physics::OverlapSphere(center, data->Range(), std::span<kv::Collider*>(buffer), mask);
-    for (int i = 0; i < count; ++i) {
-        if (auto* d = buffer[i]->Owner().GetComponent<IDamageable>()) return d;
-    }
-    if (count < kBuffer) return nullptr;
-    for (kv::Collider* c : kv::Physics::OverlapSphere(center, data->Range(), mask)) {
-        if (auto* d = c->Owner().GetComponent<IDamageable>()) return d;
-    }
-    return nullptr;
+    // Dead or alive: the state machine leaves a dead target to UpdateLogic, which does not fire at it.
+    return combatController->FirstDamageableInRange(transform->Position(), data->Range(), false);
 }
 
 float CombatState::BeamAngle(const kv::Placement& ship, kv::Vec3 target) {

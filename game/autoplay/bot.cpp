@@ -22,12 +22,23 @@
 #include "game/level_system/level_manager.h"
 #include "game/player/player_movement.h"
 #include "game/progression/player_experience_user.h"
+#include "game/skills/dash_behaviour.h"
+#include "game/skills/mine_behaviour.h"
+#include "game/skills/missile_behaviour.h"
 #include "game/skills/skill_button_controller.h"
+#include "game/skills/skill_collectible.h"
+#include "game/skills/skill_data.h"
+#include "game/economy/economy_manager.h"
+#include "game/economy/level_reward_label.h"
+#include "game/economy/ui_purchasable.h"
+#include "game/progression/ui_upgradable.h"
 
 namespace GameCore::Autoplay {
 namespace {
 using QuenlowGames::LevelSystem::LevelLoader;
 using QuenlowGames::LevelSystem::LevelManager;
+
+constexpr int64_t kSkillFinger = 2;
 
 kv::Vec3 Flat(kv::Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -73,6 +84,10 @@ void Bot::EnterLevelIfNew() {
     outcomePending_ = false;
     waitAfterOutcome_ = 0;
     current_ = LevelResult{};
+    reward_ = 0;
+    waitOnCard_ = 0;
+    healthTaken_ = false;
+    nextSkillAt_ = 0;
     current_.scene = scene;
     current_.buildIndex = session_.Runtime().Scenes().empty() ? -1 : session_.Runtime().Scenes().back()->BuildIndex();
     current_.level = LevelManager::UILevelIndex();
@@ -96,12 +111,61 @@ bool Bot::PressVisibleButton() {
     for (kv::UiButton* b : session_.Runtime().FindAll<kv::UiButton>()) {
         if (!b->IsActiveAndEnabled() || !b->Interactable()) continue;
         if (b->Owner().GetComponent<SkillButtonController>()) continue;  // not a panel button
+        if (b->Owner().GetComponent<QuenlowGames::Economy::UIPurchasable>() || b->Owner().GetComponent<UIUpgradable>()) continue;
         if (auto* rect = b->Owner().GetComponent<kv::UiRect>()) {
             Tap(rect->GetScreenRect().Center());
+            reward_ = QuenlowGames::Economy::LevelRewardLabel::RewardOf(*b);
             return true;
         }
     }
     return false;
+}
+
+bool Bot::TakeCard(double dt) {
+    std::vector<UIUpgradable*> cards;
+    for (UIUpgradable* c : session_.Runtime().FindAll<UIUpgradable>()) {
+        if (c->IsActiveAndEnabled()) cards.push_back(c);
+    }
+    if (cards.empty()) {
+        waitOnCard_ = 0;
+        return false;
+    }
+    Release();
+    // A moment to read the cards, in real time: game time stands still while they are up.
+    waitOnCard_ += dt;
+    if (waitOnCard_ < 0.4) return true;
+    waitOnCard_ = 0;
+    UIUpgradable* card = cards[static_cast<size_t>(choices_.Range(0, static_cast<int>(cards.size())))];
+    if (auto* rect = card->Owner().GetComponent<kv::UiRect>()) {
+        Tap(rect->GetScreenRect().Center());
+        ++current_.cards;
+    }
+    return true;
+}
+
+bool Bot::BuyCheapest() {
+    QuenlowGames::Economy::UIPurchasable* cheapest = nullptr;
+    for (auto* p : session_.Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
+        auto* button = p->Owner().GetComponent<kv::UiButton>();
+        if (!p->IsActiveAndEnabled() || !button || !button->Interactable()) continue;
+        if (!cheapest || p->CurrentPrice() < cheapest->CurrentPrice()) cheapest = p;
+    }
+    if (!cheapest) return false;
+    auto* rect = cheapest->Owner().GetComponent<kv::UiRect>();
+    if (!rect) return false;
+    Tap(rect->GetScreenRect().Center());
+    ++current_.purchases;
+    return true;
+}
+
+void Bot::TakeHealthShare() {
+    healthTaken_ = true;
+    if (auto* hp = session_.Runtime().FindFirst<PlayerHealth>()) {
+        const auto* data = hp->DamageableData();
+        if (data && data->MaxHealth() > 0) {
+            current_.healthLeft = kv::Mathf::Clamp(static_cast<float>(hp->CurrentHealth()) / static_cast<float>(data->MaxHealth()), 0.0f, 1.0f);
+        }
+    }
 }
 
 void Bot::Finish(const std::string& outcome) {
@@ -110,11 +174,10 @@ void Bot::Finish(const std::string& outcome) {
     for (EnemyHealth* e : session_.Runtime().FindAll<EnemyHealth>()) alive += e->IsDead() ? 0 : 1;
     current_.enemiesSunk = current_.enemies - alive;
     if (auto* xp = session_.Runtime().FindFirst<PlayerExperienceUser>()) current_.playerLevel = xp->Level();
-    if (auto* hp = session_.Runtime().FindFirst<PlayerHealth>()) {
-        const auto* data = hp->DamageableData();
-        if (data && data->MaxHealth() > 0) {
-            current_.healthLeft = kv::Mathf::Clamp(static_cast<float>(hp->CurrentHealth()) / static_cast<float>(data->MaxHealth()), 0.0f, 1.0f);
-        }
+    if (!healthTaken_) TakeHealthShare();
+    // The button just tapped earns its reward in the next frame; count it as the level is left with it.
+    if (auto* economy = session_.Runtime().FindFirst<QuenlowGames::Economy::EconomyManager>()) {
+        current_.coins = kv::Mathf::AddSaturated(economy->Coins(), outcome == "timeout" ? 0 : reward_);
     }
     if (onFinished_) onFinished_(current_);
     levelActive_ = false;
@@ -148,11 +211,16 @@ void Bot::BeforeFrame(double dt) {
         Tap(session_.Input().ScreenSize() * 0.5f);
         return;
     }
+    if (TakeCard(dt)) return;
     if (outcomePending_) {
         Release();
         waitAfterOutcome_ += dt;
-        // A moment on the panel, as a player would take, then its button.
-        if (waitAfterOutcome_ > 1.0 && PressVisibleButton()) Finish(current_.outcome);
+        // A moment on the panel, as a player would take, then one purchase a frame, then its button.
+        if (waitAfterOutcome_ <= 1.0) return;
+        // Before a purchase raises the maximum under it.
+        if (!healthTaken_) TakeHealthShare();
+        if (shopping_ && BuyCheapest()) return;
+        if (PressVisibleButton()) Finish(current_.outcome);
         return;
     }
     current_.seconds += kv::Time::DeltaTime();
@@ -164,6 +232,46 @@ void Bot::BeforeFrame(double dt) {
         return;
     }
     Steer();
+}
+
+bool Bot::UseSkill(kv::Vec3 me, kv::Vec3 forward, float range) {
+    auto* button = session_.Runtime().FindFirst<SkillButtonController>();
+    if (!button || !button->CurrentSkill() || current_.seconds < nextSkillAt_) return false;
+    SkillBehaviour* skill = button->CurrentSkill()->Skill();
+    auto* rect = button->Owner().GetComponent<kv::UiRect>();
+    if (!skill || !rect) return false;
+    // The nearest living enemy, and whether it lies behind.
+    float nearest = std::numeric_limits<float>::max();
+    bool behind = false, ahead = false;
+    for (EnemyHealth* e : session_.Runtime().FindAll<EnemyHealth>()) {
+        if (e->IsDead()) continue;
+        const kv::Vec3 to = Flat(e->Place().Position() - me);
+        const float d = to.Length();
+        if (d >= nearest) continue;
+        nearest = d;
+        const float along = d > 1e-3f ? kv::Vec3::Dot(to / d, Flat(forward).Normalized()) : 0;
+        behind = along < 0.2f;  // abeam counts: circling an enemy puts it there
+        ahead = along > 0.85f;
+    }
+    bool use = false;
+    if (dynamic_cast<MissileBehaviour*>(skill)) {
+        use = nearest < 45;  // well inside the missile's reach, and on or near the screen
+    } else if (dynamic_cast<MineBehaviour*>(skill)) {
+        use = nearest < 11 && behind;
+    } else if (dynamic_cast<DashBehaviour*>(skill)) {
+        const kv::Vec3 eye = me + kv::Vec3{0, 0.5f, 0};
+        use = ahead && nearest > range + 6 && !kv::Physics::Raycast(eye, Flat(forward).Normalized(), 12.0f, obstacles_);
+    }
+    if (!use) return false;
+    // A second finger, so the steering one stays down.
+    auto& in = session_.Input();
+    const kv::Vec2 at = rect->GetScreenRect().Center();
+    in.FeedTouchDown(kSkillFinger, at);
+    in.FeedTouchUp(kSkillFinger, at);
+    ++current_.skillsUsed;
+    nextSkillAt_ = current_.seconds + 1.0;
+    if (trace_) std::fprintf(stderr, "[bot] t=%.1f skill %s\n", current_.seconds, skill->Name().c_str());
+    return true;
 }
 
 kv::Vec3 Bot::ChooseHeading(kv::Vec3 from, kv::Vec3 target, float range) const {
@@ -246,6 +354,18 @@ void Bot::Steer() {
             fight = false;
         }
     }
+    // A skill pickup within easy reach is worth a detour, more so with no skill held.
+    const auto* skillButton = session_.Runtime().FindFirst<SkillButtonController>();
+    const float detour = skillButton && skillButton->CurrentSkill() ? 2.5f : 1.5f;
+    for (SkillCollectible* pickup : session_.Runtime().FindAll<SkillCollectible>()) {
+        if (pickup->IsCollected()) continue;
+        float d = (Flat(pickup->Place().Position() - me)).Length();
+        if (d < 25 && d * detour < best) {
+            best = d;
+            target = pickup->Place().Position();
+            fight = false;
+        }
+    }
     if (best == std::numeric_limits<float>::max()) {
         Release();
         return;
@@ -262,6 +382,7 @@ void Bot::Steer() {
     }
     float reach = stick->RangePixels();
     in.FeedPointerMove(holdCenter_ + kv::Vec2{heading.x, heading.z} * reach);
+    UseSkill(me, movement->Place().Forward(), range);
     if (trace_ && current_.seconds >= nextTrace_) {
         nextTrace_ = current_.seconds + 1.0;
         auto* hp = movement->Owner().GetComponent<PlayerHealth>();

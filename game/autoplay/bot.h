@@ -8,6 +8,7 @@
 
 #include "engine/events/event.h"
 #include "engine/math/layer_bits.h"
+#include "engine/math/random.h"
 #include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
 #include "game/game_session.h"
@@ -30,6 +31,13 @@ struct LevelResult {
     /// target stood on the screen (projected through the main camera).
     double firingSeconds = 0;
     double firingOnScreenSeconds = 0;
+    /// The coin balance as the level is left: this level's purchases made and its reward earned.
+    int coins = 0;
+    /// Purchases made on this level's end panel, and upgrade cards taken during the level.
+    int purchases = 0;
+    int cards = 0;
+    /// Skill uses: presses of the skill button while it held a skill.
+    int skillsUsed = 0;
 };
 
 class Bot {
@@ -47,6 +55,11 @@ public:
     void SetTrace(bool on) { trace_ = on; }
     /// Called once per finished level.
     void OnLevelFinished(std::function<void(const LevelResult&)> callback) { onFinished_ = std::move(callback); }
+    /// Off: the end panels' purchase buttons are left alone. Cards are taken all the same (the panel
+    /// pauses the game until one is).
+    void SetShopping(bool on) { shopping_ = on; }
+    /// Seeds the bot's own choices (which card), apart from the game's random numbers.
+    void SetSeed(uint64_t seed) { choices_.Seed(seed); }
 
 private:
     void Steer();
@@ -56,6 +69,13 @@ private:
     void Finish(const std::string& outcome);
     void EnterLevelIfNew();
     bool PressVisibleButton();
+    /// Taps one card of an open upgrade panel after a moment; false when no panel is open.
+    bool TakeCard(double dt);
+    /// Taps the cheapest affordable purchase button; false when none is affordable.
+    bool BuyCheapest();
+    void TakeHealthShare();
+    /// Presses the skill button when the held skill suits the moment; false when it did not.
+    bool UseSkill(kv::Vec3 me, kv::Vec3 forward, float range);
     kv::Vec3 ChooseHeading(kv::Vec3 from, kv::Vec3 target, float range) const;
 
     GameSession& session_;
@@ -75,6 +95,12 @@ private:
     int circleSign_ = 1;
     kv::SubscriptionId successId_, failId_;
     kv::LayerBits obstacles_;
+    bool shopping_ = true;
+    kv::Rng choices_{1};
+    double waitOnCard_ = 0;
+    int reward_ = 0;  // what the panel button pressed last earns
+    bool healthTaken_ = false;
+    double nextSkillAt_ = 0;  // game seconds; presses further apart than a double tap
 };
 
 }  // namespace GameCore::Autoplay

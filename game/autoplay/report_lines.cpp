@@ -26,10 +26,12 @@ std::string LevelEndLine(const LevelResult& r) {
     std::snprintf(line, sizeof line,
                   "{\"event\":\"level_end\",\"scene\":\"assets/%s\",\"buildIndex\":%d,\"level\":%d,"
                   "\"outcome\":\"%s\",\"gameSeconds\":%.1f,\"enemiesSunk\":%d,\"playerLevel\":%d,"
-                  "\"healthLeft\":%.3f,\"firingSeconds\":%.2f,\"onScreenShare\":%.3f",
+                  "\"healthLeft\":%.3f,\"firingSeconds\":%.2f,\"onScreenShare\":%.3f,\"coins\":%d,\"purchases\":%d,"
+                  "\"cards\":%d,\"skillsUsed\":%d",
                   JsonEscape(r.scene).c_str(), r.buildIndex, r.level, r.outcome.c_str(), r.seconds, r.enemiesSunk,
                   r.playerLevel, r.healthLeft, r.firingSeconds,
-                  r.firingSeconds > 0 ? r.firingOnScreenSeconds / r.firingSeconds : 1.0);
+                  r.firingSeconds > 0 ? r.firingOnScreenSeconds / r.firingSeconds : 1.0, r.coins, r.purchases, r.cards,
+                  r.skillsUsed);
     // The error names a file and a field, so it may be long: never cut.
     return line + error + "}";
 }

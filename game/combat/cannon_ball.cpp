@@ -1,8 +1,8 @@
 #include "game/combat/cannon_ball.h"
 
-#include <span>
 #include <vector>
 
+#include "engine/core/field_error.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
@@ -20,8 +20,6 @@ using GameCore::Pools::CannonBallPool;
 
 namespace {
 constexpr float kBlastRadius = 0.5f;
-// A landing rarely touches more than a couple of shapes; a fuller buffer falls back to the full list.
-constexpr int kBlastBuffer = 16;
 }  // namespace
 
 void CannonBall::Describe(kv::Schema<CannonBall>& s) {
@@ -31,6 +29,10 @@ void CannonBall::Describe(kv::Schema<CannonBall>& s) {
     s.Field("onShotEvent", &CannonBall::onShotEvent);
     s.Field("onShot", &CannonBall::onShot);
     s.Field("motionCurve", &CannonBall::motionCurve);
+}
+
+void CannonBall::Validate() const {
+    if (motionCurve.Keys().empty()) throw kv::FieldError("motionCurve", "has no keys: the ball would never arrive");
 }
 
 void CannonBall::OnCreate() { pool = kv::FindFirst<CannonBallPool>(); }
@@ -66,24 +68,16 @@ void CannonBall::OnPhysicsStep() {
 
 void CannonBall::ArrivalDamage() {
     const kv::Vec3 here = Place().Position();
-    kv::Collider* buffer[kBlastBuffer];
-    int count = kv::Physics::OverlapSphere(here, kBlastRadius, std::span<kv::Collider*>(buffer), damagableLayer);
-    std::vector<kv::Collider*> all;
-    kv::Collider* const* shapes = buffer;
-    if (count == kBlastBuffer) {
-        all = kv::Physics::OverlapSphere(here, kBlastRadius, damagableLayer);
-        shapes = all.data();
-        count = static_cast<int>(all.size());
-    }
-    for (int i = 0; i < count; ++i) {
+    kv::Physics::OverlapSphere(here, kBlastRadius, damagableLayer, [&](kv::Collider& shape) {
         // A ship destroyed at once by an earlier hit shows no live components here.
-        kv::SceneObject& hit = shapes[i]->Owner();
+        kv::SceneObject& hit = shape.Owner();
         IDamageable* damageable = hit.GetComponent<IDamageable>();
-        if (!damageable) continue;
+        if (!damageable) return true;
         damageable->TakeDamage(damage);
         const bool isPlayer = hit.GetComponent<PlayerHealth>() != nullptr;
         if (onShot) onShot->Raise(OnShotEventArg(here, damage, isPlayer));
-    }
+        return true;
+    });
 }
 
 }  // namespace GameCore::Combat

@@ -1,6 +1,5 @@
 #include "game/combat/combat_controller.h"
 
-#include <span>
 #include <stdexcept>
 
 #include "engine/core/scene_object.h"
@@ -13,20 +12,6 @@
 #include "game/combat/ship_combat_data.h"
 
 namespace GameCore::Combat {
-
-namespace {
-// Enough for any crowd a ship meets in play. Only when every shape of a full buffer is dead or foreign is
-// the full list asked for, so a live target behind them is still found.
-constexpr int kSearchBuffer = 32;
-
-IDamageable* FirstLiving(kv::Collider* const* shapes, int count) {
-    for (int i = 0; i < count; ++i) {
-        IDamageable* d = shapes[i]->Owner().GetComponent<IDamageable>();
-        if (d && !d->IsDead()) return d;
-    }
-    return nullptr;
-}
-}  // namespace
 
 void CombatController::Describe(kv::Schema<CombatController>& s) {
     s.Field("cannons", &CombatController::cannons);
@@ -48,16 +33,18 @@ void CombatController::OnUpdate(kv::Placement& placement) {
 }
 
 IDamageable* CombatController::SeekDamageable(kv::Placement& placement) {
-    const kv::Vec3 center = placement.Position();
-    const float radius = Data().Range();
+    return FirstDamageableInRange(placement.Position(), Data().Range(), true);
+}
+
+IDamageable* CombatController::FirstDamageableInRange(kv::Vec3 center, float range, bool livingOnly) const {
     const kv::LayerBits mask = useLayers ? layerMask : kv::LayerBits::All();
-    kv::Collider* buffer[kSearchBuffer];
-    const int count = kv::Physics::OverlapSphere(center, radius, std::span<kv::Collider*>(buffer), mask);
-    if (IDamageable* found = FirstLiving(buffer, count)) return found;
-    if (count < kSearchBuffer) return nullptr;
-    const std::vector<kv::Collider*> all = kv::Physics::OverlapSphere(center, radius, mask);
-    if (all.size() <= static_cast<size_t>(kSearchBuffer)) return nullptr;
-    return FirstLiving(all.data() + kSearchBuffer, static_cast<int>(all.size()) - kSearchBuffer);
+    IDamageable* found = nullptr;
+    kv::Physics::OverlapSphere(center, range, mask, [&](kv::Collider& shape) {
+        IDamageable* d = shape.Owner().GetComponent<IDamageable>();
+        if (d && !(livingOnly && d->IsDead())) found = d;
+        return found == nullptr;
+    });
+    return found;
 }
 
 void CombatController::Attack(IDamageable& damageable) {

@@ -34,6 +34,10 @@ public:
     /// One targeting and attack check for the ship at `placement`. Throws std::logic_error when no
     /// combatData is set.
     void OnUpdate(kv::Placement& placement);
+    /// The target search both sides share: the first shape, in the query's order, touching the ball of
+    /// `range` around `center` (on LayerMask() when UseLayers(), all layers otherwise) whose object carries
+    /// an IDamageable, skipping dead ones when `livingOnly`. Null when none qualifies.
+    IDamageable* FirstDamageableInRange(kv::Vec3 center, float range, bool livingOnly) const;
     /// Primes every cannon against `damageable` at its present position, with a fresh critical roll.
     /// Throws std::logic_error when no combatData is set.
     void Attack(IDamageable& damageable);

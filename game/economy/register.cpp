@@ -8,6 +8,7 @@
 #include "game/economy/economy_data.h"
 #include "game/economy/economy_manager.h"
 #include "game/economy/hp_upgrade_button.h"
+#include "game/economy/level_reward_label.h"
 #include "game/economy/speed_upgrade_button.h"
 
 namespace GameCore {
@@ -22,6 +23,7 @@ void RegisterEconomyTypes() {
     TypeRegistry::Register<EconomyData>();
     TypeRegistry::Register<QuenlowGames::Economy::EconomyManager>();
     TypeRegistry::Register<QuenlowGames::Economy::CoinUI>();
+    TypeRegistry::Register<QuenlowGames::Economy::LevelRewardLabel>();
     TypeRegistry::Register<UI::Upgrades::DamageUpgradeButton>();
     TypeRegistry::Register<UI::Upgrades::HpUpgradeButton>();
     TypeRegistry::Register<UI::Upgrades::SpeedUpgradeButton>();

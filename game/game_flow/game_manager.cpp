@@ -1,6 +1,7 @@
 #include "game/game_flow/game_manager.h"
 
 #include "engine/services/publishing.h"
+#include "game/game_flow/publishing_notices.h"
 #include "game/level_system/level_manager.h"
 
 namespace GameCore {
@@ -11,7 +12,7 @@ void GameManager::GameStart() { OnGameStart.Raise(); }
 void GameManager::GameOver() { OnGameOver.Raise(); }
 
 void GameManager::LevelStart() {
-    kv::PublishingSdk::Instance().LevelStarted(LevelManager::UILevelIndex());
+    kv::PublishingSdk::Instance().Notify(PublishingNotices::LevelStarted, LevelManager::UILevelIndex());
     OnLevelStart.Raise();
     isLevelPlaying_ = true;
 }
@@ -22,13 +23,13 @@ void GameManager::LevelOver() {
 }
 
 void GameManager::LevelSuccess() {
-    kv::PublishingSdk::Instance().LevelCompleted(LevelManager::UILevelIndex());
+    kv::PublishingSdk::Instance().Notify(PublishingNotices::LevelCompleted, LevelManager::UILevelIndex());
     LevelOver();
     OnLevelSuccess.Raise();
 }
 
 void GameManager::LevelFail() {
-    kv::PublishingSdk::Instance().LevelFailed(LevelManager::UILevelIndex());
+    kv::PublishingSdk::Instance().Notify(PublishingNotices::LevelFailed, LevelManager::UILevelIndex());
     LevelOver();
     OnLevelFail.Raise();
 }

@@ -23,8 +23,6 @@ public:
     /// Counted from 1; 0 until a holder sets it at creation.
     int Level() const { return currentLevel; }
     int Experience() const { return _experience; }
-    /// The requirement table, or null when none is set.
-    const LevelRequirement* Requirement() const { return levelRequirement.Get(); }
     void SetExperience(int value) { _experience = value; }
 
     /// Adds experience, raises OnExpGained, then levels up at most once. Throws std::logic_error (after

@@ -14,8 +14,8 @@ void XpBarController::Describe(kv::Schema<XpBarController>& s) {
     s.Field("image", &XpBarController::image);
 }
 
-float XpBarController::Fraction(const ExperienceUser& user) {
-    const LevelRequirement* table = user.Requirement();
+float XpBarController::Fraction(const PlayerExperienceUser& user) {
+    const LevelRequirement* table = user.GetLevelRequirement();
     if (!table) return 0;
     const std::vector<int>& required = table->ExperienceRequired();
     const int level = user.Level();

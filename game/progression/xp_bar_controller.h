@@ -16,7 +16,7 @@ public:
     static void Describe(kv::Schema<XpBarController>& s);
 
     /// Experience / the requirement at index Level; full at the top level, where the table has no entry.
-    static float Fraction(const ExperienceUser& user);
+    static float Fraction(const PlayerExperienceUser& user);
 
     void OnCreate() override;
     void OnStart() override;

@@ -1,5 +1,6 @@
 #include "game/skills/dash_behaviour.h"
 
+#include "engine/core/field_error.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/physics.h"
@@ -40,4 +41,11 @@ kv::Routine DashBehaviour::Dash(kv::Ref<DashBehaviour> self, kv::Ref<kv::SceneOb
         p.SetPosition(position + offset * t);
         co_await kv::WaitPhysicsStep{};
     }
+}
+
+void DashBehaviour::Validate() const {
+    ValidateRepeatRate();
+    if (dashCurve.Keys().empty()) throw kv::FieldError("dashCurve", "is missing: the dash would not move");
+    if (!(speed > 0)) throw kv::FieldError("speed", "must be above 0: the dash would never end");
+    kv::RequireNotNegative("distance", distance);
 }

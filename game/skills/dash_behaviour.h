@@ -15,6 +15,8 @@ class DashBehaviour : public SkillBehaviour {
 public:
     static constexpr const char* MenuPath = "Korvessa/Combat/Skills/Dash";
     static void Describe(kv::Schema<DashBehaviour>& s);
+    /// Run when the file is read: refuses the values that would leave the skill unusable.
+    void Validate() const;
 
     SkillUser* User() const override { return user.Get(); }
     void SetUser(SkillUser* value) override { user = value; }

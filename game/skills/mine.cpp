@@ -1,5 +1,6 @@
 #include "game/skills/mine.h"
 
+#include "engine/core/field_error.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "game/ai/enemy_health.h"
@@ -30,3 +31,5 @@ void Mine::Explode() {
     }
     kv::Destroy(Owner());
 }
+
+void Mine::Validate() const { kv::RequireNotNegative("damage", damage); }

@@ -10,6 +10,8 @@ class Mine : public kv::Component {
     KV_COMPONENT(Mine)
 public:
     static void Describe(kv::Schema<Mine>& s);
+    /// Run when the file is read: a negative damage would heal.
+    void Validate() const;
 
     void OnStart() override;
     /// Anything but an enemy ship (the player's ship, cannon balls, pickups) leaves the mine armed.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/field_error.h"
 #include "engine/core/runtime.h"
 #include "engine/tween/tween_service.h"
 #include "game/skills/mine.h"
@@ -21,4 +22,9 @@ void MineBehaviour::UseSkill() {
     kv::Tweens::Scale(p, 1.0f, 0.5f).SetLink(copy.Owner());
     const kv::Vec3 ship = owner.Place().Position();
     p.SetPosition({ship.x, placingY, ship.z});
+}
+
+void MineBehaviour::Validate() const {
+    ValidateRepeatRate();
+    if (!mine) throw kv::FieldError("mine", "is missing: no mine to drop");
 }

@@ -12,6 +12,8 @@ class MineBehaviour : public SkillBehaviour {
 public:
     static constexpr const char* MenuPath = "Korvessa/Combat/Skills/Mine";
     static void Describe(kv::Schema<MineBehaviour>& s);
+    /// Run when the file is read: refuses the values that would leave the skill unusable.
+    void Validate() const;
 
     SkillUser* User() const override { return user.Get(); }
     void SetUser(SkillUser* value) override { user = value; }

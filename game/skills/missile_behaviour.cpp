@@ -3,6 +3,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "engine/core/field_error.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -49,4 +50,10 @@ kv::SceneObject* MissileBehaviour::ScanTargets(kv::Vec3 scanPosition) {
         }
     }
     return best;
+}
+
+void MissileBehaviour::Validate() const {
+    ValidateRepeatRate();
+    if (!missileTemplate) throw kv::FieldError("missileTemplate", "is missing: no missile to launch");
+    if (targetLayer.Empty()) throw kv::FieldError("targetLayer", "is empty: no target could be found");
 }

@@ -21,6 +21,8 @@ public:
     static constexpr const char* MenuPath = "Korvessa/Combat/Skills/Missile";
     static constexpr float kScanRadius = 100;
     static void Describe(kv::Schema<MissileBehaviour>& s);
+    /// Run when the file is read: refuses the values that would leave the skill unusable.
+    void Validate() const;
 
     SkillUser* User() const override { return user.Get(); }
     void SetUser(SkillUser* value) override { user = value; }

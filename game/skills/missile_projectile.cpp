@@ -1,5 +1,6 @@
 #include "game/skills/missile_projectile.h"
 
+#include "engine/core/field_error.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
@@ -47,4 +48,11 @@ void MissileProjectile::OnUpdate() {
     damageable->TakeDamage(static_cast<float>(damage));
     hitTarget = true;
     kv::Destroy(Owner());
+}
+
+void MissileProjectile::Validate() const {
+    if (speedingCurve.Keys().empty()) throw kv::FieldError("speedingCurve", "is missing: the missile would not fly");
+    if (!(speed > 0)) throw kv::FieldError("speed", "must be above 0: the missile would not fly");
+    kv::RequireNotNegative("damage", damage);
+    kv::RequireNotNegative("distanceThreshold", distanceThreshold);
 }

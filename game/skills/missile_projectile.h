@@ -11,6 +11,8 @@ class MissileProjectile : public kv::Component {
     KV_COMPONENT(MissileProjectile)
 public:
     static void Describe(kv::Schema<MissileProjectile>& s);
+    /// Run when the file is read: refuses the values that would leave it unusable.
+    void Validate() const;
 
     void Init(kv::SceneObject& target);
     bool Initialized() const { return initialized; }

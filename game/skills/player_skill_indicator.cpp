@@ -37,11 +37,19 @@ kv::Routine PlayerSkillIndicator::ImageRoutine(kv::Ref<SkillData> obj) {
         if (target) target->color = c;
     };
     img->color = transparent;
+    // From transparent whatever an earlier flash is writing meanwhile.
+    const kv::Rgba from = transparent;
     kv::Sequence flash = kv::Tweens::Sequence();
-    flash.Append(kv::Tweens::To(get, set, kv::Rgba{1, 1, 1, 1}, 0.5f));
+    flash.Append(kv::Tweens::To([from] { return from; }, set, kv::Rgba{1, 1, 1, 1}, 0.5f));
     flash.Append(kv::Tweens::To(get, set, transparent, 1.5f));
     flash.SetLink(img->Owner());
-    kv::Placement& p = Place();
-    p.SetLocalPosition({defaultPosition.x, defaultPosition.y, 0});
-    kv::Tweens::LocalMove(p, {0, 1, 0}, 1.0f).SetLink(Owner());
+    const kv::Vec3 start{defaultPosition.x, defaultPosition.y, 0};
+    kv::Ref<kv::SceneObject> self(&Owner());
+    self->Place().SetLocalPosition(start);
+    kv::Tweens::To([start] { return start; },
+                   [self](kv::Vec3 v) {
+                       if (self) self->Place().SetLocalPosition(v);
+                   },
+                   kv::Vec3{0, 1, 0}, 1.0f)
+        .SetLink(Owner());
 }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/field_error.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/random.h"
 #include "game/skills/skill_collectible.h"
@@ -14,4 +15,11 @@ void RandomSkillPicker::OnCreate() {
     if (skills.empty()) throw std::logic_error(DebugName() + ": the skill list is empty");
     const int r = kv::Random::Range(0, static_cast<int>(skills.size()));
     _skillCollectible->SetData(skills[static_cast<size_t>(r)].Get());
+}
+
+void RandomSkillPicker::Validate() const {
+    if (skills.empty()) throw kv::FieldError("skills", "is empty: the pickup would have no skill");
+    for (size_t i = 0; i < skills.size(); ++i) {
+        if (!skills[i]) throw kv::FieldError("skills[" + std::to_string(i) + "]", "is missing");
+    }
 }

@@ -13,6 +13,8 @@ class RandomSkillPicker : public kv::Component {
     KV_COMPONENT(RandomSkillPicker)
 public:
     static void Describe(kv::Schema<RandomSkillPicker>& s);
+    /// Run when the file is read: refuses the values that would leave it unusable.
+    void Validate() const;
 
     /// Throws std::logic_error when the list is empty or no SkillCollectible is on the object.
     void OnCreate() override;

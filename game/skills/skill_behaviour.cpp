@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/core/field_error.h"
+
 SkillUser& SkillBehaviour::RequireUser() const {
     SkillUser* user = User();
     if (!user) {
@@ -9,4 +11,8 @@ SkillUser& SkillBehaviour::RequireUser() const {
                                " has no user: list it in the ship's SkillUser skills");
     }
     return *user;
+}
+
+void SkillBehaviour::ValidateRepeatRate() const {
+    if (repeatRate < 1) throw kv::FieldError("repeatRate", "must be 1 or more, found " + std::to_string(repeatRate));
 }

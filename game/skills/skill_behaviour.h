@@ -22,6 +22,9 @@ public:
     virtual void UseSkill() = 0;
     virtual void OnSkillUsed() { useAmount += 1; }
 
+    /// Refuses, when the file is read, a count of uses below 1 (the pickup would grant nothing).
+    void ValidateRepeatRate() const;
+
     /// Equality, so a count that has run past repeatRate never reads as spent.
     bool CheckIfDied() const { return repeatRate == useAmount; }
     int GetRemainingRepeatRate() const { return repeatRate - useAmount; }

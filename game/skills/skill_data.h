@@ -12,6 +12,8 @@ class SkillData : public kv::DataAsset {
 public:
     static constexpr const char* MenuPath = "Korvessa/Combat/Skill Data";
     static void Describe(kv::Schema<SkillData>& s);
+    /// Run when the file is read: refuses the values that would leave it unusable.
+    void Validate() const;
 
     /// A sprite path under assets/ (the button, the pickup and the pick indicator show it).
     const std::string& Sprite() const { return sprite; }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/field_error.h"
 #include "engine/core/runtime.h"
 #include "game/skills/skill_collectible.h"
 
@@ -36,4 +37,9 @@ kv::Routine SkillSpawner::SpawnNewSkill() {
     co_await kv::WaitSeconds{timeToWait};
     SpawnCopy();
     skill->onCollected.Subscribe(this, &SkillSpawner::OnSkillCollected);
+}
+
+void SkillSpawner::Validate() const {
+    if (!skillCollectible) throw kv::FieldError("skillCollectible", "is missing: the spawner has no pickup template");
+    kv::RequireNotNegative("timeToWait", timeToWait);
 }

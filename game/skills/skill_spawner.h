@@ -11,6 +11,8 @@ class SkillSpawner : public kv::Component {
     KV_COMPONENT(SkillSpawner)
 public:
     static void Describe(kv::Schema<SkillSpawner>& s);
+    /// Run when the file is read: refuses the values that would leave it unusable.
+    void Validate() const;
 
     /// The pickup in place now; empty while waiting for the replacement.
     SkillCollectible* Current() const;

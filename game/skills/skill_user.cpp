@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/field_error.h"
 #include "game/skills/skill_data.h"
 
 void SkillUser::Describe(kv::Schema<SkillUser>& s) {
@@ -24,4 +25,10 @@ void SkillUser::PickSkill(SkillData& skillData) {
     if (skillPickedParticle) skillPickedParticle->Play();
     skill->OnSkillPicked();
     OnSkillPicked.Raise(skillData);
+}
+
+void SkillUser::Validate() const {
+    for (size_t i = 0; i < skills.size(); ++i) {
+        if (!skills[i]) throw kv::FieldError("skills[" + std::to_string(i) + "]", "is missing");
+    }
 }

@@ -15,6 +15,8 @@ class SkillUser : public kv::Component {
     KV_COMPONENT(SkillUser)
 public:
     static void Describe(kv::Schema<SkillUser>& s);
+    /// Run when the file is read: every listed skill must exist.
+    void Validate() const;
 
     /// Raised after a pick, with the picked skill.
     kv::Event<SkillData&> OnSkillPicked;

@@ -292,7 +292,7 @@ std::vector<LevelProblem> CheckLevels(const std::filesystem::path& assets, const
     RegisterGameTypes();
     if (std::filesystem::exists(assets / "layers.json")) {
         try {
-            kv::Layers::Load((assets / "layers.json").string());
+            RegisterGameLayers(assets);
         } catch (const std::exception& e) {
             out.push_back({"layers.json", "", "", e.what()});
         }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/field_error.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
@@ -29,7 +30,7 @@ public:
     template <class S>
     static void Describe(S& s) {
         s.Field("objectTemplate", &PoolBase::objectTemplate);
-        s.Field("initialCount", &PoolBase::initialCount);
+        s.Field("initialCount", &PoolBase::initialCount, kv::InRange(1, 10000));
     }
 
     /// The front copy, activated and moved to the back of the ring. Throws std::logic_error when the pool
@@ -42,6 +43,11 @@ public:
     /// Deactivates the copy's object; the ring order is not touched. Null does nothing.
     void Release(T* obj) {
         if (obj) obj->Owner().SetActive(false);
+    }
+
+    /// Refuses a pool without a template at load: it would have nothing to copy.
+    void Validate() const {
+        if (!objectTemplate) throw kv::FieldError("objectTemplate", "is missing: the pool has nothing to copy");
     }
 
     /// Copies in the ring (its fixed size once filled).

@@ -15,6 +15,7 @@
 
 #include "engine/core/object.h"
 #include "engine/events/event.h"
+#include "support/sanitizers.h"
 
 // Heap allocations made on this thread while a probe is armed. The replacements are weak so that another
 // test file replacing operator new does not break the link; the probe then notices that it counts nothing.
@@ -512,6 +513,7 @@ int freeTotal = 0;
 void AddFree(int v) { freeTotal += v; }
 
 TEST(EventAllocation, RaisingAllocatesNothingWhateverTheSubscribers) {
+    if (kv::test::kUnderSanitizer) GTEST_SKIP() << "the sanitizer's allocator replaces the counting one";
     ASSERT_EQ(AllocationsDuring([] {
                   allocationSink = ::operator new(16);
                   ::operator delete(allocationSink);

@@ -34,7 +34,7 @@ private:
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
-TEST_F(PhysicsLayers, NamesAndMasksOfTheBuiltInTable) {
+TEST_F(PhysicsLayers, NamesAndMasksOfTheGamesTable) {
     const char* names[] = {"Default", "Player", "Enemy", "Obstacle", "Pickup", "Water"};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(Layers::NameToLayer(names[i]), i);
@@ -53,12 +53,12 @@ TEST_F(PhysicsLayers, NamesAndMasksOfTheBuiltInTable) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, {"\"Enemies\""}));
 }
 
-TEST_F(PhysicsLayers, TheShippedFileHoldsTheBuiltInNames) {
+TEST_F(PhysicsLayers, TheShippedFileHoldsTheGamesNames) {
     const fs::path file = fs::path(__FILE__).parent_path() / "../../../assets/layers.json";
-    std::vector<std::string> builtIn;
-    for (int i = 0; i < 32; ++i) builtIn.push_back(Layers::LayerToName(i));
+    std::vector<std::string> expected = {"Default", "Player", "Enemy", "Obstacle", "Pickup", "Water"};
+    expected.resize(32);
     Layers::Load(file.string());
-    for (int i = 0; i < 32; ++i) EXPECT_EQ(Layers::LayerToName(i), builtIn[i]) << i;
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(Layers::LayerToName(i), expected[static_cast<size_t>(i)]) << i;
 }
 
 TEST_F(PhysicsLayers, AFileReplacesTheTableUnusedSlotsIncluded) {

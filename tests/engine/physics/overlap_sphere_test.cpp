@@ -1,4 +1,5 @@
-// Sphere-overlap queries: which shapes touch, layer masks, triggers, result order and the buffer form.
+// Sphere-overlap queries: which shapes touch, layer masks, triggers, result order, the buffer form and the
+// visitor form.
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,50 @@ TEST(PhysicsOverlap, BufferFormFillsTheFirstInCreationOrderAndReturnsTheCount) {
     EXPECT_EQ(Physics::OverlapSphere({2, 0, 0}, 1.0f, ten), 3);
     EXPECT_EQ(ten[0]->Owner().Name(), "P9");
     EXPECT_EQ(ten[3], nullptr);
+}
+
+TEST(PhysicsOverlap, VisitorWalksInCreationOrderStopsWhenToldAndSurvivesQueriesAndDestroysInside) {
+    TestWorld w;
+    for (int i = 0; i < 6; ++i) AddCollider<SphereCollider>(w, "P" + std::to_string(i), {6.0f - i, 0, 0});
+    const LayerBits all = LayerBits::All();
+
+    Names_ seen;
+    EXPECT_EQ(Physics::OverlapSphere({3, 0, 0}, 100, all, [&](Collider& c) {
+                  seen.push_back(c.Owner().Name());
+                  return true;
+              }),
+              6);
+    EXPECT_EQ(seen, (Names_{"P0", "P1", "P2", "P3", "P4", "P5"}));
+
+    // Stopping at the third: the count says how many were handed over.
+    seen.clear();
+    EXPECT_EQ(Physics::OverlapSphere({3, 0, 0}, 100, all, [&](Collider& c) {
+                  seen.push_back(c.Owner().Name());
+                  return seen.size() < 3;
+              }),
+              3);
+    EXPECT_EQ(seen, (Names_{"P0", "P1", "P2"}));
+
+    // A query and a destroy made by the visitor leave the walk as the query found it.
+    seen.clear();
+    Names_ inner;
+    Physics::OverlapSphere({3, 0, 0}, 100, all, [&](Collider& c) {
+        seen.push_back(c.Owner().Name());
+        if (seen.size() == 1) {
+            Physics::OverlapSphere({0, 0, 0}, 0.5f, all, [&](Collider& n) {
+                inner.push_back(n.Owner().Name());
+                return true;
+            });
+            Destroy(c.Owner());
+        }
+        return true;
+    });
+    EXPECT_EQ(seen, (Names_{"P0", "P1", "P2", "P3", "P4", "P5"}));
+    EXPECT_EQ(inner, (Names_{"P5"}));
+    EXPECT_EQ(Physics::OverlapSphere({3, 0, 0}, 100, all, [](Collider&) { return true; }), 6)
+        << "a deferred destroy takes effect at the end of the frame";
+    w.Step();
+    EXPECT_EQ(Physics::OverlapSphere({3, 0, 0}, 100, all, [](Collider&) { return true; }), 5);
 }
 
 }  // namespace

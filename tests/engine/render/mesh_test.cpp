@@ -1,5 +1,5 @@
-// Meshes: what they refuse, which way their faces point, the built-in models (every name builds, solid
-// models are closed outward, the small boat and the ship differ), OBJ files and the shared library.
+// Meshes: what they refuse, which way their faces point, the engine's own models (every name builds, solid
+// models are closed outward), OBJ files and the shared library with registered meshes.
 
 #include <gtest/gtest.h>
 
@@ -55,59 +55,18 @@ TEST(ProceduralMeshesTest, EveryNameBuildsAMeshOfItsKind) {
         EXPECT_EQ(m->Surface() == MeshSurface::Water, name == "water") << name;
     }
     EXPECT_EQ(ProceduralMeshes::Build("galleon"), nullptr);
+    EXPECT_EQ(ProceduralMeshes::Build("ship"), nullptr) << "the game's models are the game's to register";
 }
 
 TEST(ProceduralMeshesTest, SolidModelsFaceOutward) {
     // Faces culled from behind must wind clockwise seen from outside, or the model shows its inside.
-    for (const char* name : {"cube", "sphere", "cannon_ball"}) {
+    for (const char* name : {"cube", "sphere"}) {
         auto m = ProceduralMeshes::Build(name);
         const Vec3 centre = (m->BoundsMin() + m->BoundsMax()) * 0.5f;
         for (int t = 0; t < m->TriangleCount(); ++t) {
             EXPECT_GT(Vec3::Dot(FaceNormal(*m, t), FaceCentre(*m, t) - centre), 0) << name << " face " << t;
         }
     }
-    // The hull's bottom faces down and the deck faces up.
-    for (const char* name : {"boat", "ship", "enemy_ship"}) {
-        auto m = ProceduralMeshes::Build(name);
-        int down = 0, up = 0;
-        for (int t = 0; t < m->TriangleCount(); ++t) {
-            const Vec3 n = FaceNormal(*m, t).Normalized();
-            const Vec3 c = FaceCentre(*m, t);
-            if (c.y < -0.1f && n.y < -0.3f) ++down;
-            if (c.y < -0.1f && n.y > 0.3f) ++up;
-        }
-        EXPECT_GT(down, 0) << name;
-        EXPECT_EQ(up, 0) << name << ": a face under the waterline points up, so it is wound inside out";
-    }
-}
-
-TEST(ProceduralMeshesTest, TheSmallBoatAndTheShipAreClearlyDifferent) {
-    auto boat = ProceduralMeshes::Build("boat");
-    auto ship = ProceduralMeshes::Build("ship");
-    auto enemy = ProceduralMeshes::Build("enemy_ship");
-    const float boatLength = boat->BoundsMax().z - boat->BoundsMin().z;
-    const float shipLength = ship->BoundsMax().z - ship->BoundsMin().z;
-    EXPECT_LT(boatLength, shipLength * 0.65f);
-    EXPECT_LT(boat->BoundsMax().y, ship->BoundsMax().y * 0.7f) << "the boat's one mast is lower";
-    // Both float: the keel under the waterline, the deck above it.
-    for (const auto& m : {boat, ship}) {
-        EXPECT_LT(m->BoundsMin().y, -0.1f);
-        EXPECT_GT(m->BoundsMax().y, 1.0f);
-    }
-    // Sails are accent faces; the ship carries four of them on two masts, the boat one.
-    auto accentTriangles = [](const Mesh& m) {
-        int n = 0;
-        for (int t = 0; t < m.TriangleCount(); ++t) n += m.Accents()[m.Triangles()[t * 3]] > 0.5f ? 1 : 0;
-        return n;
-    };
-    EXPECT_EQ(accentTriangles(*ship), 4 * accentTriangles(*boat));
-    // The enemy's sails are dark red in the mesh itself.
-    const auto& c = enemy->Colors();
-    bool redSail = false;
-    for (size_t i = 0; i < c.size(); ++i) {
-        if (enemy->Accents()[i] > 0.5f && c[i].r > 0.4f && c[i].g < 0.2f && c[i].b < 0.2f) redSail = true;
-    }
-    EXPECT_TRUE(redSail);
 }
 
 TEST(ObjLoaderTest, ReadsFacesMirroredIntoTheEngineHandedness) {
@@ -133,8 +92,14 @@ TEST(MeshLibraryTest, SharesMeshesReadsObjFilesAndReportsUnknownNamesOnce) {
     AssetDatabase assets(folder.Path());
     assets.MakeCurrent();
     MeshLibrary::ClearForTests();
+    int builds = 0;
+    MeshLibrary::Register("ship", [&builds] {
+        ++builds;
+        return ProceduralMeshes::Build("cube");
+    });
     LogCapture log;
     EXPECT_EQ(MeshLibrary::Get("ship"), MeshLibrary::Get("ship"));
+    EXPECT_EQ(builds, 1) << "made once, on first use";
     auto tri = MeshLibrary::Get("meshes/tri.obj");
     ASSERT_TRUE(tri);
     EXPECT_EQ(tri->TriangleCount(), 1);
@@ -142,7 +107,7 @@ TEST(MeshLibraryTest, SharesMeshesReadsObjFilesAndReportsUnknownNamesOnce) {
     EXPECT_EQ(MeshLibrary::Get("frigate"), nullptr);
     EXPECT_EQ(MeshLibrary::Get("meshes/missing.obj"), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 2u);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, {"frigate", "ship"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, {"frigate", "ship", "cube"}));
     MeshLibrary::ClearForTests();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/render/ui_drawing.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_raycast.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "support/test_world.h"
@@ -108,6 +109,41 @@ TEST_F(UiDrawingTest, CanvasesStackBySortOrderThenHierarchyAndScaleWithTheScreen
     list = Draw();
     EXPECT_EQ(Max(list.Quad(0)) - Min(list.Quad(0)), (Vec2{20, 20}));
     EXPECT_EQ(Min(list.Quad(0)), (Vec2{530, 950}));
+}
+
+TEST_F(UiDrawingTest, AScaledElementShrinksAboutItsPivotWithEverythingInsideAndTouchesFollow) {
+    SceneObject& canvas = MakeCanvas();
+    UiImage& button = MakeImage(canvas, {200, 100}, {0, 0});  // 170..370 by 430..530
+    UiImage& icon = MakeImage(button.Owner(), {40, 40}, {50, 0}, Rgba::Red());
+    struct Case {
+        float scale;
+        Vec2 buttonMin, buttonMax, iconMin, iconMax;
+    };
+    for (const Case& c : {Case{1, {170, 430}, {370, 530}, {300, 460}, {340, 500}},
+                          Case{0.5f, {220, 455}, {320, 505}, {285, 470}, {305, 490}},
+                          Case{0, {270, 480}, {270, 480}, {270, 480}, {270, 480}}}) {
+        SCOPED_TRACE(c.scale);
+        button.Owner().Place().SetLocalScale({c.scale, c.scale, 1});
+        const ScreenRect b = button.Rect()->GetScreenRect(), i = icon.Rect()->GetScreenRect();
+        EXPECT_EQ(b.min, c.buttonMin);
+        EXPECT_EQ(b.max, c.buttonMax);
+        EXPECT_EQ(i.min, c.iconMin);
+        EXPECT_EQ(i.max, c.iconMax);
+        UiDrawList list = Draw();
+        ASSERT_EQ(list.QuadCount(), c.scale > 0 ? 2u : 0u) << "nothing drawn at scale 0";
+        if (c.scale > 0) {
+            EXPECT_EQ(Min(list.Quad(1)), c.iconMin);
+        }
+        EXPECT_EQ(UiRaycast::IsOverUi({175, 435}), c.scale == 1) << "touches miss the shrunk part";
+    }
+}
+
+TEST_F(UiDrawingTest, ColourChannelsAboveOneShowAtFullIntensity) {
+    SceneObject& canvas = MakeCanvas();
+    MakeImage(canvas, {10, 10}, {0, 0}, Rgba{255, 255, 255, 0.5f});
+    UiDrawList list = Draw();
+    ASSERT_EQ(list.QuadCount(), 1u);
+    EXPECT_EQ(list.Quad(0)->color, (Rgba{1, 1, 1, 0.5f}));
 }
 
 TEST_F(UiDrawingTest, WorldSpaceCanvasesFaceTheCameraAtTheirObject) {

@@ -175,6 +175,34 @@ TEST_F(JoystickTest, PressesOnAButtonOrOutsideItsRectDoNotStartIt) {
     EXPECT_TRUE(stick->IsHeld());
 }
 
+TEST_F(JoystickTest, FollowsTheFingerThatOpenedItWhateverTheOthersDo) {
+    input.FeedTouchDown(1, {100, 300});
+    w.Step();
+    input.FeedTouchDown(2, {400, 700});  // a second finger elsewhere
+    input.FeedTouchMove(1, {150, 300});
+    w.Step();
+    ExpectNear(stick->CenterScreen(), {100, 300}, "still centred on the first finger");
+    ExpectNear(stick->Direction(), {0.5f, 0}, "steered by the first finger");
+    input.FeedTouchMove(2, {200, 200});
+    w.Step();
+    ExpectNear(stick->Direction(), {0.5f, 0}, "the second finger moves nothing");
+
+    input.FeedTouchUp(1, {150, 300});
+    w.Step();
+    EXPECT_FALSE(stick->IsHeld()) << "its finger lifted, though another is down";
+    ExpectNear(stick->Direction(), {0, 0}, "released");
+    input.FeedTouchMove(2, {300, 300});
+    w.Step();
+    EXPECT_FALSE(stick->IsHeld()) << "a finger already down does not take it over";
+
+    input.FeedTouchDown(3, {50, 50});
+    w.Step();
+    EXPECT_TRUE(stick->IsHeld()) << "the next finger to go down opens it";
+    input.FeedTouchMove(3, {50, 100});
+    w.Step();
+    ExpectNear(stick->Direction(), {0, 0.5f}, "and steers it");
+}
+
 class JoystickOnATallScreen : public JoystickTest {
 protected:
     JoystickOnATallScreen() : JoystickTest({1080, 1920}) {}

@@ -110,5 +110,26 @@ TEST(UiSystemTest, IsOverUiOverAButtonButNotOverTheWater) {
     EXPECT_FALSE(UiRaycast::IsOverUi({270, 480})) << "world-space bars do not block the screen";
 }
 
+TEST(UiSystemTest, AButtonClicksWhenTheFingerThatPressedItLiftsWhileOthersHoldTheScreen) {
+    ButtonScene s;
+    s.input.FeedTouchDown(1, {50, 50});  // holding the screen elsewhere (steering)
+    s.w.Step();
+    s.input.FeedTouchDown(2, {270, 480});
+    s.w.Step();
+    EXPECT_TRUE(s.button->IsPressed());
+    s.input.FeedTouchDown(3, {200, 450});  // a third finger on the pressed button does not take it over
+    s.input.FeedTouchUp(1, {50, 50});
+    s.w.Step();
+    EXPECT_EQ(s.clicks, 0) << "another finger's lift is no click";
+    EXPECT_TRUE(s.button->IsPressed());
+    s.input.FeedTouchUp(2, {260, 470});
+    s.w.Step();
+    EXPECT_EQ(s.clicks, 1);
+    EXPECT_FALSE(s.button->IsPressed());
+    s.input.FeedTouchUp(3, {200, 450});
+    s.w.Step();
+    EXPECT_EQ(s.clicks, 1) << "the third finger never pressed it";
+}
+
 }  // namespace
 }  // namespace kv::test

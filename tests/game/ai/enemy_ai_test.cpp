@@ -12,6 +12,7 @@
 #include "game/ai/combat_state.h"
 #include "game/ai/enemy_health.h"
 #include "game/ai/enemy_state_machine.h"
+#include "game/ai/patrol_checkpoint_data.h"
 #include "game/ai/register.h"
 #include "game/combat/cannon.h"
 #include "game/combat/register.h"
@@ -100,6 +101,14 @@ TEST_F(EnemyAiTest, PatrolCyclesThroughTheCheckpoints) {
     // The index names the checkpoint to go to next: sent to 0, then 1, 2, 0, 1.
     EXPECT_EQ(sequence, (std::vector<int>{1, 2, 0, 1, 2}));
     EXPECT_EQ(machine->CurrentState(), machine->GetPatrolState());
+}
+
+TEST_F(EnemyAiTest, AnEmptyRouteLeavesTheShipPatrollingWhereItIs) {
+    auto& route = static_cast<Movement::PatrolCheckpointData&>(db.LoadAsset("data/Route.asset.json"));
+    route.checkpointPositions.clear();
+    for (int i = 0; i < 50 * 10; ++i) w.Step();
+    EXPECT_EQ(machine->CurrentState(), machine->GetPatrolState());
+    EXPECT_EQ(w.log.Count(kv::LogLevel::Error), 0u);
 }
 
 TEST_F(EnemyAiTest, TargetInRangeStopsTheShipAndBringsItAbeamFiringOnlyInTheArc) {

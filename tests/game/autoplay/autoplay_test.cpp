@@ -66,6 +66,8 @@ TEST(Autoplay, TheBotWinsTheTutorialsAndTheFirstTwoLevels) {
         EXPECT_GT(results[i].healthLeft, 0);
         EXPECT_LE(results[i].healthLeft, 1);
     }
+    // Skills are picked up on the way and used in the fights of the real levels.
+    EXPECT_GT(results[2].skillsUsed + results[3].skillsUsed, 0);
     // More enemies as the levels go on.
     EXPECT_LT(results[0].enemies, results[2].enemies);
     EXPECT_LT(results[2].enemies, results[3].enemies);

@@ -97,6 +97,19 @@ TEST_F(CannonBallTest, ALandingWithNothingNearStillTellsOfIt) {
     EXPECT_EQ(near.CurrentHealth(), 100);
 }
 
+TEST_F(CannonBallTest, WithoutItsEventAssetsABallStillHitsAndReturnsToItsPool) {
+    BallPool balls(w, {.speed = 20});
+    // Scene data may leave both out; the copies are made at the pool's start, after this.
+    combat_test::SetField(*balls.ball, "onShotEvent", kv::Ref<DataAssetEvents::GameEventVec3>());
+    combat_test::SetField(*balls.ball, "onShot", kv::Ref<GameEventShotArg>());
+    Health& target = combat_test::AddShip(w, "Target", {0, 0, 10}, *data);
+    w.Step();
+    FlyOut(w, Fire(balls, {0, 0, 0}, {0, 0, 10}, 7));
+    EXPECT_EQ(target.CurrentHealth(), 93);
+    EXPECT_EQ(balls.InFlight(), 0);
+    EXPECT_EQ(w.log.Count(kv::LogLevel::Error), 0u);
+}
+
 TEST_F(CannonBallTest, SunkShipsAreStillHit) {
     BallPool balls(w, {.speed = 20});
     Health& wreck = combat_test::AddShip(w, "Wreck", {0, 0, 10}, *data);

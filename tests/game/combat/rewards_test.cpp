@@ -13,6 +13,7 @@
 #include "game/ai/enemy_health.h"
 #include "game/combat/box_collectible.h"
 #include "game/combat/cannon.h"
+#include "game/combat/enemy_kill_behaviour.h"
 #include "game/combat/player_collector.h"
 #include "game/game_flow/game_manager.h"
 #include "game/game_session.h"
@@ -116,6 +117,19 @@ TEST_F(RewardsShipped, AnEnemyDiesPartsOffAtOnceBoxHalfASecondLaterBelowItShipGo
         EXPECT_EQ(kv::Runtime::Current().FindAll<BoxCollectible>().size(), boxesBefore + 1);
         EXPECT_EQ(w.log.Count(kv::LogLevel::Error), 0u);
     }
+}
+
+TEST_F(RewardsShipped, AnEnemyWithoutABoxTemplateSinksAndDropsNothing) {
+    kv::SceneObject& enemy = kv::Spawn(Root("templates/EnemyShip.template.json"), kv::Vec3{4, 0, 7}, kv::Quat::Identity());
+    kv::Ref<kv::SceneObject> ship(&enemy);
+    SetField(*enemy.GetComponent<EnemyKillBehaviour>(), "boxToDrop", kv::Ref<BoxCollectible>());
+    w.Step();
+    const size_t boxesBefore = kv::Runtime::Current().FindAll<BoxCollectible>().size();
+    enemy.GetComponent<EnemyHealth>()->TakeDamage(1e6f);
+    w.Step(300);  // past the drop and the whole sinking
+    EXPECT_FALSE(ship) << "sunk as usual";
+    EXPECT_EQ(kv::Runtime::Current().FindAll<BoxCollectible>().size(), boxesBefore);
+    EXPECT_EQ(w.log.Count(kv::LogLevel::Error), 0u);
 }
 
 TEST_F(RewardsShipped, ThePlayerShipTakesABoxsExperienceWhenThePullEndsAndTheBoxIsDestroyed) {

@@ -9,11 +9,16 @@
 #include "engine/services/publishing.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
+#include "game/combat/player_health.h"
+#include "game/economy/economy_manager.h"
+#include "game/economy/level_reward_label.h"
+#include "game/economy/ui_purchasable.h"
 #include "game/game_flow/game_manager.h"
 #include "game/game_flow/level_transition.h"
 #include "game/game_session.h"
 #include "game/level_system/level_loader.h"
 #include "game/level_system/level_manager.h"
+#include "game/player/player_movement.h"
 #include "game/save_system/base64_encryptor.h"
 #include "game/save_system/save_manager.h"
 #include "game/save_system/saver.h"
@@ -72,9 +77,10 @@ protected:
         session->Frame(1.0 / 60.0);
     }
 
+    /// The shown panel's own button (the shop's purchase buttons share the panel).
     kv::UiButton* VisibleButton() {
         for (auto* b : session->Runtime().FindAll<kv::UiButton>()) {
-            if (b->IsActiveAndEnabled()) return b;
+            if (b->IsActiveAndEnabled() && !b->Owner().GetComponent<QuenlowGames::Economy::UIPurchasable>()) return b;
         }
         return nullptr;
     }
@@ -176,6 +182,51 @@ TEST_F(SpineTest, FailureButtonReloadsTheSameLevelAndLeavesTheRecord) {
     EXPECT_EQ(notices->entries, (std::vector<Notice>{{"level_failed", 1}}));
     // The panel of the reloaded scene is hidden again.
     EXPECT_EQ(VisibleButton(), nullptr);
+}
+
+TEST_F(SpineTest, HealthAndSpeedBoughtOnTheEndPanelLastThroughTheNextLevelAndARestart) {
+    SavedData start(1, 0, 500, 5, 10, 1, 10, 100, 1, 0);
+    QuenlowGames::SaveSystem::Saver::Save(start, (data.Path() / "data.qnl").string());
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    Tap({270, 480});
+    GameManager::LevelSuccess();
+    session->Frame(1.0 / 60.0);
+    auto buy = [&](const char* name) {
+        for (auto* p : session->Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
+            if (p->Owner().Name() == name) return Tap(p->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
+        }
+        ADD_FAILURE() << "no purchase button " << name;
+    };
+    buy("Health");
+    buy("Speed");
+    const int spent = 500 - SaveManager::Data().coins;
+    EXPECT_GT(spent, 0);
+    const int health = SaveManager::Data().playerHealth;
+    const float speed = SaveManager::Data().playerSpeed;
+    EXPECT_GT(health, 100);
+    EXPECT_GT(speed, 5.0f);
+    const int reward = QuenlowGames::Economy::LevelRewardLabel::RewardOf(*VisibleButton());
+    Tap(VisibleButton()->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
+
+    auto expectUpgradesKept = [&](const char* when) {
+        SCOPED_TRACE(when);
+        session->Frame(1.0 / 60.0);
+        auto* hp = session->Runtime().FindFirst<PlayerHealth>();
+        ASSERT_NE(hp, nullptr);
+        EXPECT_EQ(hp->DamageableData()->MaxHealth(), health);
+        EXPECT_EQ(hp->CurrentHealth(), health) << "the ship starts full at the bought maximum";
+        EXPECT_FLOAT_EQ(session->Runtime().FindFirst<Movement::PlayerMovement>()->Speed(), speed);
+        EXPECT_EQ(session->Runtime().FindFirst<QuenlowGames::Economy::EconomyManager>()->Coins(), 500 - spent + reward);
+    };
+    expectUpgradesKept("the next level");
+    session.reset();
+    EXPECT_EQ(FileRecord().coins, 500 - spent + reward);
+    Reset();
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
+    expectUpgradesKept("after a restart");
 }
 
 TEST_F(SpineTest, LevelOverRunsBeforeTheOutcomeWithLevelPlayingAlreadyFalse) {

@@ -183,5 +183,26 @@ TEST_F(PlayerInputTest, APressOnAButtonCountsForTheRampAndTheDoubleTapButNotTheS
     EXPECT_EQ(b.handler->Direction(), kv::Vec2::Zero());
 }
 
+TEST_F(PlayerInputTest, WithTwoFingersDownLiftingTheFirstKeepsTheThrottleAndEitherFingersPressCounts) {
+    int raised = 0;
+    b.handler->OnDoubleClicked.Subscribe([&raised] { ++raised; });
+    b.input.FeedTouchDown(1, kMiddle);
+    b.w.Step();
+    b.input.FeedTouchMove(1, kMiddle + kv::Vec2(0, 100));
+    b.input.FeedTouchDown(2, {450, 100});  // a second finger, soon enough to be a double tap
+    b.w.Step(15);
+    EXPECT_EQ(raised, 1) << "the second finger's press completes the double tap";
+    EXPECT_GT(b.handler->Vertical(), 0.9f) << "the first finger steers";
+    b.input.FeedTouchUp(1, kMiddle + kv::Vec2(0, 100));
+    b.w.Step(16);
+    EXPECT_TRUE(b.handler->Speeding()) << "the screen is still held";
+    EXPECT_EQ(b.handler->CurveEvaluator(), 32.0f / 64);
+    EXPECT_EQ(b.handler->Direction(), kv::Vec2::Zero()) << "the stick went with its finger";
+    b.input.FeedTouchUp(2, {450, 100});
+    b.w.Step(8);
+    EXPECT_FALSE(b.handler->Speeding());
+    EXPECT_EQ(b.handler->CurveEvaluator(), 24.0f / 64);
+}
+
 }  // namespace
 }  // namespace player_test

@@ -1,0 +1,36 @@
+#include "game/game_flow/timed_hide.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/routines/routine.h"
+
+namespace GameCore {
+
+void TimedHide::Describe(kv::Schema<TimedHide>& s) {
+    s.Field("target", &TimedHide::target);
+    s.Field("showAfter", &TimedHide::showAfter);
+    s.Field("hideAfter", &TimedHide::hideAfter);
+}
+
+void TimedHide::OnStart() {
+    kv::SceneObject* shown = target.Get();
+    if (!shown) {
+        kv::Log::Error(DebugName() + ": no target to show and hide");
+        return;
+    }
+    if (shown == &Owner()) kv::Log::Warning(DebugName() + ": hiding its own object stops its clock; give it a child");
+    shown->SetActive(showAfter <= 0);
+    StartRoutine(Run());
+}
+
+kv::Routine TimedHide::Run() {
+    if (showAfter > 0) {
+        co_await kv::WaitSeconds{showAfter};
+        if (kv::SceneObject* shown = target.Get()) shown->SetActive(true);
+    }
+    co_await kv::WaitSeconds{std::max(hideAfter - std::max(showAfter, 0.0f), 0.0f)};
+    if (kv::SceneObject* shown = target.Get()) shown->SetActive(false);
+}
+
+}  // namespace GameCore

@@ -1,0 +1,250 @@
+// The small feedback components: edge markers, health bars, explosions, haptics, shakes, sound pitch
+// and the billboard.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/math/mathf.h"
+#include "engine/services/audio.h"
+#include "engine/services/audio_source.h"
+#include "engine/services/haptics.h"
+#include "game/ai/enemy_health.h"
+#include "game/feedback/audio_randomizer.h"
+#include "game/feedback/billboard.h"
+#include "game/feedback/damage_shaker.h"
+#include "game/feedback/enemy_indicator_controller.h"
+#include "game/feedback/explosion_particle_pool.h"
+#include "game/feedback/feedback_support.h"
+#include "game/feedback/haptic_controller.h"
+#include "game/feedback/haptic_manager.h"
+#include "game/feedback/health_bar.h"
+
+namespace {
+
+using feedback_test::Build;
+using feedback_test::SetField;
+
+float DegreesBetween(kv::Quat a, kv::Quat b) {
+    const float d = std::min(1.0f, std::fabs(kv::Quat::Dot(a, b)));
+    return 2 * std::acos(d) * kv::Mathf::Rad2Deg;
+}
+
+TEST(EnemyIndicator, MarkersSitAtTheEdgeTheEnemyLiesBeyondFiftyPixelsIn) {
+    struct Case {
+        const char* what;
+        kv::Vec2 p;
+        bool onScreen;
+        kv::Vec2 marker;
+    };
+    const kv::Vec2 screen{540, 960};
+    const Case cases[] = {
+        {"straight above the top", {200, 1500}, false, {200, 910}},
+        {"beyond the bottom-left corner", {-30, -400}, false, {50, 50}},
+        {"beyond the right, near the top", {900, 940}, false, {490, 940}},
+        {"exactly on the right border", {540, 300}, true, {540, 300}},
+        {"inside, close to an edge", {10, 955}, true, {10, 955}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool onScreen = !c.onScreen;
+        const kv::Vec2 at = EnemyIndicatorController::MarkerPosition(c.p, screen, onScreen);
+        EXPECT_EQ(onScreen, c.onScreen);
+        if (!c.onScreen) {
+            EXPECT_FLOAT_EQ(at.x, c.marker.x);
+            EXPECT_FLOAT_EQ(at.y, c.marker.y);
+        }
+    }
+}
+
+TEST(EnemyIndicator, SunkEnemiesLoseTheirMarkersAndTheOthersKeepTheirOwn) {
+    kv::test::TestWorld w;
+    feedback_test::TopCamera(w);
+    auto data = combat_test::MakeHealthData(10);
+    auto& east = combat_test::AddShip<EnemyHealth>(w, "East", {200, 0, 0}, *data);
+    auto& seen = combat_test::AddShip<EnemyHealth>(w, "Seen", {0, 0, 0}, *data);
+    auto& north = combat_test::AddShip<EnemyHealth>(w, "North", {0, 0, 300}, *data);
+    auto& west = combat_test::AddShip<EnemyHealth>(w, "West", {-200, 0, 0}, *data);
+    auto marker = kv::SceneObject::CreateDetached("Marker");
+    kv::UiRect& markerRect = marker->AddComponent<kv::UiRect>();
+    markerRect.size = {40, 40};
+    EnemyIndicatorController* c = nullptr;
+    Build(w, "Markers", [&](kv::SceneObject& o) {
+        c = &o.AddComponent<EnemyIndicatorController>();
+        SetField(*c, "indicatorTemplate", kv::Ref<kv::UiRect>(&markerRect));
+    });
+    w.Step();
+    ASSERT_EQ(c->TrackedCount(), 4u);
+    auto pixel = [](kv::UiRect* m) { return m->GetScreenRect().Center(); };
+    EXPECT_FLOAT_EQ(pixel(c->Marker(0)).x, 490);
+    EXPECT_FALSE(c->Marker(1)->Owner().ActiveSelf()) << "an enemy in view has no marker";
+    EXPECT_FLOAT_EQ(pixel(c->Marker(2)).y, 910);
+    EXPECT_FLOAT_EQ(pixel(c->Marker(3)).x, 50);
+
+    kv::UiRect* northMarker = c->Marker(2);
+    east.TakeDamage(100);
+    seen.TakeDamage(100);
+    w.Step();
+    ASSERT_EQ(c->TrackedCount(), 2u);
+    EXPECT_EQ(c->Marker(0), northMarker) << "the survivors keep their own markers, in order";
+    EXPECT_FLOAT_EQ(pixel(c->Marker(1)).x, 50);
+    (void)north;
+    (void)west;
+}
+
+TEST(HealthBar, TheFillEasesToTheShareOfHealthLeftOverAQuarterSecond) {
+    kv::test::TestWorld w(0.05);
+    auto data = combat_test::MakeHealthData(120);
+    auto& ship = combat_test::AddShip(w, "Ship", {}, *data);
+    kv::UiImage* fill = nullptr;
+    Build(w, "Bar", [&](kv::SceneObject& o) {
+        o.AddComponent<kv::UiRect>();
+        fill = &o.AddComponent<kv::UiImage>();
+        fill->fillAmount = 0;
+        auto& bar = o.AddComponent<GameCore::Combat::UI::HealthBar>();
+        SetField(bar, "image", kv::Ref<kv::UiImage>(fill));
+        SetField(bar, "health", kv::Ref<GameCore::Combat::Health>(&ship));
+    });
+    w.StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(fill->fillAmount, 1) << "full once the health has filled itself";
+    ship.TakeDamage(90);
+    w.Step(2);
+    EXPECT_GT(fill->fillAmount, 0.25f);
+    EXPECT_LT(fill->fillAmount, 1);
+    w.StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.25f);
+}
+
+struct LandingEffects : ::testing::Test {
+    void SetUp() override {
+        recorder = std::make_shared<kv::HapticsRecorder>();
+        kv::Haptics::SetBackend(recorder);
+        explosion = kv::SceneObject::CreateDetached("Explosion");
+        particle = &explosion->AddComponent<Particle>();
+    }
+    void TearDown() override {
+        kv::Haptics::ResetForTests();
+        HapticManager::ResetForTests();
+    }
+    GameCore::Pools::ExplosionParticlePool& AddPool(int count) {
+        GameCore::Pools::ExplosionParticlePool* pool = nullptr;
+        poolObject = &Build(w, "Explosions", [&](kv::SceneObject& o) {
+            pool = &o.AddComponent<GameCore::Pools::ExplosionParticlePool>();
+            SetField(*pool, "objectTemplate", kv::Ref<Particle>(particle));
+            SetField(*pool, "initialCount", count);
+            SetField(*pool, "onShotEvent", kv::Ref<DataAssetEvents::GameEventVec3>(&landed));
+            auto& haptic = o.AddComponent<HapticController>();
+            SetField(haptic, "onShot", kv::Ref<DataAssetEvents::GameEventVec3>(&landed));
+        });
+        return *pool;
+    }
+    kv::test::TestWorld w{0.1};
+    DataAssetEvents::GameEventVec3 landed;
+    std::shared_ptr<kv::HapticsRecorder> recorder;
+    std::unique_ptr<kv::SceneObject> explosion;
+    Particle* particle = nullptr;
+    kv::SceneObject* poolObject = nullptr;
+};
+
+TEST_F(LandingEffects, EachLandingShowsAnExplosionForOneSecondAndPlaysOneLightHaptic) {
+    AddPool(2);
+    w.Step();
+    landed.Raise({3, 0, 4});
+    kv::SceneObject& first = poolObject->Child(0);
+    EXPECT_TRUE(first.ActiveSelf());
+    EXPECT_TRUE(first.Place().Position() == kv::Vec3(3, 0, 4));
+    w.StepSeconds(0.5);
+    landed.Raise({5, 0, 5});
+    landed.Raise({6, 0, 6});  // the ring does not grow: the first copy is handed out again
+    EXPECT_TRUE(first.Place().Position() == kv::Vec3(6, 0, 6));
+    w.StepSeconds(0.6);
+    EXPECT_FALSE(first.ActiveSelf()) << "still switched off by the first landing's routine";
+    EXPECT_TRUE(poolObject->Child(1).ActiveSelf());
+    w.StepSeconds(0.5);
+    EXPECT_FALSE(poolObject->Child(1).ActiveSelf());
+    EXPECT_EQ(recorder->played, std::vector<kv::HapticKind>(3, kv::HapticKind::LightImpact));
+}
+
+TEST_F(LandingEffects, ADisabledPoolShowsNothingAndTheSwitchSilencesHaptics) {
+    AddPool(2);
+    w.Step();
+    HapticManager::hapticEnabled = false;
+    poolObject->SetActive(false);
+    landed.Raise({1, 0, 1});
+    EXPECT_FALSE(poolObject->Child(0).ActiveSelf());
+    poolObject->SetActive(true);
+    landed.Raise({1, 0, 1});
+    EXPECT_TRUE(poolObject->Child(0).ActiveSelf());
+    EXPECT_TRUE(recorder->played.empty());
+}
+
+TEST_F(LandingEffects, APoolWithoutCopiesIsReportedAtStartAndLandingsGoOn) {
+    AddPool(0);
+    w.Step();
+    EXPECT_TRUE(w.log.Contains(kv::LogLevel::Error, {"Explosions", "initialCount"}));
+    landed.Raise({1, 0, 1});
+    EXPECT_EQ(recorder->played.size(), 1u);
+}
+
+TEST(DamageShaker, EveryHitShakesTheModelAndItSettlesBackWhereItWas) {
+    kv::test::TestWorld w(0.05);
+    auto data = combat_test::MakeHealthData(100);
+    auto& ship = combat_test::AddShip(w, "Ship", {}, *data);
+    kv::SceneObject& model = Build(w, "Model", [&](kv::SceneObject& o) {
+        o.Place().SetLocalRotation(kv::Quat::Euler(0, 30, 0));
+        auto& shaker = o.AddComponent<GameCore::FX::DamageShaker>();
+        SetField(shaker, "health", kv::Ref<GameCore::Combat::Health>(&ship));
+        SetField(shaker, "duration", 0.5f);
+    });
+    w.Step();
+    ship.TakeDamage(1);
+    w.Step(3);
+    const float moved = DegreesBetween(model.Place().LocalRotation(), kv::Quat::Euler(0, 30, 0));
+    EXPECT_GT(moved, 0.01f);
+    EXPECT_LE(moved, 3 * 1.75f) << "within the strength on each axis";
+    w.StepSeconds(0.6);
+    EXPECT_LT(DegreesBetween(model.Place().LocalRotation(), kv::Quat::Euler(0, 30, 0)), 0.1f) << "float acos: a tenth of a degree is exact enough";
+}
+
+TEST(AudioRandomizer, EachEnableDrawsANewPitchWithinTheRangeBeforeTheSoundPlays) {
+    kv::Audio::ResetForTests();
+    auto recorder = std::make_shared<kv::AudioRecorder>();
+    kv::Audio::SetBackend(recorder);
+    kv::Audio::AddClip({"blip", 8000, std::vector<float>(80, 0.5f)});
+    kv::test::TestWorld w;
+    kv::SceneObject& o = Build(w, "Gun", [&](kv::SceneObject& s) {
+        auto& r = s.AddComponent<GameCore::AudioRandomizer>();
+        SetField(r, "randomVector", kv::Vec2{0.8f, 1.2f});
+        auto& source = s.AddComponent<kv::AudioSource>();
+        source.clip = "blip";
+        source.playOnEnable = true;
+    });
+    for (int i = 0; i < 20; ++i) {
+        o.SetActive(false);
+        o.SetActive(true);
+    }
+    ASSERT_EQ(recorder->started.size(), 21u);
+    float lo = 9, hi = 0;
+    for (const auto& s : recorder->started) {
+        EXPECT_EQ(s.clip, "blip");
+        lo = std::min(lo, s.pitch);
+        hi = std::max(hi, s.pitch);
+    }
+    EXPECT_GE(lo, 0.8f);
+    EXPECT_LE(hi, 1.2f);
+    EXPECT_LT(lo, hi) << "a new pitch each time";
+    kv::Audio::ResetForTests();
+}
+
+TEST(Billboard, FacesTheWayTheCameraLooks) {
+    kv::test::TestWorld w;
+    kv::Camera& cam = feedback_test::TopCamera(w);
+    cam.Place().SetRotation(kv::Quat::Euler(55, 20, 0));
+    kv::SceneObject& bar = Build(w, "Bar", [](kv::SceneObject& o) { o.AddComponent<GameCore::Billboard>(); });
+    w.Step();
+    EXPECT_TRUE(bar.Place().Forward() == cam.Place().Forward());
+}
+
+}  // namespace

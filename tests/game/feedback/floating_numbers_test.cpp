@@ -1,0 +1,86 @@
+// Damage and heal numbers: the text, its colour and where it appears.
+
+#include <gtest/gtest.h>
+
+#include "game/combat/player_health.h"
+#include "game/feedback/damage_floating_text.h"
+#include "game/feedback/feedback_support.h"
+#include "game/feedback/heal_floating_text.h"
+
+namespace {
+
+using feedback_test::AddManager;
+using feedback_test::Build;
+using feedback_test::SetField;
+using feedback_test::TextTemplate;
+using feedback_test::Texts;
+
+const kv::Rgba kPlain{1, 1, 1, 1};
+const kv::Rgba kCrit{1, 0.6f, 0, 1};
+
+TEST(DamageFloatingText, EveryHitShowsItsDamageWithOneDecimalAndCritColourOnlyForStrongEnemyHits) {
+    struct Case {
+        float damage;
+        bool isPlayer;
+        const char* text;
+        bool crit;
+    };
+    const Case cases[] = {
+        {10, false, "10.0", false},    // equal to the base damage: not critical
+        {12.5f, false, "12.5", true},  // above it, on an enemy
+        {12.25f, false, "12.3", true}, // an exact tie rounds away from zero
+        {30, true, "30.0", false},     // hits on the player are never critical
+        {0.04f, false, "0.0", false},
+        {1234.56f, true, "1234.6", false},
+    };
+    kv::test::TestWorld w;
+    TextTemplate t;
+    GameEventShotArg shots;
+    auto base = combat_test::MakeCombatData({.damage = 10});
+    kv::SceneObject& holder = Build(w, "Damage", [&](kv::SceneObject& o) {
+        feedback_test::TextTiming timing;
+        timing.pool = 8;
+        AddManager(o, t, timing);
+        auto& d = o.AddComponent<DamageFloatingText>();
+        SetField(d, "onShotEvent", kv::Ref<GameEventShotArg>(&shots));
+        SetField(d, "defaultColor", kPlain);
+        SetField(d, "critColor", kCrit);
+        SetField(d, "playerCombatData", kv::Ref<ShipCombatData>(base.get()));
+        SetField(d, "height", 1.5f);
+    });
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        shots.Raise(OnShotEventArg({2, 0.5f, 7}, c.damage, c.isPlayer));
+        FloatingText::FloatingCanvas* shown = Texts(holder)[static_cast<size_t>(i++)];
+        EXPECT_EQ(shown->Label()->text, c.text);
+        const kv::Rgba want = c.crit ? kCrit : kPlain;
+        EXPECT_FLOAT_EQ(shown->Label()->color.g, want.g);
+        EXPECT_TRUE(shown->Place().Position() == kv::Vec3(2, 2, 7)) << "raised by the height";
+    }
+
+    holder.SetActive(false);
+    shots.Raise(OnShotEventArg({}, 5, false));
+    EXPECT_FALSE(Texts(holder)[static_cast<size_t>(i)]->Owner().ActiveSelf()) << "a disabled listener shows nothing";
+}
+
+TEST(HealFloatingText, AHealShowsPlusTheAmountAskedForAboveThePlayersShip) {
+    kv::test::TestWorld w;
+    auto data = combat_test::MakeHealthData(100);
+    auto& ship = combat_test::AddShip<PlayerHealth>(w, "Player", {4, 0, -3}, *data, "Player");
+    w.Step();  // the health fills itself at its start
+    TextTemplate t;
+    kv::SceneObject& holder = Build(w, "Heal", [&](kv::SceneObject& o) {
+        AddManager(o, t, {});
+        auto& h = o.AddComponent<HealFloatingText>();
+        SetField(h, "color", kv::Rgba{0, 1, 0, 1});
+    });
+    ship.SetCurrentHealth(97);
+    ship.Heal(5);  // only 3 fit; the text shows what was asked
+    FloatingText::FloatingCanvas* shown = Texts(holder)[0];
+    EXPECT_EQ(shown->Label()->text, "+5");
+    EXPECT_TRUE(shown->Place().Position() == kv::Vec3(4, 2, -3)) << "two units above the ship by default";
+    EXPECT_FLOAT_EQ(shown->Label()->color.r, 0);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The game's own sounds: every name the shipped data plays exists, and the pooled objects of the
+// shipped templates sound each time they come out of their pools.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/assets/asset_database.h"
+#include "engine/engine_types.h"
+#include "engine/services/audio.h"
+#include "engine/services/audio_source.h"
+#include "game/feedback/game_sounds.h"
+#include "game/game_session.h"
+#include "game/register_types.h"
+#include "support/test_world.h"
+
+namespace {
+
+class GameSoundsTest : public ::testing::Test {
+protected:
+    GameSoundsTest() : db(GameCore::GameSession::DefaultAssetsFolder()) {
+        kv::RegisterEngineTypes();
+        GameCore::RegisterGameTypes();
+        kv::Audio::ResetForTests();
+        recorder = std::make_shared<kv::AudioRecorder>();
+        kv::Audio::SetBackend(recorder);
+        GameCore::GameSounds::Install();
+    }
+    ~GameSoundsTest() override { kv::Audio::ResetForTests(); }
+
+    kv::test::TestWorld w;
+    kv::AssetDatabase db;
+    std::shared_ptr<kv::AudioRecorder> recorder;
+};
+
+TEST_F(GameSoundsTest, EverySoundIsShortAndWithinFullScale) {
+    for (const char* name : {"cannon_shot", "splash", "hit", "explosion", "pickup", "level_up", "click"}) {
+        SCOPED_TRACE(name);
+        auto clip = kv::Audio::Clip(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_GT(clip->Seconds(), 0.05);
+        EXPECT_LT(clip->Seconds(), 2.0);
+        for (float s : clip->samples) ASSERT_LE(std::fabs(s), 1.0f);
+    }
+}
+
+TEST_F(GameSoundsTest, EverySoundTheShippedTemplatesPlayExists) {
+    for (const char* path : {"templates/CannonBall.template.json", "templates/EnemyShip.template.json",
+                             "templates/PlayerShip.template.json", "templates/LevelInterface.template.json",
+                             "templates/feedback/Explosion.template.json", "templates/feedback/DamageText.template.json",
+                             "templates/feedback/XpIcon.template.json"}) {
+        SCOPED_TRACE(path);
+        const kv::SceneObject& root = *db.LoadTemplate(path).root;
+        auto sources = root.GetComponentsInChildren<kv::AudioSource>(true);
+        EXPECT_FALSE(sources.empty());
+        for (const kv::AudioSource* s : sources) EXPECT_NE(kv::Audio::Clip(s->clip), nullptr) << s->clip;
+    }
+}
+
+TEST_F(GameSoundsTest, ABallFromThePoolSoundsItsShotAtARandomPitchEveryTime) {
+    const kv::SceneObject& ball = *db.LoadTemplate("templates/CannonBall.template.json").root;
+    kv::SceneObject& copy = w.runtime.Spawn(ball);
+    copy.SetActive(false);
+    copy.SetActive(true);
+    ASSERT_EQ(recorder->started.size(), 2u);
+    for (const auto& s : recorder->started) {
+        EXPECT_EQ(s.clip, "cannon_shot");
+        EXPECT_GE(s.pitch, 0.85f);
+        EXPECT_LE(s.pitch, 1.15f);
+    }
+}
+
+}  // namespace
