@@ -1,4 +1,4 @@
-// The small feedback components: edge markers, health bars, explosions, haptics, shakes, sound pitch
+// The small feedback components: edge markers, health bars, explosions, haptics, shakes, sound pitch,
 // the billboard and the test arc.
 
 #include <gtest/gtest.h>
