@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_raycast.h"
 #include "engine/ui/ui_rect.h"
 #include "game/ai/enemy_health.h"
 #include "game/combat/box_collectible.h"
@@ -138,8 +139,13 @@ bool Bot::PressVisibleButton() {
         if (b->Owner().GetComponent<SkillButtonController>()) continue;  // not a panel button
         if (b->Owner().GetComponent<QuenlowGames::Economy::UIPurchasable>() || b->Owner().GetComponent<UIUpgradable>()) continue;
         if (auto* rect = b->Owner().GetComponent<kv::UiRect>()) {
-            Tap(rect->GetScreenRect().Center());
-            reward_ = QuenlowGames::Economy::LevelRewardLabel::RewardOf(*b);
+            const kv::Vec2 at = rect->GetScreenRect().Center();
+            Tap(at);
+            // Both end panels may be up (sunk after the last enemy): the reward is the one of the button
+            // that the tap lands on, the topmost.
+            auto hits = kv::UiRaycast::RaycastAll(at);
+            kv::UiButton* hit = hits.empty() ? nullptr : hits.front()->Owner().GetComponentInParent<kv::UiButton>();
+            reward_ = hit ? QuenlowGames::Economy::LevelRewardLabel::RewardOf(*hit) : 0;
             return true;
         }
     }

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/assets/asset_database.h"
 #include "engine/engine_types.h"
+#include "game/game_session.h"
 #include "game/register_types.h"
 #include "support/temp_assets.h"
 
@@ -53,6 +56,29 @@ TEST(FeedbackDataFiles, MissingTemplatesEmptyPoolsAndCurvesWithoutKeysAreRefused
             EXPECT_EQ(e.Field(), c.field) << e.what();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FeedbackDataFiles, EveryLevelHoldsTheFeedbackBesideItsCannonBalls) {
+    const auto assets = GameCore::GameSession::DefaultAssetsFolder();
+    const nlohmann::json list = nlohmann::json::parse(std::ifstream(assets / "build_list.json"));
+    int levels = 0;
+    for (const auto& path : list.at("scenes")) {
+        const std::string scene = path.get<std::string>();
+        if (scene.find("ransition") != std::string::npos) continue;
+        SCOPED_TRACE(scene);
+        ++levels;
+        const nlohmann::json data = nlohmann::json::parse(std::ifstream(assets / scene));
+        int feedback = 0;
+        for (const auto& o : data.at("objects")) {
+            feedback += o.value("template", "") == "templates/feedback/Feedback.template.json" ? 1 : 0;
+        }
+        EXPECT_EQ(feedback, 1) << "damage numbers and explosions come from this one object";
+    }
+    EXPECT_GT(levels, 2);
 }
 
 }  // namespace

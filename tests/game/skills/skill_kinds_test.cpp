@@ -250,6 +250,16 @@ TEST_F(MissileTest, TheNearestLivingTargetStrictlyInsideAHundredUnitsIsChosenTie
         }
         for (auto* o : made) kv::DestroyNow(*o);
     }
+    // Only the first twenty colliders of the query are candidates: a nearer twenty-first is not seen.
+    std::vector<kv::SceneObject*> crowd;
+    for (int i = 0; i < 21; ++i) {
+        const float distance = i < 20 ? 50.0f + static_cast<float>(i) : 5.0f;
+        crowd.push_back(&AddTarget("crowd " + std::to_string(i), {distance, 0, 0}).Owner());
+    }
+    w.Step();
+    kv::SceneObject* chosen = missileSkill.ScanTargets(user.Place().Position());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->Name(), "crowd 0");
 }
 
 TEST_F(MissileTest, OneMissileFliesToItsTargetAndHitsItOnceLeavingTheImpactBehind) {
