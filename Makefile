@@ -13,7 +13,12 @@ export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:strict_string_checks=1:de
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-.PHONY: deps configure build test bench play clean deps-clang sanitize fuzz
+.PHONY: deps configure build test bench play clean deps-clang sanitize fuzz web serve-web test-web
+
+# The web build (its own packages: scripts/install-web-deps); serve-web takes WEB_HOST=0.0.0.0 to be
+# reachable from a phone on the same network.
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8018
 
 deps:
 	scripts/install-deps
@@ -32,6 +37,15 @@ bench: build
 
 play: build
 	$(BUILD_DIR)/korvessa
+
+web:
+	scripts/build-web
+
+serve-web: web
+	python3 scripts/serve-web.py --host $(WEB_HOST) --port $(WEB_PORT)
+
+test-web: web
+	scripts/test-web
 
 deps-clang:
 	scripts/install-deps --clang

@@ -25,6 +25,7 @@
 #include "engine/platform/render_driver.h"
 #include "game/autoplay/balance_report.h"
 #include "game/autoplay/bot.h"
+#include "game/autoplay/report_lines.h"
 #include "game/level_system/level_manager.h"
 #include "game/save_system/save_manager.h"
 #include "game/save_system/save_tool.h"
@@ -155,23 +156,6 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     return true;
-}
-
-std::string Escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
-            out += code;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 bool HasWord(const std::string& path, const char* upper, const char* lower) {
@@ -369,8 +353,10 @@ int main(int argc, char** argv) {
     }
     kv::Random::Seed(o.seed);
 
-    int finished = 0, wins = 0, fails = 0, timeouts = 0, errors = 0;
-    long long frames = 0;
+    GameCore::Autoplay::RunSummary summary;
+    int& finished = summary.levels;
+    int& errors = summary.errors;
+    long long& frames = summary.frames;
     const auto wallStart = std::chrono::steady_clock::now();
     int status = 0;
     try {
@@ -388,7 +374,7 @@ int main(int argc, char** argv) {
         int lostLevel = -1, lostInARow = 0;
         bool gaveUp = false;
         bot.OnLevelFinished([&](const GameCore::Autoplay::LevelResult& r) {
-            ++finished;
+            summary.Count(r);
             if (r.outcome == "success") {
                 lostInARow = 0;
             } else {
@@ -396,19 +382,7 @@ int main(int argc, char** argv) {
                 lostLevel = r.level;
                 if (o.giveUpAfter > 0 && lostInARow >= o.giveUpAfter) gaveUp = true;
             }
-            wins += r.outcome == "success";
-            fails += r.outcome == "fail";
-            timeouts += r.outcome == "timeout";
-            errors += r.outcome == "error";
-            const std::string errorMember = r.error.empty() ? "" : ",\"error\":\"" + Escape(r.error) + "\"";
-            std::printf("{\"event\":\"level_end\",\"scene\":\"assets/%s\",\"buildIndex\":%d,\"level\":%d,"
-                        "\"outcome\":\"%s\",\"gameSeconds\":%.1f,\"enemiesSunk\":%d,\"playerLevel\":%d,"
-                        "\"healthLeft\":%.3f,\"firingSeconds\":%.2f,\"onScreenShare\":%.3f,\"coins\":%d,\"purchases\":%d,"
-                        "\"cards\":%d,\"skillsUsed\":%d%s}\n",
-                        Escape(r.scene).c_str(), r.buildIndex, r.level, r.outcome.c_str(), r.seconds, r.enemiesSunk,
-                        r.playerLevel, r.healthLeft, r.firingSeconds,
-                        r.firingSeconds > 0 ? r.firingOnScreenSeconds / r.firingSeconds : 1.0, r.coins, r.purchases, r.cards,
-                        r.skillsUsed, errorMember.c_str());
+            std::printf("%s\n", GameCore::Autoplay::LevelEndLine(r).c_str());
             std::fflush(stdout);
         });
         // Drawing is optional: an off-screen frame of phone size, with screenshots at a fixed game pace.
@@ -437,7 +411,7 @@ int main(int argc, char** argv) {
                 !HasWord(scene, "Transition", "transition") &&
                 QuenlowGames::LevelSystem::LevelManager::UILevelIndex() != levelSeen) {
                 levelSeen = QuenlowGames::LevelSystem::LevelManager::UILevelIndex();
-                std::printf("{\"event\":\"level_start\",\"scene\":\"assets/%s\",\"level\":%d}\n", Escape(scene).c_str(), levelSeen);
+                std::printf("{\"event\":\"level_start\",\"scene\":\"assets/%s\",\"level\":%d}\n", GameCore::Autoplay::JsonEscape(scene).c_str(), levelSeen);
                 std::fflush(stdout);
                 if (!o.keepSaves.empty()) {
                     // The save as the player arrives: the scene that just ended wrote it on its way out.
@@ -475,10 +449,8 @@ int main(int argc, char** argv) {
         std::cerr << "korvessa-autoplay: " << e.what() << "\n";
         status = 1;
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("{\"event\":\"summary\",\"levels\":%d,\"successes\":%d,\"fails\":%d,\"timeouts\":%d,\"errors\":%d,"
-                "\"frames\":%lld,\"wallSeconds\":%.3f,\"msPerFrame\":%.4f}\n",
-                finished, wins, fails, timeouts, errors, frames, wall, frames > 0 ? wall * 1000.0 / static_cast<double>(frames) : 0.0);
+    summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("%s\n", GameCore::Autoplay::SummaryLine(summary).c_str());
     if (ownDataDir) {
         std::error_code ec;
         std::filesystem::remove_all(o.dataDir, ec);

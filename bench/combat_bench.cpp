@@ -13,6 +13,10 @@
 
 #include "alloc_counter.h"
 #include "engine/navigation/nav_agent.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
+#include "game/feedback/damage_shaker.h"
 #include "engine/navigation/nav_surface.h"
 #include "game/ai/enemy_state_machine.h"
 #include "game/combat/enemy_kill_behaviour.h"
@@ -99,8 +103,10 @@ struct Battle {
         SetField(pool, "initialCount", 512 * fleets);
 
         player = &runtime.Spawn(*db.LoadTemplate("templates/PlayerShip.template.json").root, Vec3{}, Quat{});
+        players.push_back(player);
         for (int f = 1; f < fleets; ++f) {
-            runtime.Spawn(*db.LoadTemplate("templates/PlayerShip.template.json").root, FleetCenter(f), Quat{});
+            players.push_back(&runtime.Spawn(*db.LoadTemplate("templates/PlayerShip.template.json").root,
+                                             FleetCenter(f), Quat{}));
         }
     }
     ~Battle() { runtime.Shutdown(); }
@@ -121,9 +127,9 @@ struct Battle {
     static Vec3 FleetCenter(int fleet) { return {0, 0, static_cast<float>(fleet) * kFleetSpacing}; }
 
     /// Warms up until every pool is filled and every list has its size, then times one frame per iteration.
-    void Measure(benchmark::State& state) {
+    void Measure(benchmark::State& state, int warmUpFrames = 600) {
         const double frame = 1.0 / 60.0;
-        for (int i = 0; i < 600; ++i) runtime.Frame(frame);
+        for (int i = 0; i < warmUpFrames; ++i) runtime.Frame(frame);
 
         std::vector<double> micros;
         micros.reserve(static_cast<size_t>(state.max_iterations));
@@ -157,6 +163,7 @@ struct Battle {
     Runtime runtime;
     SceneObject* poolHolder = nullptr;
     SceneObject* player = nullptr;
+    std::vector<SceneObject*> players;  // one a fleet, `player` first
     int landed = 0;
     int hits = 0;
 };
@@ -188,8 +195,36 @@ BENCHMARK(CombatShips100)->Name("Combat/Ships100")->Unit(benchmark::kMicrosecond
 // The same battle fought by the enemies' own brains: each one stays put (no patrol route) on a baked sea,
 // sees the player in range and turns to combat, with its levels and agent running. `fleets` copies of it
 // side by side give the ship count: the cost per ship should not grow with it.
-void FightWithAI(benchmark::State& state, int fleets, float cellSize) {
+/// The feedback parts the ship templates carry (bars, cones, shakes), for the runs that measure without them.
+void StripEffects(Runtime& runtime, SceneObject& ship) {
+    for (const char* part : {"HealthBar", "ConeLeft", "ConeRight"}) {
+        if (SceneObject* child = ship.FindChild(part)) runtime.DestroyNow(*child);
+    }
+    for (auto* shaker : ship.GetComponentsInChildren<GameCore::FX::DamageShaker>(true)) runtime.DestroyNow(*shaker);
+}
+
+/// The level's feedback over the battle: damage numbers, explosions and haptics from the shipped feedback
+/// object, the interface's experience bar and edge markers, and a camera for them to project with.
+void AddEffects(Battle& battle) {
+    SceneObject& camera = battle.runtime.CreateObject("Camera");
+    camera.Place().SetPosition({0, 21, -15});
+    camera.Place().SetRotation(Quat::Euler(55, 0, 0));
+    camera.AddComponent<Camera>();
+    battle.runtime.Spawn(*battle.db.LoadTemplate("templates/feedback/Feedback.template.json").root);
+    SceneObject& canvas = battle.runtime.CreateObject("Interface");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<UiRect>();
+    const SceneObject* hud = battle.db.LoadTemplate("templates/LevelInterface.template.json").root->FindChild("Hud");
+    if (!hud) throw std::logic_error("the level interface has no Hud");
+    battle.runtime.Spawn(*hud, &canvas.Place(), true);
+}
+
+void FightWithAI(benchmark::State& state, int fleets, float cellSize, bool effects = false) {
     Battle battle(fleets);
+    if (effects) AddEffects(battle);
+    else {
+        for (SceneObject* p : battle.players) StripEffects(battle.runtime, *p);
+    }
     // The enemies take their numbers from their level's files; the range covers the outer ring.
     for (int level = 1; level <= 5; ++level) {
         const std::string n = std::to_string(level);
@@ -212,9 +247,12 @@ void FightWithAI(benchmark::State& state, int fleets, float cellSize) {
         SceneObject& enemy = battle.SpawnEnemy(i);
         // Sinking stays out: with these hit points it would only wait.
         if (Component* kill = enemy.GetComponent<EnemyKillBehaviour>()) battle.runtime.DestroyNow(*kill);
+        if (!effects) StripEffects(battle.runtime, enemy);
         brains.push_back(enemy.GetComponent<GameCore::States::EnemyStateMachine>());
     }
-    battle.Measure(state);
+    // With effects, the tween, text and particle lists reach their largest sizes only after a while of
+    // random hits and crits: a longer warm-up lets them, so the measured frames show the steady state.
+    battle.Measure(state, effects ? 6000 : 600);
     int fighting = 0;
     for (auto* brain : brains) {
         fighting += brain->CurrentState() && brain->CurrentState() == brain->GetCombatState() ? 1 : 0;
@@ -227,6 +265,11 @@ void FightWithAI(benchmark::State& state, int fleets, float cellSize) {
 
 void CombatShips100WithAI(benchmark::State& state) { FightWithAI(state, 1, NavSurface().cellSize); }
 BENCHMARK(CombatShips100WithAI)->Name("Combat/Ships100WithAI")->Unit(benchmark::kMicrosecond);
+
+// The same fight with everything the player sees: a damage number for every hit, an explosion for every
+// landing, health bars and sailing view cones on every ship, the edge markers and the experience bar.
+void CombatShips100WithAIAndEffects(benchmark::State& state) { FightWithAI(state, 1, NavSurface().cellSize, true); }
+BENCHMARK(CombatShips100WithAIAndEffects)->Name("Combat/Ships100WithAIAndEffects")->Unit(benchmark::kMicrosecond);
 
 // The ship count as the argument, a multiple of 100. A coarser bake keeps the set-up of the big seas short;
 // the ships have no paths, so the frame does not depend on it.

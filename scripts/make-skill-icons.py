@@ -44,9 +44,6 @@ def union(*shapes):
     return lambda x, y: min(s(x, y) for s in shapes)
 
 
-def ring(cx, cy, r, width):
-    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2
-
 
 def dash():
     # Two forward chevrons and speed lines.
@@ -80,14 +77,16 @@ def missile():
 
 
 def empty():
-    return ring(64, 64, 34, 8)
+    # A ring of dots: an empty slot waiting for a pickup.
+    return union(*[circle(64 + math.cos(k * math.pi / 4) * 34, 64 + math.sin(k * math.pi / 4) * 34, 4.5)
+                   for k in range(8)])
 
 
 ICONS = {
     "skill_dash": (dash(), (0.62, 0.93, 1.0)),
     "skill_mine": (mine(), (1.0, 0.62, 0.45)),
     "skill_missile": (missile(), (1.0, 0.88, 0.42)),
-    "skill_empty": (empty(), (0.85, 0.9, 1.0)),
+    "skill_empty": (empty(), (0.55, 0.68, 0.8)),
 }
 
 

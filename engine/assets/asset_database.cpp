@@ -50,7 +50,7 @@ AssetDatabase::~AssetDatabase() {
 }
 
 AssetDatabase& AssetDatabase::Current() {
-    if (!gCurrent) throw std::logic_error("no asset database exists");
+    KV_ASSERT(gCurrent, "no asset database exists (make an AssetDatabase before loading)");
     return *gCurrent;
 }
 AssetDatabase* AssetDatabase::CurrentOrNull() { return gCurrent; }

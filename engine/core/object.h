@@ -6,6 +6,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/contract.h"
+
 namespace kv {
 
 class Object;
@@ -52,8 +54,12 @@ public:
     Ref(const Ref<U>& other) : life_(other.LifeToken()), ptr_(other.Raw()) {}
 
     T* Get() const { return (life_ && life_->target) ? ptr_ : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const {
+        T* target = Get();
+        KV_ASSERT(target, "an empty reference dereferenced (its object is destroyed or was never set)");
+        return target;
+    }
+    T& operator*() const { return *operator->(); }
     explicit operator bool() const { return Get() != nullptr; }
 
     void Reset(T* p = nullptr) {

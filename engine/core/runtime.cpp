@@ -47,7 +47,7 @@ Runtime::~Runtime() {
 }
 
 Runtime& Runtime::Current() {
-    if (!gCurrent) throw std::logic_error("no runtime exists");
+    KV_ASSERT(gCurrent, "no runtime exists (make a Runtime before using the engine's services)");
     return *gCurrent;
 }
 Runtime* Runtime::CurrentOrNull() { return gCurrent; }
@@ -140,7 +140,7 @@ void Runtime::AttachRoots(Scene& scene, std::vector<std::unique_ptr<SceneObject>
 // --- objects ---------------------------------------------------------------------------------------
 
 SceneObject& Runtime::CreateObject(std::string name, Placement* parent) {
-    if (parent && parent->Owner().IsTemplate()) throw std::logic_error("CreateObject under a template object");
+    KV_ASSERT(!parent || !parent->Owner().IsTemplate(), "CreateObject under a template object");
     Operation op(*this);
     auto o = std::make_unique<SceneObject>(std::move(name));
     SceneObject& ref = *o;

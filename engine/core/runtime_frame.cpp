@@ -12,7 +12,7 @@ using runtime_detail::gCurrent;
 using runtime_detail::PassOrder;
 
 void Runtime::Frame(double realDt) {
-    if (inFrame_) throw std::logic_error("Frame called from inside a frame");
+    KV_ASSERT(!inFrame_, "Frame called from inside a frame");
     if (realDt < 0) realDt = 0;
     Runtime* previous = gCurrent;
     gCurrent = this;

@@ -53,7 +53,7 @@ std::unique_ptr<SceneObject> Runtime::CloneDetached(const SceneObject& original,
 }
 
 void Runtime::AdoptDetached(SceneObject& parent, std::unique_ptr<SceneObject> child) {
-    if (!parent.IsTemplate() || !child->IsTemplate()) throw std::logic_error("AdoptDetached on a scene object");
+    KV_ASSERT(parent.IsTemplate() && child->IsTemplate(), "AdoptDetached on a scene object");
     child->parent_ = &parent;
     parent.children_.push_back(std::move(child));
 }
@@ -61,7 +61,7 @@ void Runtime::AdoptDetached(SceneObject& parent, std::unique_ptr<SceneObject> ch
 SceneObject& Runtime::Spawn(const SceneObject& original) { return Spawn(original, nullptr, false); }
 
 SceneObject& Runtime::Spawn(const SceneObject& original, Placement* parent, bool keepLocal) {
-    if (parent && parent->Owner().IsTemplate()) throw std::logic_error("Spawn under a template object");
+    KV_ASSERT(!parent || !parent->Owner().IsTemplate(), "Spawn under a template object");
     Operation op(*this);
     auto copy = CloneDetached(original);
     SceneObject& ref = *copy;

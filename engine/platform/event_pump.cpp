@@ -40,15 +40,20 @@ PumpResult EventPump::Pump(InputSystem* input) {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: result.quit = true; break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_HIDDEN:  // a browser tab put away
                     case SDL_WINDOWEVENT_MINIMIZED: toBackground(true); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED: toBackground(false); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: result.resized = true; break;
                     default: break;
                 }
                 break;
             case SDL_KEYDOWN:
+#ifndef __EMSCRIPTEN__
+                // A page is closed by its browser, never by a key.
                 if (e.key.keysym.sym == SDLK_ESCAPE) result.escape = true;
+#endif
                 if (input && !e.key.repeat) input->FeedKey(e.key.keysym.sym, true);
                 break;
             case SDL_KEYUP:

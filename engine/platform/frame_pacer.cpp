@@ -5,6 +5,10 @@
 namespace kv {
 
 void FramePacer::Wait(int fps) {
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames pace a browser build; a sleep would only stall the page.
+    fps = 0;
+#endif
     using clock = std::chrono::steady_clock;
     const auto now = clock::now();
     if (fps <= 0) {

@@ -2,7 +2,7 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <stdexcept>
 
@@ -47,8 +47,14 @@ bool IsSoftwareRenderer() {
 
 SDL_Window* Make(const WindowOptions& o, int samples) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+#ifdef __EMSCRIPTEN__
+    // WebGL2, which is OpenGL ES 3.0; a browser without it fails the context request itself.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -104,6 +110,7 @@ Window::Window(const WindowOptions& o) {
     }
     window_ = w;
     context_ = ctx;
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         const int v = epoxy_gl_version();
         SDL_GL_DeleteContext(ctx);
@@ -113,6 +120,7 @@ Window::Window(const WindowOptions& o) {
         throw std::runtime_error("window: OpenGL " + std::to_string(v / 10) + "." + std::to_string(v % 10) +
                                  " is too old; 3.3 is needed");
     }
+#endif
     vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/runtime.h"
+#include "engine/render/render_system.h"
 
 namespace kv {
 
@@ -18,10 +19,8 @@ void Camera::Describe(Schema<Camera>& s) {
 Camera* Camera::Main() {
     Runtime* r = Runtime::CurrentOrNull();
     if (!r) return nullptr;
-    for (Camera* c : r->FindAll<Camera>()) {
-        if (c->IsActiveAndEnabled()) return c;
-    }
-    return nullptr;
+    const RenderSystem* s = r->FindService<RenderSystem>();
+    return s && !s->Cameras().empty() ? s->Cameras().front() : nullptr;
 }
 
 Vec2 Camera::ScreenSize() const {
@@ -65,5 +64,9 @@ Vec3 Camera::ScreenToWorld(Vec3 screen) const {
     const Vec3 view{nx * t * Aspect() * screen.z, ny * t * screen.z, screen.z};
     return Place().Position() + Place().Rotation() * view;
 }
+
+Camera::~Camera() { RenderSystem::Leave(*this); }
+void Camera::OnEnable() { RenderSystem::Join(*this); }
+void Camera::OnDisable() { RenderSystem::Leave(*this); }
 
 }  // namespace kv

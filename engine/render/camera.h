@@ -1,6 +1,6 @@
 #pragma once
 // Camera: a perspective view from its object's placement (looking along forward, +z). The main camera is
-// the first enabled one on an active object of the loaded scenes. Screen positions are pixels from the
+// the first enabled one on an active object, in creation order. Screen positions are pixels from the
 // bottom-left corner of the screen that the runtime's viewport knows.
 
 #include "engine/core/component.h"
@@ -10,6 +10,8 @@
 #include "engine/render/mat4.h"
 
 namespace kv {
+
+class RenderSystem;
 
 struct Ray {
     Vec3 origin;
@@ -33,7 +35,7 @@ public:
     float fogStart = 70;
     float fogEnd = 190;
 
-    /// The first enabled camera of the loaded scenes, or null.
+    /// The first enabled camera (in creation order) on an active object, or null.
     static Camera* Main();
 
     Vec2 ScreenSize() const;
@@ -47,6 +49,14 @@ public:
     Ray ScreenPointToRay(Vec2 screen) const;
     /// The world point at a screen pixel, `depth` units in front of the camera (z of WorldToScreen).
     Vec3 ScreenToWorld(Vec3 screen) const;
+
+    ~Camera() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderSystem;
+    RenderSystem* renderSystem_ = nullptr;  // while registered
 };
 
 }  // namespace kv

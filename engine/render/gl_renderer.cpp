@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include "engine/core/log.h"
 #include "engine/render/gl_shaders.h"
@@ -41,8 +41,8 @@ struct Program {
     std::unordered_map<std::string, GLint> uniforms;
 
     void Build(const std::string& vertex, const std::string& fragment, const char* name) {
-        GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+        GLuint vs = Compile(GL_VERTEX_SHADER, kVersion + vertex, name);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, kVersion + fragment, name);
         id = glCreateProgram();
         glAttachShader(id, vs);
         glAttachShader(id, fs);
@@ -224,9 +224,8 @@ struct GlRenderer::Impl {
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
-    const std::string header = "#version 330 core\n";
-    impl_->mesh.Build(kMeshVertex, header + kLighting + kMeshFragment, "mesh");
-    impl_->water.Build(kWaterVertex, header + kLighting + kWaterFragment, "water");
+    impl_->mesh.Build(kMeshVertex, std::string(kLighting) + kMeshFragment, "mesh");
+    impl_->water.Build(kWaterVertex, std::string(kLighting) + kWaterFragment, "water");
     impl_->particles.Build(kParticleVertex, kParticleFragment, "particle");
     impl_->ui.Build(kUiVertex, kUiFragment, "interface");
 

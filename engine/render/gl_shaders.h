@@ -1,8 +1,15 @@
 #pragma once
-// The OpenGL renderer's shader sources (GLSL 3.30 core). The mesh and water fragment shaders are built as
-// a header, then kLighting, then their own main.
+// The OpenGL renderer's shader sources, in the common subset of GLSL 3.30 core and GLSL ES 3.00 (WebGL2).
+// Each is compiled after kVersion; the mesh and water fragment shaders are kLighting, then their own main.
 
 namespace kv::gl_shaders {
+
+// The two languages differ only in the first line, and ES wants a default float precision.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kVersion = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+constexpr const char* kVersion = "#version 330 core\n";
+#endif
 
 // Faces are shaded flat from the screen-space derivatives of the world position: every triangle gets
 // its own normal with no per-face vertices needed, and the water's moving facets come for free.
@@ -24,7 +31,7 @@ vec3 Fog(vec3 c, vec3 world) {
 }
 )";
 
-constexpr const char* kMeshVertex = R"(#version 330 core
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in float aAccent;
@@ -60,7 +67,7 @@ void main() {
 }
 )";
 
-constexpr const char* kWaterVertex = R"(#version 330 core
+constexpr const char* kWaterVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
@@ -103,7 +110,7 @@ void main() {
 }
 )";
 
-constexpr const char* kParticleVertex = R"(#version 330 core
+constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -117,7 +124,7 @@ void main() {
 }
 )";
 
-constexpr const char* kParticleFragment = R"(#version 330 core
+constexpr const char* kParticleFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
@@ -129,7 +136,7 @@ void main() {
 }
 )";
 
-constexpr const char* kUiVertex = R"(#version 330 core
+constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec2 aUv;
@@ -155,7 +162,7 @@ void main() {
 }
 )";
 
-constexpr const char* kUiFragment = R"(#version 330 core
+constexpr const char* kUiFragment = R"(
 in vec2 vLocal;
 in vec2 vUv;
 in vec4 vColor;

@@ -1,6 +1,7 @@
 #include "engine/render/light.h"
 
 #include "engine/core/runtime.h"
+#include "engine/render/render_system.h"
 
 namespace kv {
 
@@ -13,12 +14,14 @@ void Light::Describe(Schema<Light>& s) {
 Light* Light::Main() {
     Runtime* r = Runtime::CurrentOrNull();
     if (!r) return nullptr;
-    for (Light* l : r->FindAll<Light>()) {
-        if (l->IsActiveAndEnabled()) return l;
-    }
-    return nullptr;
+    const RenderSystem* s = r->FindService<RenderSystem>();
+    return s && !s->Lights().empty() ? s->Lights().front() : nullptr;
 }
 
 Vec3 Light::Direction() const { return Place().Forward(); }
+
+Light::~Light() { RenderSystem::Leave(*this); }
+void Light::OnEnable() { RenderSystem::Join(*this); }
+void Light::OnDisable() { RenderSystem::Leave(*this); }
 
 }  // namespace kv

@@ -8,6 +8,8 @@
 
 namespace kv {
 
+class RenderSystem;
+
 class Light : public Component {
     KV_COMPONENT(Light)
 public:
@@ -22,6 +24,14 @@ public:
     /// The direction the default sun's rays travel.
     static Vec3 DefaultDirection() { return Vec3(0.35f, -0.8f, 0.5f).Normalized(); }
     Vec3 Direction() const;
+
+    ~Light() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderSystem;
+    RenderSystem* renderSystem_ = nullptr;  // while registered
 };
 
 }  // namespace kv

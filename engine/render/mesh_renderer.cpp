@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/dynamic_mesh.h"
 #include "engine/render/mesh_library.h"
+#include "engine/render/render_system.h"
 
 namespace kv {
 
@@ -25,5 +26,9 @@ std::shared_ptr<const Mesh> MeshRenderer::CurrentMesh() {
     }
     return resolved_;
 }
+
+MeshRenderer::~MeshRenderer() { RenderSystem::Leave(*this); }
+void MeshRenderer::OnEnable() { RenderSystem::Join(*this); }
+void MeshRenderer::OnDisable() { RenderSystem::Leave(*this); }
 
 }  // namespace kv

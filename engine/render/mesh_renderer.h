@@ -11,6 +11,8 @@
 
 namespace kv {
 
+class RenderSystem;
+
 class MeshRenderer : public Component {
     KV_COMPONENT(MeshRenderer)
 public:
@@ -34,7 +36,13 @@ public:
     /// The mesh to draw now, or null when there is none (an unknown name is logged once).
     std::shared_ptr<const Mesh> CurrentMesh();
 
+    ~MeshRenderer() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    friend class RenderSystem;
+    RenderSystem* renderSystem_ = nullptr;  // while registered
     std::string resolvedName_;
     std::shared_ptr<const Mesh> resolved_;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/render/render_system.h"
 
 namespace kv {
 
@@ -81,11 +82,15 @@ void ParticleSystem::Detach() {
     Place().SetParent(nullptr, true);
 }
 
+ParticleSystem::~ParticleSystem() { RenderSystem::Leave(*this); }
+
 void ParticleSystem::OnEnable() {
+    RenderSystem::Join(*this);
     if (playOnEnable) Play();
 }
 
 void ParticleSystem::OnDisable() {
+    RenderSystem::Leave(*this);
     emitting_ = false;
     particles_.clear();
 }

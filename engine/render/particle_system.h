@@ -13,6 +13,8 @@
 
 namespace kv {
 
+class RenderSystem;
+
 class ParticleSystem : public Component {
     KV_COMPONENT(ParticleSystem)
 public:
@@ -78,6 +80,7 @@ public:
     void Detach();
     bool Detached() const { return detached_; }
 
+    ~ParticleSystem() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;
@@ -91,6 +94,8 @@ private:
     float emitDebt_ = 0;
     bool emitting_ = false;
     bool detached_ = false;
+    friend class RenderSystem;
+    RenderSystem* renderSystem_ = nullptr;  // while registered
 };
 
 }  // namespace kv

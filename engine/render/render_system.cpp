@@ -12,6 +12,56 @@ namespace kv {
 
 RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {}
 
+RenderSystem::~RenderSystem() {
+    // Components freed after the service (at the runtime's end) must find nothing to leave.
+    for (Camera* c : cameras_) c->renderSystem_ = nullptr;
+    for (Light* c : lights_) c->renderSystem_ = nullptr;
+    for (MeshRenderer* c : meshRenderers_) c->renderSystem_ = nullptr;
+    for (ParticleSystem* c : particleSystems_) c->renderSystem_ = nullptr;
+}
+
+template <>
+std::vector<Camera*>& RenderSystem::ListOf<Camera>() { return cameras_; }
+template <>
+std::vector<Light*>& RenderSystem::ListOf<Light>() { return lights_; }
+template <>
+std::vector<MeshRenderer*>& RenderSystem::ListOf<MeshRenderer>() { return meshRenderers_; }
+template <>
+std::vector<ParticleSystem*>& RenderSystem::ListOf<ParticleSystem>() { return particleSystems_; }
+
+namespace {
+bool ByCreation(const Component* a, const Component* b) { return a->CreationSequence() < b->CreationSequence(); }
+}  // namespace
+
+template <class T>
+void RenderSystem::JoinList(T& c) {
+    if (c.renderSystem_) return;
+    Runtime* r = c.Owner().GetRuntime();
+    if (!r) return;  // a template's component: never drawn
+    RenderSystem& s = r->GetService<RenderSystem>();
+    std::vector<T*>& list = s.template ListOf<T>();
+    list.insert(std::upper_bound(list.begin(), list.end(), &c, ByCreation), &c);
+    c.renderSystem_ = &s;
+}
+
+template <class T>
+void RenderSystem::LeaveList(T& c) {
+    if (!c.renderSystem_) return;
+    std::vector<T*>& list = c.renderSystem_->template ListOf<T>();
+    auto [from, to] = std::equal_range(list.begin(), list.end(), &c, ByCreation);
+    list.erase(std::find(from, to, &c));
+    c.renderSystem_ = nullptr;
+}
+
+void RenderSystem::Join(Camera& c) { JoinList(c); }
+void RenderSystem::Join(Light& c) { JoinList(c); }
+void RenderSystem::Join(MeshRenderer& c) { JoinList(c); }
+void RenderSystem::Join(ParticleSystem& c) { JoinList(c); }
+void RenderSystem::Leave(Camera& c) { LeaveList(c); }
+void RenderSystem::Leave(Light& c) { LeaveList(c); }
+void RenderSystem::Leave(MeshRenderer& c) { LeaveList(c); }
+void RenderSystem::Leave(ParticleSystem& c) { LeaveList(c); }
+
 void RenderSystem::Render() {
     ++framesRendered_;
     if (!renderer_->WantsFrames()) {
@@ -27,13 +77,7 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
     f.screenSize = runtime_.GetViewport().ScreenSize();
     f.time = static_cast<float>(runtime_.GetTime().unscaledTime);
 
-    Camera* camera = nullptr;
-    for (Camera* c : runtime_.FindAll<Camera>()) {
-        if (c->IsActiveAndEnabled()) {
-            camera = c;
-            break;
-        }
-    }
+    Camera* camera = cameras_.empty() ? nullptr : cameras_.front();
     if (camera) {
         f.hasCamera = true;
         f.view = camera->ViewMatrix();
@@ -45,13 +89,7 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
         f.fogStart = camera->fogStart;
         f.fogEnd = camera->fogEnd;
     }
-    Light* sun = nullptr;
-    for (Light* l : runtime_.FindAll<Light>()) {
-        if (l->IsActiveAndEnabled()) {
-            sun = l;
-            break;
-        }
-    }
+    Light* sun = lights_.empty() ? nullptr : lights_.front();
     if (sun) {
         f.sunDirection = sun->Direction();
         f.sunColor = sun->color * sun->intensity;
@@ -65,8 +103,8 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
     f.sunColor.a = 1;
 
     if (camera) {
-        for (MeshRenderer* r : runtime_.FindAll<MeshRenderer>()) {
-            if (!r->IsActiveAndEnabled() || r->color.a <= 0) continue;
+        for (MeshRenderer* r : meshRenderers_) {
+            if (r->color.a <= 0) continue;
             std::shared_ptr<const Mesh> mesh = r->CurrentMesh();
             if (!mesh || mesh->TriangleCount() == 0) continue;
             const Placement& p = r->Place();
@@ -82,8 +120,7 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
         }
         std::stable_sort(f.transparent.begin(), f.transparent.end(),
                          [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
-        for (ParticleSystem* ps : runtime_.FindAll<ParticleSystem>()) {
-            if (!ps->IsActiveAndEnabled()) continue;
+        for (ParticleSystem* ps : particleSystems_) {
             auto& list = ps->additive ? f.additiveParticles : f.particles;
             for (const ParticleSystem::Particle& p : ps->Particles()) {
                 list.push_back({p.position, ps->SizeAt(p), ps->ColorAt(p)});

@@ -50,6 +50,12 @@ Image SpriteLibrary::Decode(std::string_view bytes, const std::string& source) {
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
         throw std::runtime_error("sprite '" + source + "': the file is too large");
     }
+    // PNG only: the image library's other readers are not needed and one of them (PNM) reads past its
+    // buffer on a crafted header.
+    static constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
+    if (bytes.substr(0, kPngSignature.size()) != kPngSignature) {
+        throw std::runtime_error("sprite '" + source + "': not a PNG image");
+    }
     const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;
     // The header alone first: a few bytes may claim a picture of gigabytes.

@@ -1,5 +1,5 @@
 #pragma once
-// Sprites for UiImage: PNG (or JPEG, BMP, TGA) files under the assets folder, read with stb_image once
+// Sprites for UiImage: PNG files under the assets folder, read with stb_image once
 // per process and shared.
 
 #include <memory>

@@ -85,10 +85,10 @@ struct WaitSeconds {
     double seconds;
     detail::WaitAwaiter<WaitKind::GameSeconds> operator co_await() const noexcept { return {seconds}; }
 };
-/// Waits milliseconds of real time: passes also while the time scale is 0.
+/// Waits seconds of real time: passes also while the time scale is 0.
 struct WaitRealtime {
-    double milliseconds;
-    detail::WaitAwaiter<WaitKind::RealSeconds> operator co_await() const noexcept { return {milliseconds / 1000.0}; }
+    double seconds;
+    detail::WaitAwaiter<WaitKind::RealSeconds> operator co_await() const noexcept { return {seconds}; }
 };
 /// Resumes after the next physics step (after its triggers have been reported).
 struct WaitPhysicsStep {

@@ -24,7 +24,7 @@ void SceneManager::Configure(AssetDatabase& db, BuildList buildList) {
 void SceneManager::AddBuildStep(std::function<void(SceneBuild&)> step) { buildSteps_.push_back(std::move(step)); }
 
 SceneLoadHandle SceneManager::LoadSceneAsync(int buildIndex, bool single) {
-    if (!db_) throw std::logic_error("SceneManager used before Configure");
+    KV_ASSERT(db_, "SceneManager used before Configure");
     auto op = std::make_shared<SceneLoadOperation>();
     op->buildIndex_ = buildIndex;
     op->path_ = buildList_.PathOf(buildIndex);
@@ -42,7 +42,7 @@ SceneLoadHandle SceneManager::LoadSceneAsync(int buildIndex, bool single) {
 }
 
 void SceneManager::LoadSceneNow(int buildIndex, bool single) {
-    if (!db_) throw std::logic_error("SceneManager used before Configure");
+    KV_ASSERT(db_, "SceneManager used before Configure");
     SceneLoadOperation op;
     op.buildIndex_ = buildIndex;
     op.path_ = buildList_.PathOf(buildIndex);

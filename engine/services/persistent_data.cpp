@@ -19,6 +19,7 @@ namespace {
 std::mutex gMutex;
 std::filesystem::path gFolder;  // empty: the default
 std::string gName;               // the application's folder name; empty until the game gives it
+void (*gStoreHook)() = nullptr;
 
 std::filesystem::path DefaultFolder() {
     if (gName.empty()) {
@@ -137,7 +138,10 @@ void PersistentData::WriteWholeFileAtomically(const std::filesystem::path& file,
         ::fsync(dir);
         ::close(dir);
     }
+    if (gStoreHook) gStoreHook();
 }
+
+void PersistentData::SetStoreHook(void (*hook)()) { gStoreHook = hook; }
 
 int PersistentData::RemoveStaleTemporaries(const std::filesystem::path& file) {
     const std::string prefix = file.filename().string() + ".tmp-";

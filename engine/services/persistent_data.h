@@ -28,6 +28,9 @@ public:
     static int RemoveStaleTemporaries(const std::filesystem::path& file);
     /// False also when the path cannot be examined.
     static bool Exists(const std::filesystem::path& path);
+    /// Called after every successful WriteWholeFileAtomically: the platform's step that makes a written
+    /// file outlive the program where the folder itself does not (a browser page's storage). Null: none.
+    static void SetStoreHook(void (*hook)());
 };
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 // sweeps up boxes, and presses the end-panel buttons (next level after a win, retry after a loss).
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/events/event.h"
@@ -106,6 +107,8 @@ private:
     int reward_ = 0;  // what the panel button pressed last earns
     bool healthTaken_ = false;
     double nextSkillAt_ = 0;  // game seconds; presses further apart than a double tap
+    // What BeforeFrame looks at, found in one walk over the objects when it begins (bot.cpp).
+    std::shared_ptr<struct BotSight> sight_;
 };
 
 }  // namespace GameCore::Autoplay

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/field_error.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
@@ -28,6 +29,10 @@ void CannonBall::Describe(kv::Schema<CannonBall>& s) {
     s.Field("onShotEvent", &CannonBall::onShotEvent);
     s.Field("onShot", &CannonBall::onShot);
     s.Field("motionCurve", &CannonBall::motionCurve);
+}
+
+void CannonBall::Validate() const {
+    if (motionCurve.Keys().empty()) throw kv::FieldError("motionCurve", "has no keys: the ball would never arrive");
 }
 
 void CannonBall::OnCreate() { pool = kv::FindFirst<CannonBallPool>(); }

@@ -35,6 +35,8 @@ public:
     void Init(kv::Vec3 landingPoint);
     bool InFlight() const { return initialized; }
 
+    /// Refuses a motion curve without keys at load: the ball would never arrive.
+    void Validate() const;
     void OnCreate() override;
     void OnPhysicsStep() override;
 

@@ -75,6 +75,7 @@ private:
     std::shared_ptr<kv::Mesh> _viewMesh;
     kv::Ref<kv::MeshRenderer> _viewMeshMat;
 
+    kv::Vec3 castOrigin_{};  // the ship's position for the rays of one fan, read once per fan
     std::vector<kv::Vec3> points_;
     std::vector<kv::Vec3> vertices_;
     std::vector<int> triangles_;

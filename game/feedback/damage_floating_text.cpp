@@ -10,6 +10,7 @@ void DamageFloatingText::Describe(kv::Schema<DamageFloatingText>& s) {
     s.Field("critColor", &DamageFloatingText::critColor);
     s.Field("playerCombatData", &DamageFloatingText::playerCombatData);
     s.Field("height", &DamageFloatingText::height);
+    s.Field("stagger", &DamageFloatingText::stagger);
 }
 
 void DamageFloatingText::OnCreate() { _floatingTextManager = Owner().GetComponent<FloatingText::FloatingTextManager>(); }
@@ -29,6 +30,7 @@ kv::Rgba DamageFloatingText::ColorFor(const OnShotEventArg& arg) const {
 
 void DamageFloatingText::OnShot(OnShotEventArg arg) {
     if (!_floatingTextManager) return;
-    const kv::Vec3 at = arg.shootpos() + kv::Vec3{0, height, 0};
+    flip_ = !flip_;
+    const kv::Vec3 at = arg.shootpos() + kv::Vec3{flip_ ? -stagger : stagger, height, 0};
     _floatingTextManager->SpawnText(kv::FormatFixed(arg.damage(), 1), at, ColorFor(arg));
 }

@@ -28,5 +28,9 @@ private:
     kv::Rgba critColor = kv::Rgba::White();
     kv::Ref<ShipCombatData> playerCombatData;
     float height = 0;
+    /// World units by which texts are pushed along x, alternately one way and the other, so the numbers of
+    /// a broadside landing together stay apart; 0 shows each exactly above its hit.
+    float stagger = 0;
     kv::Ref<FloatingText::FloatingTextManager> _floatingTextManager;
+    bool flip_ = false;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/field_error.h"
 #include "engine/math/vec2.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_rect.h"
@@ -23,6 +24,10 @@ public:
     /// included) or clamped to `kMargin` from the edges it lies beyond.
     static kv::Vec2 MarkerPosition(kv::Vec2 p, kv::Vec2 screen, bool& onScreen);
 
+    /// Refuses a missing marker template at load.
+    void Validate() const {
+        if (!indicatorTemplate) throw kv::FieldError("indicatorTemplate", "is missing: there is no marker to copy");
+    }
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;

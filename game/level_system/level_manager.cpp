@@ -86,7 +86,7 @@ kv::Routine LevelManager::LoadSceneRoutine(kv::Ref<LevelLoader> loader) {
     handle->SetAllowActivation(false);
     if (kv::SceneObject* canvas = loader->LoaderCanvas()) canvas->SetActive(true);
     do {
-        co_await kv::WaitRealtime{100};
+        co_await kv::WaitRealtime{0.1};
         if (kv::UiImage* bar = loader->Bar()) {
             kv::Ref<kv::UiImage> barRef(bar);
             kv::Tweens::To([barRef] { return barRef ? barRef->FillAmount() : 0.0f; },

@@ -1,24 +1,21 @@
 #pragma once
 // CritUpgradeUI: raises the critical-hit chance by a percentage of itself.
 
-#include "game/progression/ui_upgradable.h"
-#include "game/combat/ship_combat_data.h"
+#include "game/progression/percent_upgrade_ui.h"
 
-class CritUpgradeUI : public UIUpgradable {
+class CritUpgradeUI : public PercentUpgradeUI {
     KV_COMPONENT(CritUpgradeUI)
 public:
     static void Describe(kv::Schema<CritUpgradeUI>& s);
     /// A negative amount would lower the statistic: refused when the file is read.
     void Validate() const;
 
-    float currentValue() const override;
-    float nextValue() const override;
-    /// Sets the statistic from its saved field.
-    void Load() override;
-
 protected:
-    void Upgrade() override;
-    void Save() override;
+    ShipCombatData& Data() const override { return RequiredRef(combatData, "combatData"); }
+    float Get(const ShipCombatData& data) const override { return data.CritChance(); }
+    void Set(ShipCombatData& data, float value) const override { data.SetCritChance(value); }
+    float& Saved() const override;
+    float Amount() const override { return upgradeAmount; }
 
 private:
     float upgradeAmount = 0;

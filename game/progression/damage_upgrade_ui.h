@@ -1,24 +1,21 @@
 #pragma once
 // DamageUpgradeUI: raises the cannon damage by a percentage of itself.
 
-#include "game/progression/ui_upgradable.h"
-#include "game/combat/ship_combat_data.h"
+#include "game/progression/percent_upgrade_ui.h"
 
-class DamageUpgradeUI : public UIUpgradable {
+class DamageUpgradeUI : public PercentUpgradeUI {
     KV_COMPONENT(DamageUpgradeUI)
 public:
     static void Describe(kv::Schema<DamageUpgradeUI>& s);
     /// A negative amount would lower the statistic: refused when the file is read.
     void Validate() const;
 
-    float currentValue() const override;
-    float nextValue() const override;
-    /// Sets the statistic from its saved field.
-    void Load() override;
-
 protected:
-    void Upgrade() override;
-    void Save() override;
+    ShipCombatData& Data() const override { return RequiredRef(playerCombatData, "playerCombatData"); }
+    float Get(const ShipCombatData& data) const override { return data.Damage(); }
+    void Set(ShipCombatData& data, float value) const override { data.SetDamage(value); }
+    float& Saved() const override;
+    float Amount() const override { return static_cast<float>(upgradeAmount); }
 
 private:
     int upgradeAmount = 2;

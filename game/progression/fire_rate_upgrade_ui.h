@@ -1,24 +1,21 @@
 #pragma once
 // FireRateUpgradeUI: raises the fire rate by a percentage of itself.
 
-#include "game/progression/ui_upgradable.h"
-#include "game/combat/ship_combat_data.h"
+#include "game/progression/percent_upgrade_ui.h"
 
-class FireRateUpgradeUI : public UIUpgradable {
+class FireRateUpgradeUI : public PercentUpgradeUI {
     KV_COMPONENT(FireRateUpgradeUI)
 public:
     static void Describe(kv::Schema<FireRateUpgradeUI>& s);
     /// A negative amount would lower the statistic: refused when the file is read.
     void Validate() const;
 
-    float currentValue() const override;
-    float nextValue() const override;
-    /// Sets the statistic from its saved field.
-    void Load() override;
-
 protected:
-    void Upgrade() override;
-    void Save() override;
+    ShipCombatData& Data() const override { return RequiredRef(_combatData, "_combatData"); }
+    float Get(const ShipCombatData& data) const override { return data.FireRate(); }
+    void Set(ShipCombatData& data, float value) const override { data.SetFireRate(value); }
+    float& Saved() const override;
+    float Amount() const override { return upgradeAmount; }
 
 private:
     kv::Ref<ShipCombatData> _combatData;

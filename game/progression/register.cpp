@@ -9,6 +9,7 @@
 #include "game/progression/level_up_floating_text.h"
 #include "game/progression/level_up_particle_controller.h"
 #include "game/progression/level_requirement.h"
+#include "game/progression/percent_upgrade_ui.h"
 #include "game/progression/player_experience_user.h"
 #include "game/progression/player_model_changer.h"
 #include "game/progression/player_ship_presenter.h"
@@ -48,6 +49,7 @@ void RegisterProgressionTypes() {
     TypeRegistry::Register<LevelUpParticleController>();
     TypeRegistry::Register<UpgradeData>();
     TypeRegistry::Register<UIUpgradable>();
+    TypeRegistry::Register<PercentUpgradeUI>();
     TypeRegistry::Register<CritUpgradeUI>();
     TypeRegistry::Register<DamageUpgradeUI>();
     TypeRegistry::Register<FireRateUpgradeUI>();

@@ -1,6 +1,7 @@
 #include "game/skills/dash_behaviour.h"
 
 #include "engine/core/field_error.h"
+#include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/physics.h"
@@ -11,6 +12,7 @@ void DashBehaviour::Describe(kv::Schema<DashBehaviour>& s) {
     s.Field("speed", &DashBehaviour::speed);
     s.Field("collisionLayer", &DashBehaviour::collisionLayer);
     s.Field("dashCurve", &DashBehaviour::dashCurve);
+    s.Field("dashEffect", &DashBehaviour::dashEffect);
 }
 
 void DashBehaviour::Init() {
@@ -23,19 +25,31 @@ void DashBehaviour::UseSkill() {
     if (!userPlacement) userPlacement = &owner.Owner();
     // The heading is fixed now; later steering does not bend the dash.
     const kv::Vec3 offset = userPlacement->Place().Forward() * distance;
-    owner.StartRoutine(Dash(this, userPlacement, offset));
+    kv::Ref<kv::ParticleSystem> wake;
+    if (dashEffect) wake = &kv::Spawn(*dashEffect, &userPlacement->Place(), true);
+    owner.StartRoutine(Dash(this, userPlacement, offset, wake));
 }
 
-kv::Routine DashBehaviour::Dash(kv::Ref<DashBehaviour> self, kv::Ref<kv::SceneObject> ship, kv::Vec3 offset) {
+kv::Routine DashBehaviour::Dash(kv::Ref<DashBehaviour> self, kv::Ref<kv::SceneObject> ship, kv::Vec3 offset,
+                                kv::Ref<kv::ParticleSystem> wake) {
     float lerpTime = 0;
     const float localSpeed = self->speed;  // a running dash keeps the speed it started with
+    // The wake stays where the dash ended and fades out on its own.
+    auto end = [&wake] {
+        if (wake) wake->Detach();
+    };
     for (bool first = true;; first = false) {
-        if (!first && lerpTime >= 1) co_return;
-        if (!self || !ship) co_return;
+        if ((!first && lerpTime >= 1) || !self || !ship) {
+            end();
+            co_return;
+        }
         kv::Placement& p = ship->Place();
         const kv::Vec3 position = p.Position();
         // The probe follows the ship's heading of this step, which may have turned since the use.
-        if (kv::Physics::Raycast(position, p.Forward(), kProbeLength, self->collisionLayer)) co_return;
+        if (kv::Physics::Raycast(position, p.Forward(), kProbeLength, self->collisionLayer)) {
+            end();
+            co_return;
+        }
         lerpTime += static_cast<float>(kv::Time::FixedDeltaTime()) * localSpeed;
         const float t = kv::Mathf::Clamp01(self->dashCurve.Evaluate(lerpTime));
         p.SetPosition(position + offset * t);

@@ -6,6 +6,7 @@
 #include "engine/math/curve.h"
 #include "engine/math/layer_bits.h"
 #include "engine/math/vec3.h"
+#include "engine/render/particle_system.h"
 #include "engine/routines/routine.h"
 #include "game/skills/skill_behaviour.h"
 #include "game/skills/skill_user.h"
@@ -28,12 +29,15 @@ public:
     static constexpr float kProbeLength = 1.0f;
 
 private:
-    static kv::Routine Dash(kv::Ref<DashBehaviour> self, kv::Ref<kv::SceneObject> ship, kv::Vec3 offset);
+    static kv::Routine Dash(kv::Ref<DashBehaviour> self, kv::Ref<kv::SceneObject> ship, kv::Vec3 offset,
+                            kv::Ref<kv::ParticleSystem> wake);
 
     float distance = 0;
     float speed = 0;
     kv::LayerBits collisionLayer;
     kv::Curve dashCurve;
+    /// Optional: a wake spawned on the ship for the length of each dash, then left to fade.
+    kv::Ref<kv::ParticleSystem> dashEffect;
     kv::Ref<SkillUser> user;
     kv::Ref<kv::SceneObject> userPlacement;
 };

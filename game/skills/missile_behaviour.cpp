@@ -1,6 +1,5 @@
 #include "game/skills/missile_behaviour.h"
 
-#include <span>
 #include <stdexcept>
 
 #include "engine/core/field_error.h"
@@ -32,23 +31,23 @@ void MissileBehaviour::UseSkill() {
 }
 
 kv::SceneObject* MissileBehaviour::ScanTargets(kv::Vec3 scanPosition) {
-    hitTargets.fill(nullptr);
-    const int hits = kv::Physics::OverlapSphere(scanPosition, kScanRadius, std::span<kv::Collider*>(hitTargets),
-                                                targetLayer);
-    if (hits < 1) return nullptr;
     float bestDistance = kScanRadius;
     kv::SceneObject* best = nullptr;
-    for (kv::Collider* c : hitTargets) {
-        if (!c) continue;
-        kv::SceneObject& o = c->Owner();
+    int seen = 0;
+    // The first kMaxTargets colliders in the query's order are the candidates, as a buffer of that size
+    // would hold them.
+    kv::Physics::OverlapSphere(scanPosition, kScanRadius, targetLayer, [&](kv::Collider& c) {
+        kv::SceneObject& o = c.Owner();
         auto* damageable = o.GetComponent<IDamageable>();
-        if (!damageable || damageable->IsDead()) continue;
-        const float d = kv::Vec3::Distance(scanPosition, o.Place().Position());
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = &o;
+        if (damageable && !damageable->IsDead()) {
+            const float d = kv::Vec3::Distance(scanPosition, o.Place().Position());
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = &o;
+            }
         }
-    }
+        return ++seen < kMaxTargets;
+    });
     return best;
 }
 

@@ -2,8 +2,6 @@
 // MissileBehaviour: launches one homing missile at the nearest living damageable within 100 units of
 // the ship; with none in reach the use is spent and nothing flies.
 
-#include <array>
-
 #include "engine/core/scene_object.h"
 #include "engine/math/layer_bits.h"
 #include "engine/math/vec3.h"
@@ -20,6 +18,8 @@ class MissileBehaviour : public SkillBehaviour {
 public:
     static constexpr const char* MenuPath = "Korvessa/Combat/Skills/Missile";
     static constexpr float kScanRadius = 100;
+    /// At most this many colliders are considered, nearest or not, in the physics query's order.
+    static constexpr int kMaxTargets = 20;
     static void Describe(kv::Schema<MissileBehaviour>& s);
     /// Run when the file is read: refuses the values that would leave the skill unusable.
     void Validate() const;
@@ -29,13 +29,12 @@ public:
     /// Throws std::logic_error when no missile template is set.
     void UseSkill() override;
 
-    /// The object of the nearest living damageable among the first 20 colliders of targetLayer within
+    /// The object of the nearest living damageable among the first kMaxTargets colliders of targetLayer within
     /// 100 units (strictly nearer than 100; ties keep the earlier collider), or null.
     kv::SceneObject* ScanTargets(kv::Vec3 scanPosition);
 
 private:
     kv::Ref<MissileProjectile> missileTemplate;
     kv::LayerBits targetLayer;
-    std::array<kv::Collider*, 20> hitTargets{};
     kv::Ref<SkillUser> user;
 };

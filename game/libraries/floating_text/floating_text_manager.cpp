@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/field_error.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/random.h"
 #include "engine/tween/tween_service.h"
@@ -21,6 +22,11 @@ void FloatingTextManager::Describe(kv::Schema<FloatingTextManager>& s) {
     s.Field("rotationRange", &FloatingTextManager::rotationRange);
     s.Field("colors", &FloatingTextManager::colors);
     s.Field("randomTexts", &FloatingTextManager::randomTexts);
+}
+
+void FloatingTextManager::Validate() const {
+    if (!textTemplate) throw kv::FieldError("textTemplate", "is missing: there is no text to copy");
+    if (amountToPool < 1) throw kv::FieldError("amountToPool", "must be 1 or more, found " + std::to_string(amountToPool));
 }
 
 void FloatingTextManager::OnCreate() {

@@ -21,7 +21,9 @@ class FloatingTextManager : public kv::Component {
 public:
     static void Describe(kv::Schema<FloatingTextManager>& s);
 
-    /// Throws std::logic_error for a missing TextPool, template, or a pool size below 1.
+    /// Refuses a missing template or a pool size below 1 at load, naming the field.
+    void Validate() const;
+    /// Throws std::logic_error for a missing TextPool, template, or a pool size below 1 (made in code).
     void OnCreate() override;
 
     void SpawnText(const std::string& text, kv::Vec3 position, kv::Rgba color);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/field_error.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
@@ -42,6 +43,11 @@ public:
     /// Deactivates the copy's object; the ring order is not touched. Null does nothing.
     void Release(T* obj) {
         if (obj) obj->Owner().SetActive(false);
+    }
+
+    /// Refuses a pool without a template at load: it would have nothing to copy.
+    void Validate() const {
+        if (!objectTemplate) throw kv::FieldError("objectTemplate", "is missing: the pool has nothing to copy");
     }
 
     /// Copies in the ring (its fixed size once filled).

@@ -152,6 +152,36 @@ TEST(Frame, ServicesRunInEachMomentByPriorityThenInTheOrderMade) {
     EXPECT_EQ(out, "BeBpBqBlUeUpUqUlReRpRqRlEeEpEqEl");
 }
 
+// Misuse of the engine is a contract: the message names it and where it was checked, and inside a
+// component's call the runtime logs it with the component and the game goes on.
+TEST(Contracts, MisuseIsNamedAndAComponentBreakingOneIsLoggedLikeAnyFailure) {
+    TestWorld w;
+    auto message = [](auto&& misuse) -> std::string {
+        try {
+            misuse();
+        } catch (const ContractViolation& e) {
+            return e.what();
+        }
+        return "no contract broken";
+    };
+    Ref<Recorder> empty;
+    const std::string deref = message([&] { (void)empty->tag; });
+    EXPECT_NE(deref.find("an empty reference dereferenced"), std::string::npos) << deref;
+    EXPECT_NE(deref.find("engine/core/object.h:"), std::string::npos) << deref;
+
+    struct Nester : Component {
+        KV_COMPONENT(Nester)
+    public:
+        void OnUpdate() override { Owner().GetRuntime()->Frame(0.01); }
+    };
+    w.Create("Nesting Ship").AddComponent<Nester>();
+    auto& after = w.Create("Healthy").AddComponent<Recorder>();
+    w.Step(2);
+    EXPECT_EQ(after.updates, 2);
+    EXPECT_TRUE(w.log.Contains(LogLevel::Error, {"OnUpdate", "'Nesting Ship'", "Frame called from inside a frame",
+                                                 "engine/core/runtime_frame.cpp:"}));
+}
+
 TEST(Refs, EmptyOnceTheTargetIsDestroyed) {
     TestWorld w;
     SceneObject& o = w.Create("Target");

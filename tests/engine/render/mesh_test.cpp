@@ -9,23 +9,11 @@
 #include "engine/render/mesh_library.h"
 #include "engine/render/obj_loader.h"
 #include "engine/render/procedural_meshes.h"
+#include "support/mesh_faces.h"
 #include "support/temp_assets.h"
 
 namespace kv::test {
 namespace {
-
-Vec3 FaceNormal(const Mesh& m, int t) {
-    const auto& v = m.Vertices();
-    const auto& i = m.Triangles();
-    const Vec3 a = v[i[t * 3]], b = v[i[t * 3 + 1]], c = v[i[t * 3 + 2]];
-    return Vec3::Cross(b - a, c - a);
-}
-
-Vec3 FaceCentre(const Mesh& m, int t) {
-    const auto& v = m.Vertices();
-    const auto& i = m.Triangles();
-    return (v[i[t * 3]] + v[i[t * 3 + 1]] + v[i[t * 3 + 2]]) / 3.0f;
-}
 
 TEST(MeshTest, RefusesTrianglesOutsideItsVerticesAndCountsChanges) {
     LogCapture log;

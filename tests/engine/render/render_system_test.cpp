@@ -58,6 +58,41 @@ protected:
     RecordingRenderer recorder;
 };
 
+// What is drawn is what has joined: enabled components on active objects, in creation order, whatever
+// the hierarchy; they leave when disabled, deactivated or destroyed and join again when enabled.
+TEST_F(RenderSystemTest, ComponentsJoinWhileEnabledInCreationOrder) {
+    auto names = [this] {
+        std::vector<std::string> out;
+        for (MeshRenderer* r : render.MeshRenderers()) out.push_back(r->Owner().Name());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    MeshRenderer& a = Put("A", {});
+    SceneObject& parent = w.Create("Parent");
+    parent.SetActive(false);
+    auto& b = w.Create("B", &parent.Place()).AddComponent<MeshRenderer>();
+    MeshRenderer& c = Put("C", {});
+    EXPECT_EQ(names(), (Names{"A", "C"}));
+    parent.SetActive(true);
+    EXPECT_EQ(names(), (Names{"A", "B", "C"})) << "B was made before C";
+    a.SetEnabled(false);
+    c.Owner().SetActive(false);
+    EXPECT_EQ(names(), (Names{"B"}));
+    a.SetEnabled(true);
+    DestroyNow(b.Owner());
+    EXPECT_EQ(names(), (Names{"A"}));
+
+    Camera* first = Camera::Main();
+    ASSERT_NE(first, nullptr);
+    Camera& second = w.Create("Second camera").AddComponent<Camera>();
+    EXPECT_EQ(render.Cameras(), (std::vector<Camera*>{first, &second}));
+    first->Owner().SetActive(false);
+    EXPECT_EQ(Camera::Main(), &second);
+    DestroyNow(second.Owner());
+    EXPECT_EQ(Camera::Main(), nullptr);
+    EXPECT_TRUE(render.Cameras().empty());
+}
+
 TEST_F(RenderSystemTest, GathersVisibleMeshesSolidFirstAndSeeThroughBackToFront) {
     Put("ship", {0, 0, 0});
     MeshRenderer& hidden = Put("rock", {1, 0, 0});

@@ -21,8 +21,8 @@ public:
         co_await WaitSeconds{seconds};
         notes.push_back("game@" + std::to_string(Time::FrameCount()));
     }
-    Routine WaitReal(double ms) {
-        co_await WaitRealtime{ms};
+    Routine WaitReal(double seconds) {
+        co_await WaitRealtime{seconds};
         notes.push_back("real@" + std::to_string(Time::FrameCount()));
     }
     Routine Ticker() {
@@ -80,7 +80,7 @@ TEST_F(RoutineTest, RunsAtOnceUpToItsFirstWait) {
 
 TEST_F(RoutineTest, GameTimeWaitsStandStillAtTimeScaleZeroRealTimeWaitsPass) {
     runner->StartRoutine(runner->WaitGame(0.15));
-    runner->StartRoutine(runner->WaitReal(150));
+    runner->StartRoutine(runner->WaitReal(0.15));
     Time::SetTimeScale(0);
     w.Step(5);
     EXPECT_EQ(runner->notes, (Lines{"begin", "real@2"}));

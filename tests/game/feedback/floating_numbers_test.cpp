@@ -39,7 +39,7 @@ TEST(DamageFloatingText, EveryHitShowsItsDamageWithOneDecimalAndCritColourOnlyFo
     auto base = combat_test::MakeCombatData({.damage = 10});
     kv::SceneObject& holder = Build(w, "Damage", [&](kv::SceneObject& o) {
         feedback_test::TextTiming timing;
-        timing.pool = 8;
+        timing.pool = 10;
         AddManager(o, t, timing);
         auto& d = o.AddComponent<DamageFloatingText>();
         SetField(d, "onShotEvent", kv::Ref<GameEventShotArg>(&shots));
@@ -58,6 +58,13 @@ TEST(DamageFloatingText, EveryHitShowsItsDamageWithOneDecimalAndCritColourOnlyFo
         EXPECT_FLOAT_EQ(shown->Label()->color.g, want.g);
         EXPECT_TRUE(shown->Place().Position() == kv::Vec3(2, 2, 7)) << "raised by the height";
     }
+
+    feedback_test::SetField(*holder.GetComponent<DamageFloatingText>(), "stagger", 0.5f);
+    shots.Raise(OnShotEventArg({2, 0.5f, 7}, 5, false));
+    shots.Raise(OnShotEventArg({2, 0.5f, 7}, 5, false));
+    EXPECT_FLOAT_EQ(Texts(holder)[static_cast<size_t>(i)]->Place().Position().x - Texts(holder)[static_cast<size_t>(i + 1)]->Place().Position().x, -1)
+        << "two hits landing together are pushed apart, one each way";
+    i += 2;
 
     holder.SetActive(false);
     shots.Raise(OnShotEventArg({}, 5, false));

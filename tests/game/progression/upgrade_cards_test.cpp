@@ -230,9 +230,10 @@ TEST_F(UpgradeCardsTest, EachKindShowsItsValuesAndATapAppliesSavesAndCloses) {
 
 TEST_F(UpgradeCardsTest, TheHealthCardHealsByItsAmount) {
     Load();
+    UIUpgradable& card = OpenWith("HPUpgradeUI");
+    // Looked up after the drawing: OpenWith may have loaded the level again.
     auto* health = world.runtime.FindFirst<PlayerHealth>();
     health->TakeDamage(120);
-    UIUpgradable& card = OpenWith("HPUpgradeUI");
     const int before = health->CurrentHealth();
     card.Owner().GetComponent<kv::UiButton>()->Click();
     EXPECT_EQ(health->CurrentHealth(), before + 100);

@@ -171,5 +171,17 @@ TEST_F(SkillFramework, ACollectorWithoutASkillUserLeavesThePickupMarkedAndInPlac
     EXPECT_EQ(collected, 0);
 }
 
+TEST_F(SkillFramework, ASkillLeftOutOfTheShipsListIsReportedByNameWhenUsed) {
+    auto& mine = Asset<SkillBehaviour>("data/skills/Mine.asset.json");
+    SpawnUser({});  // owns no skill: the mine never gets its user
+    EXPECT_EQ(mine.User(), nullptr);
+    try {
+        mine.UseSkill();
+        ADD_FAILURE() << "used without a user";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("data/skills/Mine.asset.json"), std::string::npos) << e.what();
+    }
+}
+
 }  // namespace
 }  // namespace skills_test

@@ -99,6 +99,25 @@ TEST_F(Dash, ATurnDuringTheDashKeepsTheOffsetButTheProbeLooksAlongTheNewHeading)
     ExpectNear(user.Place().Position(), {0, 0, 4});
 }
 
+TEST_F(Dash, ItsWakeRidesWithTheShipForTheDashThenStaysBehindAndFades) {
+    SetField(dash, "dashCurve", kv::Curve::Constant(1));
+    SetField(dash, "dashEffect",
+             kv::Ref<kv::ParticleSystem>(Template("templates/DashWake.template.json").GetComponent<kv::ParticleSystem>()));
+    SkillUser& user = SpawnUser({&dash});
+    w.Step();
+    dash.UseSkill();
+    auto wakes = user.Owner().GetComponentsInChildren<kv::ParticleSystem>();
+    ASSERT_EQ(wakes.size(), 1u);
+    kv::Ref<kv::ParticleSystem> wake(wakes[0]);
+    w.Step(2);
+    EXPECT_EQ(wake->Owner().Parent(), &user.Owner()) << "rides with the ship while it dashes";
+    w.Step(3);
+    ASSERT_TRUE(wake);
+    EXPECT_TRUE(wake->Detached()) << "left behind once the dash is over";
+    w.Step(100);
+    EXPECT_FALSE(wake) << "gone once faded";
+}
+
 // --- the mine ------------------------------------------------------------------------------------------
 
 class MineTest : public SkillsBench {
@@ -231,6 +250,16 @@ TEST_F(MissileTest, TheNearestLivingTargetStrictlyInsideAHundredUnitsIsChosenTie
         }
         for (auto* o : made) kv::DestroyNow(*o);
     }
+    // Only the first twenty colliders of the query are candidates: a nearer twenty-first is not seen.
+    std::vector<kv::SceneObject*> crowd;
+    for (int i = 0; i < 21; ++i) {
+        const float distance = i < 20 ? 50.0f + static_cast<float>(i) : 5.0f;
+        crowd.push_back(&AddTarget("crowd " + std::to_string(i), {distance, 0, 0}).Owner());
+    }
+    w.Step();
+    kv::SceneObject* chosen = missileSkill.ScanTargets(user.Place().Position());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->Name(), "crowd 0");
 }
 
 TEST_F(MissileTest, OneMissileFliesToItsTargetAndHitsItOnceLeavingTheImpactBehind) {

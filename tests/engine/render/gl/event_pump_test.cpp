@@ -1,6 +1,6 @@
-// The window's events as the game reads them: the mouse and the first finger are one pointer with its
-// origin at the bottom-left, a second finger is ignored, keys are held, and losing focus is reported
-// once, ending a press that would otherwise never be released. Skips without a display.
+// The window's events as the game reads them: the mouse and every finger are touches with their origin at
+// the bottom-left, the pointer sits on the one held longest, keys are held, and losing focus is reported
+// once, ending the presses that would otherwise never be released. Skips without a display.
 
 #include <gtest/gtest.h>
 
@@ -81,10 +81,13 @@ TEST_F(EventPumpTest, PointerPositionsStartAtTheBottomLeft) {
 
     // Touches come normalised to the window.
     Finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f);
-    Finger(SDL_FINGERDOWN, 8, 0.9f, 0.1f);  // a second finger is not the pointer
+    Finger(SDL_FINGERDOWN, 8, 0.9f, 0.1f);  // a second finger is a touch of its own
     Frame();
     EXPECT_TRUE(input.PointerHeld());
-    EXPECT_EQ(input.PointerPosition(), (Vec2{size.x * 0.25f, size.y * 0.25f}));
+    EXPECT_EQ(input.PointerPosition(), (Vec2{size.x * 0.25f, size.y * 0.25f})) << "the first finger leads";
+    ASSERT_EQ(input.Touches().size(), 2u);
+    ASSERT_NE(input.FindTouch(8), nullptr);
+    EXPECT_EQ(input.FindTouch(8)->position, (Vec2{size.x * 0.9f, size.y * 0.9f}));
     Finger(SDL_FINGERMOTION, 8, 0.5f, 0.5f);
     Finger(SDL_FINGERUP, 8, 0.5f, 0.5f);
     Frame();
@@ -104,13 +107,16 @@ TEST_F(EventPumpTest, KeysAndGoingToTheBackground) {
     EXPECT_TRUE(input.KeyHeld(SDLK_SPACE));
 
     Mouse(SDL_MOUSEBUTTONDOWN, 50, 50);
+    Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
     Frame();
     ASSERT_TRUE(input.PointerHeld());
+    ASSERT_EQ(input.Touches().size(), 2u);
     WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     PumpResult r = Frame();
     EXPECT_TRUE(r.backgrounded);
-    EXPECT_FALSE(input.PointerHeld()) << "a press held while the window went away";
+    EXPECT_FALSE(input.PointerHeld()) << "presses held while the window went away";
+    for (const Touch& t : input.Touches()) EXPECT_TRUE(t.released);
     WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_FALSE(Frame().backgrounded) << "reported once per change";
     WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);

@@ -1,6 +1,7 @@
 // The OpenGL renderer's pictures, read back off-screen (under Xvfb in CI): the sea fills the view, a
 // ship drawn where the camera projects it, the interface on top at its rect, health bars and particles
-// where they belong, dynamic meshes redrawn when they change, and screenshots that read back the same.
+// where they belong, dynamic meshes redrawn when they change, screenshots that read back the same, and
+// the game's feedback from its shipped data: the experience bar, a damage number and a view cone.
 // Without a display the tests skip.
 
 #include <gtest/gtest.h>
@@ -24,8 +25,16 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
+#include "engine/engine_types.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/sphere_collider.h"
+#include "game/combat/combat_fixture.h"
+#include "game/combat/field_of_view_presenter.h"
 #include "game/game_session.h"
+#include "game/libraries/events/game_event_shot_arg.h"
 #include "game/libraries/meshes/game_meshes.h"
+#include "game/progression/player_experience_user.h"
+#include "game/register_types.h"
 #include "support/temp_assets.h"
 #include "support/test_world.h"
 
@@ -311,6 +320,91 @@ TEST_F(RenderPictureTest, TheBenchSeaDrawsEverythingWithoutErrors) {
         EXPECT_GT(pic.Count(IsSea), kWidth * kHeight / 4);
     }
     driver->Attach(w.runtime);
+}
+
+// --- the game's feedback, drawn from the shipped templates ------------------------------------------
+
+bool IsGold(Pixel p) { return p.r > 200 && p.g > 150 && p.g < 215 && p.b < 120; }
+
+class FeedbackPictureTest : public RenderPictureTest {
+protected:
+    FeedbackPictureTest() : db(GameCore::GameSession::DefaultAssetsFolder()) {
+        RegisterEngineTypes();
+        GameCore::RegisterGameTypes();
+        GameCore::RegisterGameLayers(GameCore::GameSession::DefaultAssetsFolder());
+        db.MakeCurrent();
+    }
+    AssetDatabase db;
+};
+
+TEST_F(FeedbackPictureTest, TheExperienceBarFillsFromTheLeftToTheShareGained) {
+    Sea();
+    SceneObject& player = w.runtime.Spawn(*db.LoadTemplate("templates/PlayerShip.template.json").root);
+    SceneObject& canvas = w.Create("Interface");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<UiRect>();
+    const SceneObject* hud = db.LoadTemplate("templates/LevelInterface.template.json").root->FindChild("Hud");
+    ASSERT_NE(hud, nullptr);
+    w.runtime.Spawn(*hud, &canvas.Place(), true);
+    w.Step();
+    auto* user = player.GetComponent<PlayerExperienceUser>();
+    ASSERT_NE(user, nullptr);
+    const int need = user->GetLevelRequirement()->ExperienceRequired().at(static_cast<size_t>(user->Level()));
+    user->Gain(need / 2);
+    const Picture pic = Shoot(60);  // the icon's flight, then the bar's fill
+    // The bar: 380 x 26 units, 104 below the top, 22 right of centre; 1 unit is half a pixel here.
+    const int y = kHeight - 52, x0 = 135 + 11 - 95 + 20, x1 = 135 + 11 + 95 - 20, mid = 135 + 11;
+    EXPECT_GT(pic.Count(IsGold, x0, y - 2, mid - 8, y + 2), (mid - 8 - x0) * 4 * 8 / 10) << "filled on the left";
+    EXPECT_LT(pic.Count(IsGold, mid + 8, y - 2, x1, y + 2), 4) << "empty on the right";
+    EXPECT_EQ(w.log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(FeedbackPictureTest, ADamageNumberAppearsAboveTheHit) {
+    Camera& cam = Sea();
+    w.runtime.Spawn(*db.LoadTemplate("templates/feedback/Feedback.template.json").root);
+    w.Step();
+    const Vec3 hit{-4, 0, 2};
+    db.Load<GameEventShotArg>("data/combat/CannonBallHit.asset.json").Raise(OnShotEventArg(hit, 8, false));
+    const Picture pic = Shoot(8);  // faded in, not yet rising
+    const Vec3 at = cam.WorldToScreen(hit + Vec3{0, 2.4f, 0});
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    EXPECT_GT(pic.Count(IsWhite, x - 30, y - 12, x + 30, y + 12), 40) << "the number's glyphs at (" << x << ", " << y << ")";
+    EXPECT_LT(pic.Count(IsWhite) - pic.Count(IsWhite, x - 40, y - 20, x + 40, y + 20), 5) << "white elsewhere";
+}
+
+TEST_F(FeedbackPictureTest, AViewConeLiesOnTheWaterAndStopsAtARock) {
+    Camera& cam = Sea();
+    SceneObject& rock = w.Create("Rock");
+    rock.SetLayer(Layers::NameToLayer("Obstacle"));
+    rock.Place().SetPosition({3, 0, -3});  // in front of the ship, seen from the camera
+    rock.AddComponent<SphereCollider>().radius = 0.6f;
+    SceneObject& o = w.Create("Cone");
+    o.SetActive(false);
+    o.Place().SetPosition({-1, 0.05f, -3});
+    o.Place().SetEulerAngles({0, 90, 0});  // facing +x, toward the rock
+    auto& mesh = o.AddComponent<DynamicMesh>();
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.unlit = true;
+    r.doubleSided = true;
+    r.color = {1, 0, 1, 1};
+    auto& cone = o.AddComponent<GameCore::FieldOfViewPresenter>();
+    cone.viewAngle = 40;
+    cone.viewRadius = 7;
+    combat_test::SetField(cone, "viewMeshFilter", Ref<DynamicMesh>(&mesh));
+    combat_test::SetField(cone, "meshResolution", 1.0f);
+    combat_test::SetField(cone, "idleColor", Rgba{1, 0, 1, 1});
+    combat_test::SetField(cone, "obstacleMask", LayerBits::Of(Layers::NameToLayer("Obstacle")));
+    o.SetActive(true);
+    w.Step();
+    const Picture pic = Shoot();
+    auto magentaNear = [&](Vec3 world) {
+        const Vec3 s = cam.WorldToScreen(world);
+        return pic.Count(IsMagenta, static_cast<int>(s.x) - 3, static_cast<int>(s.y) - 3, static_cast<int>(s.x) + 3,
+                         static_cast<int>(s.y) + 3);
+    };
+    EXPECT_GT(magentaNear({1, 0.05f, -2.7f}), 20) << "the cone in front of its ship";
+    EXPECT_GT(magentaNear({3.5f, 0.05f, -2}), 20) << "beside the rock the rays reach their full length";
+    EXPECT_EQ(magentaNear({5, 0.05f, -3}), 0) << "behind the rock the cone is cut short";
 }
 
 }  // namespace

@@ -8,29 +8,19 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_library.h"
 #include "game/libraries/meshes/game_meshes.h"
+#include "support/mesh_faces.h"
 
 namespace GameCore {
 namespace {
 
 using kv::Mesh;
 using kv::Vec3;
+using kv::test::FaceCentre;
+using kv::test::FaceNormal;
 
 std::shared_ptr<const Mesh> Build(const std::string& name) {
     RegisterGameMeshes();
     return kv::MeshLibrary::Get(name);
-}
-
-Vec3 FaceNormal(const Mesh& m, int t) {
-    const auto& v = m.Vertices();
-    const auto& i = m.Triangles();
-    const Vec3 a = v[i[t * 3]], b = v[i[t * 3 + 1]], c = v[i[t * 3 + 2]];
-    return Vec3::Cross(b - a, c - a);
-}
-
-Vec3 FaceCentre(const Mesh& m, int t) {
-    const auto& v = m.Vertices();
-    const auto& i = m.Triangles();
-    return (v[i[t * 3]] + v[i[t * 3 + 1]] + v[i[t * 3 + 2]]) / 3.0f;
 }
 
 TEST(GameMeshes, EveryNameBuildsAMeshOfItsKind) {

@@ -1,0 +1,44 @@
+# The game as a web page: korvessa.js and korvessa.wasm from app/korvessa.cpp, korvessa.data (the assets
+# and the fonts, preloaded into the page's file system) and index.html, all in KORVESSA_WEB_OUTPUT.
+
+set(web_dir ${CMAKE_SOURCE_DIR}/engine/platform/web)
+add_executable(korvessa ${CMAKE_SOURCE_DIR}/app/korvessa.cpp)
+target_compile_options(korvessa PRIVATE ${KORVESSA_WARNINGS})
+target_link_libraries(korvessa PRIVATE korvessa_game korvessa_engine)
+
+set(font_dir /usr/share/fonts/truetype/dejavu)
+foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  if(NOT EXISTS ${font_dir}/${font})
+    message(FATAL_ERROR "${font_dir}/${font} is missing: install fonts-dejavu-core")
+  endif()
+endforeach()
+
+target_link_options(korvessa PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  # The main loop yields to the browser after every frame; main itself never blocks.
+  -sEXIT_RUNTIME=0
+  -lidbfs.js
+  "SHELL:--pre-js ${web_dir}/pre.js"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
+
+# Function names kept in the module, for the browser's profiler (WEB_PROFILING=1 make web).
+option(KORVESSA_WEB_PROFILING "Keep function names in korvessa.wasm" OFF)
+if(KORVESSA_WEB_PROFILING)
+  target_link_options(korvessa PRIVATE --profiling-funcs)
+endif()
+
+file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_target_properties(korvessa PROPERTIES
+  SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY ${KORVESSA_WEB_OUTPUT}
+  LINK_DEPENDS "${web_dir}/pre.js;${web_assets}")
+
+add_custom_command(OUTPUT ${KORVESSA_WEB_OUTPUT}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/index.html ${KORVESSA_WEB_OUTPUT}/index.html
+  DEPENDS ${web_dir}/index.html)
+add_custom_target(korvessa_web_page ALL DEPENDS ${KORVESSA_WEB_OUTPUT}/index.html)
+add_dependencies(korvessa korvessa_web_page)

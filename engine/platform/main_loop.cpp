@@ -1,0 +1,71 @@
+#include "engine/platform/main_loop.h"
+
+#include <memory>
+#include <utility>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace kv {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+struct Loop {
+    std::function<bool()> frame;
+    std::function<void()> stopped;
+};
+
+void Step(void* arg) {
+    auto* loop = static_cast<Loop*>(arg);
+    if (loop->frame()) return;
+    emscripten_cancel_main_loop();
+    std::unique_ptr<Loop> done(loop);
+    done->stopped();
+}
+}  // namespace
+
+void RunMainLoop(std::function<bool()> frame, std::function<void()> stopped) {
+    auto* loop = new Loop{std::move(frame), std::move(stopped)};
+    // 0: at the page's animation-frame rate; false: return now rather than unwinding main.
+    emscripten_set_main_loop_arg(Step, loop, 0, false);
+}
+
+bool MainLoopReturnsEarly() { return true; }
+
+namespace {
+std::function<void()>& PageHidden() {
+    static std::function<void()> hidden;
+    return hidden;
+}
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void korvessa_page_hidden() {
+    if (PageHidden()) PageHidden()();
+}
+
+void OnPageHidden(std::function<void()> hidden) {
+    static bool listening = false;
+    PageHidden() = std::move(hidden);
+    if (listening) return;
+    listening = true;
+    EM_ASM({
+        document.addEventListener("visibilitychange", function() {
+            if (document.visibilityState === "hidden") Module["_korvessa_page_hidden"]();
+        });
+        window.addEventListener("pagehide", function() { Module["_korvessa_page_hidden"](); });
+    });
+}
+#else
+void RunMainLoop(std::function<bool()> frame, std::function<void()> stopped) {
+    while (frame()) {
+    }
+    stopped();
+}
+
+bool MainLoopReturnsEarly() { return false; }
+
+void OnPageHidden(std::function<void()>) {}
+#endif
+
+}  // namespace kv

@@ -1,0 +1,22 @@
+#pragma once
+// The program's frame loop. A desktop program loops until it is done; a browser page must hand control
+// back to the page after every frame, so there the page's animation frames call the frame function.
+
+#include <functional>
+
+namespace kv {
+
+/// Calls `frame` once per displayed frame until it returns false, then `stopped` once. On the desktop it
+/// returns after `stopped`; in a browser it returns at once, before the first frame, so nothing that
+/// `frame` or `stopped` use may live on the caller's stack.
+void RunMainLoop(std::function<bool()> frame, std::function<void()> stopped);
+
+/// True where RunMainLoop returns before the frames run (a browser page).
+bool MainLoopReturnsEarly();
+
+/// `hidden` runs at once whenever a browser page is put out of sight or closed: frames stop there before
+/// the window's events could report it, and a phone may end a hidden page without warning. Never called
+/// on the desktop (the event pump reports focus and minimising). Null stops it.
+void OnPageHidden(std::function<void()> hidden);
+
+}  // namespace kv

@@ -1,0 +1,11 @@
+#include "game/progression/percent_upgrade_ui.h"
+
+float PercentUpgradeUI::nextValue() const {
+    const float v = currentValue();
+    return v + v * Amount() / 100.0f;
+}
+
+void PercentUpgradeUI::Upgrade() {
+    Set(Data(), nextValue());
+    UIUpgradable::Upgrade();
+}
