@@ -450,6 +450,7 @@ int main(int argc, char** argv) {
         status = 1;
     }
     summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    summary.simulatedSeconds = static_cast<double>(frames) * o.fixedDt;
     std::printf("%s\n", GameCore::Autoplay::SummaryLine(summary).c_str());
     if (ownDataDir) {
         std::error_code ec;
