@@ -13,6 +13,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_raycast.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_graphic.h"
 #include "game/ai/enemy_health.h"
 #include "game/combat/box_collectible.h"
 #include "game/combat/player_combat_controller.h"
@@ -82,8 +83,10 @@ Bot::Bot(GameSession& session) :
             current_.outcome = "success";
         }
     });
+    // Sinking with the last enemy shows both end panels; the failure's lies on top and its button, the
+    // one a tap reaches, replays the level: that is the outcome.
     failId_ = GameManager::OnLevelFail.Subscribe([this] {
-        if (levelActive_ && !outcomePending_) {
+        if (levelActive_ && (!outcomePending_ || current_.outcome == "success")) {
             outcomePending_ = true;
             current_.outcome = "fail";
         }
@@ -133,12 +136,24 @@ void Bot::Release() {
     holding_ = false;
 }
 
+// A tap at the button's centre reaches it: no other panel lies over it.
+bool Bot::Reachable(const kv::UiButton& button) const {
+    auto* rect = button.Owner().GetComponent<kv::UiRect>();
+    if (!rect) return false;
+    const auto hits = kv::UiRaycast::RaycastAll(rect->GetScreenRect().Center());
+    for (const kv::Placement* at = hits.empty() ? nullptr : &hits.front()->Owner().Place(); at; at = at->Parent()) {
+        if (at == &button.Owner().Place()) return true;
+    }
+    return false;
+}
+
 bool Bot::PressVisibleButton() {
     for (kv::UiButton* b : session_.Runtime().FindAll<kv::UiButton>()) {
         if (!b->IsActiveAndEnabled() || !b->Interactable()) continue;
         if (b->Owner().GetComponent<SkillButtonController>()) continue;  // not a panel button
         if (b->Owner().GetComponent<QuenlowGames::Economy::UIPurchasable>() || b->Owner().GetComponent<UIUpgradable>()) continue;
         if (auto* rect = b->Owner().GetComponent<kv::UiRect>()) {
+            if (!Reachable(*b)) continue;
             const kv::Vec2 at = rect->GetScreenRect().Center();
             Tap(at);
             // Both end panels may be up (sunk after the last enemy): the reward is the one of the button
@@ -178,7 +193,7 @@ bool Bot::BuyCheapest() {
     QuenlowGames::Economy::UIPurchasable* cheapest = nullptr;
     for (auto* p : session_.Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
         auto* button = p->Owner().GetComponent<kv::UiButton>();
-        if (!p->IsActiveAndEnabled() || !button || !button->Interactable()) continue;
+        if (!p->IsActiveAndEnabled() || !button || !button->Interactable() || !Reachable(*button)) continue;
         if (!cheapest || p->CurrentPrice() < cheapest->CurrentPrice()) cheapest = p;
     }
     if (!cheapest) return false;
@@ -243,7 +258,12 @@ void Bot::BeforeFrame(double dt) {
         Tap(session_.Input().ScreenSize() * 0.5f);
         return;
     }
-    if (TakeCard(dt)) return;
+    // A card panel that opens as the ship sinks lies under the end panel, where taps never reach it:
+    // after a few seconds of trying, the end panel's button.
+    if ((!outcomePending_ || waitAfterOutcome_ < 3.0) && TakeCard(dt)) {
+        if (outcomePending_) waitAfterOutcome_ += dt;
+        return;
+    }
     if (outcomePending_) {
         Release();
         waitAfterOutcome_ += dt;

@@ -14,6 +14,10 @@
 #include "engine/math/vec3.h"
 #include "game/game_session.h"
 
+namespace kv {
+class UiButton;
+}
+
 namespace GameCore::Autoplay {
 
 struct LevelResult {
@@ -70,6 +74,7 @@ private:
     void Finish(const std::string& outcome);
     void EnterLevelIfNew();
     bool PressVisibleButton();
+    bool Reachable(const kv::UiButton& button) const;
     /// Taps one card of an open upgrade panel after a moment; false when no panel is open.
     bool TakeCard(double dt);
     /// Taps the cheapest affordable purchase button; false when none is affordable.
