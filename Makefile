@@ -34,6 +34,9 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/korvessa-bench
+	@if command -v xvfb-run > /dev/null; then \
+		xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD_DIR)/korvessa --bench-render 10 --mute; \
+	else echo "bench: no xvfb-run, so no render benchmark"; fi
 
 play: build
 	$(BUILD_DIR)/korvessa

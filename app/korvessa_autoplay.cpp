@@ -20,6 +20,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/scenes/build_list.h"
+#include "engine/services/persistent_data.h"
 #include "engine/math/random.h"
 #include "engine/platform/render_driver.h"
 #include "game/autoplay/balance_report.h"
@@ -229,6 +230,7 @@ int RunReport(const Options& o, const std::string& self) {
     };
 
     std::fprintf(stderr, "korvessa-autoplay: the play-through that gives each level its starting record...\n");
+    kv::PersistentData::SetFolder(work);  // only to learn the save file's name
     const std::string saveName = fs::path(QuenlowGames::SaveSystem::SaveManager::SavePath()).filename().string();
     int status = 0;
     std::map<int, std::string> sceneOf;
@@ -448,6 +450,7 @@ int main(int argc, char** argv) {
         status = 1;
     }
     summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    summary.simulatedSeconds = static_cast<double>(frames) * o.fixedDt;
     std::printf("%s\n", GameCore::Autoplay::SummaryLine(summary).c_str());
     if (ownDataDir) {
         std::error_code ec;

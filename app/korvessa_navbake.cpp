@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
     kv::RegisterEngineTypes();
     GameCore::RegisterGameTypes();
     try {
-        if (std::filesystem::exists(assets / "layers.json")) kv::Layers::Load((assets / "layers.json").string());
+        // The layer table first: a surface takes its default obstacle layers from it when it is built.
+        GameCore::RegisterGameLayers(assets);
         kv::AssetDatabase db(assets);
         db.MakeCurrent();
         if (scenes.empty()) {

@@ -103,8 +103,10 @@ struct Battle {
         SetField(pool, "initialCount", 512 * fleets);
 
         player = &runtime.Spawn(*db.LoadTemplate("templates/PlayerShip.template.json").root, Vec3{}, Quat{});
+        players.push_back(player);
         for (int f = 1; f < fleets; ++f) {
-            runtime.Spawn(*db.LoadTemplate("templates/PlayerShip.template.json").root, FleetCenter(f), Quat{});
+            players.push_back(&runtime.Spawn(*db.LoadTemplate("templates/PlayerShip.template.json").root,
+                                             FleetCenter(f), Quat{}));
         }
     }
     ~Battle() { runtime.Shutdown(); }
@@ -161,6 +163,7 @@ struct Battle {
     Runtime runtime;
     SceneObject* poolHolder = nullptr;
     SceneObject* player = nullptr;
+    std::vector<SceneObject*> players;  // one a fleet, `player` first
     int landed = 0;
     int hits = 0;
 };
@@ -219,7 +222,9 @@ void AddEffects(Battle& battle) {
 void FightWithAI(benchmark::State& state, int fleets, float cellSize, bool effects = false) {
     Battle battle(fleets);
     if (effects) AddEffects(battle);
-    else StripEffects(battle.runtime, *battle.player);
+    else {
+        for (SceneObject* p : battle.players) StripEffects(battle.runtime, *p);
+    }
     // The enemies take their numbers from their level's files; the range covers the outer ring.
     for (int level = 1; level <= 5; ++level) {
         const std::string n = std::to_string(level);

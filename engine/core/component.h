@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <cstddef>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/object.h"
 #include "engine/core/schema.h"
@@ -142,6 +144,40 @@ ComponentType ComponentType::Make(const char* typeName) {
     };
     t.schema = &SchemaOf<T>();
     return t;
+}
+
+/// dynamic_cast<T*>(c), remembered per dynamic type: the lookups by type (GetComponent, FindAll) ask this
+/// of every component they pass, and a failed dynamic_cast walks the class tree comparing type names.
+/// Each thread keeps its own table (scenes are built on the loader thread).
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        struct Slot {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;
+            bool isT = false;
+        };
+        constexpr size_t kSlots = 128;
+        static thread_local Slot slots[kSlots];
+        const std::type_info* type = &typeid(*c);
+        size_t i = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
+        for (size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) % kSlots) {
+            Slot& s = slots[i];
+            if (s.type == type) {
+                return s.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
+            }
+            if (s.type) continue;
+            T* t = dynamic_cast<T*>(c);
+            s.type = type;
+            s.isT = t != nullptr;
+            s.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+            return t;
+        }
+        return dynamic_cast<T*>(c);  // more types than slots
+    }
 }
 
 }  // namespace kv

@@ -23,6 +23,7 @@ Vec3 Placement::Position() const {
 void Placement::SetPosition(Vec3 world) {
     const Placement* p = Parent();
     localPosition_ = p ? p->InverseTransformPoint(world) : world;
+    Touch();
 }
 
 Quat Placement::Rotation() const {
@@ -33,6 +34,7 @@ Quat Placement::Rotation() const {
 void Placement::SetRotation(Quat world) {
     const Placement* p = Parent();
     localRotation_ = (p ? p->Rotation().Inverse() * world : world).Normalized();
+    Touch();
 }
 
 Vec3 Placement::LossyScale() const {
@@ -115,6 +117,7 @@ void Placement::SetParent(Placement* parent, bool keepWorld) {
         auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
     }
+    Touch();
     if (Runtime* r = self.GetRuntime()) r->OnActiveChanged(self, wasActive);
 }
 

@@ -2,6 +2,9 @@
 // Placement: a scene object's position, rotation and scale, local to its parent, and the world values
 // derived from them. Forward is +z, right +x, up +y.
 
+#include <atomic>
+#include <cstdint>
+
 #include "engine/math/quat.h"
 #include "engine/math/vec3.h"
 
@@ -11,7 +14,7 @@ class SceneObject;
 
 class Placement {
 public:
-    explicit Placement(SceneObject& owner) : owner_(&owner) {}
+    explicit Placement(SceneObject& owner) : owner_(&owner), version_(NextVersion()) {}
     Placement(const Placement&) = delete;
     Placement& operator=(const Placement&) = delete;
 
@@ -25,13 +28,25 @@ public:
     void SetParent(Placement* parent, bool keepWorld = true);
 
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     Quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q.Normalized();
+        Touch();
+    }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Touch();
+    }
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) {
+        localRotation_ = Quat::Euler(e);
+        Touch();
+    }
 
     Vec3 Position() const;
     void SetPosition(Vec3 world);
@@ -57,11 +72,18 @@ public:
     /// Rotates by Euler degrees about the object's own axes.
     void Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees)); }
 
+    /// Stamped from one counter for the whole process at every change of the local values (a new placement
+    /// starts with a fresh stamp): a placement whose stamp and whose ancestors' stamps are all below a
+    /// value read earlier has not moved since. Lets the physics sync skip what stood still.
+    uint64_t Version() const { return version_; }
+    static uint64_t CurrentVersion() { return versions_.load(std::memory_order_relaxed); }
+
     /// Copies the local values of another placement (not its parent).
     void CopyLocal(const Placement& other) {
         localPosition_ = other.localPosition_;
         localRotation_ = other.localRotation_;
         localScale_ = other.localScale_;
+        Touch();
     }
 
 private:
@@ -69,6 +91,11 @@ private:
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    uint64_t version_;
+    // Objects are built on the loader thread too.
+    inline static std::atomic<uint64_t> versions_{0};
+    static uint64_t NextVersion() { return versions_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    void Touch() { version_ = NextVersion(); }
 };
 
 }  // namespace kv

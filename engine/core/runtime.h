@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -128,11 +129,67 @@ public:
         ForEachActiveObject([&](SceneObject& o) {
             for (const auto& c : o.Components()) {
                 if (!c->IsAlive()) continue;
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
             }
             return true;
         });
         return out;
+    }
+
+    /// FindAll for several types in one walk over the objects: each list is replaced by what FindAll of its
+    /// type gives, in the same order (so its first entry is what FindFirst gives).
+    template <class... Ts>
+    void FindAllOf(std::vector<Ts*>&... lists) const {
+        constexpr size_t kTypes = sizeof...(Ts);
+        static_assert(kTypes <= 32);
+        // Which of the types each dynamic type converts to, and where: one table lookup per component
+        // instead of one cast per component and type.
+        struct Slot {
+            const std::type_info* type = nullptr;
+            uint32_t mask = 0;
+            std::ptrdiff_t offset[kTypes] = {};
+        };
+        constexpr size_t kSlots = 256;
+        static thread_local Slot slots[kSlots];
+        (lists.clear(), ...);
+        ForEachActiveObject([&](SceneObject& o) {
+            for (const auto& owned : o.Components()) {
+                Component* c = owned.get();
+                if (!c->IsAlive()) continue;
+                const std::type_info* type = &typeid(*c);
+                Slot* slot = nullptr;
+                size_t i = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
+                for (size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) % kSlots) {
+                    if (slots[i].type == type || !slots[i].type) {
+                        slot = &slots[i];
+                        break;
+                    }
+                }
+                if (slot && !slot->type) {
+                    slot->type = type;
+                    size_t k = 0;
+                    ((void)([&] {
+                         if (auto* t = dynamic_cast<Ts*>(c)) {
+                             slot->mask |= 1u << k;
+                             slot->offset[k] = reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
+                         }
+                         ++k;
+                     }()),
+                     ...);
+                }
+                size_t k = 0;
+                ((void)([&] {
+                     if (!slot) {
+                         if (auto* t = dynamic_cast<Ts*>(c)) lists.push_back(t);  // more types than slots
+                     } else if (slot->mask & (1u << k)) {
+                         lists.push_back(reinterpret_cast<Ts*>(reinterpret_cast<char*>(c) + slot->offset[k]));
+                     }
+                     ++k;
+                 }()),
+                 ...);
+            }
+            return true;
+        });
     }
 
     RoutineScheduler& Routines() { return routines_; }

@@ -78,7 +78,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_) {
             if (c->destroyed_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -117,7 +117,7 @@ private:
         if (!includeInactive && !(isRoot ? ActiveInHierarchy() : activeSelf_)) return;
         for (const auto& c : components_) {
             if (c->destroyed_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         }
         for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive, false);
     }

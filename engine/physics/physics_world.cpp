@@ -133,6 +133,12 @@ struct Entry {
     WorldShape shape;
     // What the last sync read, so that an unchanged collider costs one comparison.
     Pose pose;
+    // The placements from the collider's own up to its root as the last sync read them, and the version
+    // counter then: when none of them changed since, the world pose is not computed again.
+    static constexpr int kChain = 8;
+    const Placement* chain[kChain] = {};
+    int chainLength = -1;  // -1: not recorded (too deep, or never synced)
+    uint64_t syncedAt = 0;
     Vec3 center{};
     Vec3 dimensions{};
     bool reportedBadPlace = false;
@@ -286,14 +292,44 @@ void PhysicsWorld::Impl::ForEachTree(LayerBits mask, Visit&& visit) {
 
 // --- transform sync ---------------------------------------------------------------------------------
 
+// True when the placements above the collider are the ones recorded and none has changed since.
+bool StoodStill(const Entry& e, const Placement& place) {
+    if (e.chainLength < 0) return false;
+    int n = 0;
+    for (const Placement* q = &place; q; q = q->Parent(), ++n) {
+        if (n == e.chainLength || e.chain[n] != q || q->Version() > e.syncedAt) return false;
+    }
+    return n == e.chainLength;
+}
+
+void RecordChain(Entry& e, const Placement& place, uint64_t stamp) {
+    int n = 0;
+    for (const Placement* q = &place; q; q = q->Parent(), ++n) {
+        if (n == Entry::kChain) {
+            e.chainLength = -1;
+            return;
+        }
+        e.chain[n] = q;
+    }
+    e.chainLength = n;
+    e.syncedAt = stamp;
+}
+
 void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
     const Collider& c = *e.collider;
-    const Pose pose = WorldPose(c.Owner().Place());
+    const Placement& place = c.Owner().Place();
     const Vec3 dims = Dimensions(c);
+    // Most colliders (rocks, reefs, pooled pieces at rest) stand still between syncs: checking the version
+    // stamps of their chain is far cheaper than composing their world pose again.
+    const bool still = !force && StoodStill(e, place);
+    const uint64_t stamp = Placement::CurrentVersion();
+    if (still && Same(c.center, e.center) && Same(dims, e.dimensions) && c.Owner().Layer() == e.layer) return;
+    const Pose pose = still ? e.pose : WorldPose(place);
     // A collider whose object changed layer moves to that layer's tree, placed or not.
     if (e.proxy && c.Owner().Layer() != e.layer) SetAabb(e);
     if (!force && Same(pose.position, e.pose.position) && Same(pose.rotation, e.pose.rotation) &&
         Same(pose.scale, e.pose.scale) && Same(c.center, e.center) && Same(dims, e.dimensions)) {
+        RecordChain(e, place, stamp);
         return;
     }
     const WorldShape shape = WorldShape::Of(c, pose.position, pose.rotation, pose.scale);
@@ -305,6 +341,7 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
     }
     const WorldShape previous = e.shape;
     e.pose = pose;
+    RecordChain(e, place, stamp);  // only a pose kept here may be taken again unread
     e.center = c.center;
     e.dimensions = dims;
     e.shape = Finite(shape) ? shape : WorldShape{};

@@ -13,8 +13,14 @@ void AudioSource::Describe(Schema<AudioSource>& s) {
 
 void AudioSource::Play() { Audio::Play(clip, volume, pitch); }
 
-void AudioSource::OnEnable() {
-    if (playOnEnable) Play();
+void AudioSource::OnEnable() { pending_ = playOnEnable; }
+
+void AudioSource::OnDisable() { pending_ = false; }
+
+void AudioSource::OnLateUpdate() {
+    if (!pending_) return;
+    pending_ = false;
+    Play();
 }
 
 }  // namespace kv

@@ -1,7 +1,8 @@
 #pragma once
 // AudioSource: a sound on an object. With playOnEnable it plays each time its object is switched on, so
-// pooled objects (cannon balls, explosions, texts) sound on every reuse. Components that set its pitch
-// when enabled (a pitch randomizer) come before it on the object.
+// pooled objects (cannon balls, explosions, texts) sound on every reuse. The sound starts after the
+// frame's updates, and only if the object is still on then: a pool filling itself switches each copy on
+// and straight off again, and that must not sound; a pitch set when enabled is the one heard.
 
 #include <string>
 
@@ -25,6 +26,11 @@ public:
     void Play();
 
     void OnEnable() override;
+    void OnDisable() override;
+    void OnLateUpdate() override;
+
+private:
+    bool pending_ = false;
 };
 
 }  // namespace kv

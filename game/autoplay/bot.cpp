@@ -13,6 +13,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_raycast.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_graphic.h"
 #include "game/ai/enemy_health.h"
 #include "game/combat/box_collectible.h"
 #include "game/combat/player_combat_controller.h"
@@ -50,15 +51,42 @@ bool IsLevelScene(const std::string& path) {
 }
 }  // namespace
 
-Bot::Bot(GameSession& session) : session_(session), obstacles_(kv::Layers::Mask({"Obstacle"})) {
+// The bot's lookups of one BeforeFrame, each as FindAll (or, by its first entry, FindFirst) would give it,
+// from a single walk over the objects: a dozen walks a frame were most of the bot's time. Valid only inside
+// BeforeFrame: the frame that follows may destroy any of it, so calls from event handlers look afresh.
+struct BotSight {
+    std::vector<LevelLoader*> loaders;
+    std::vector<MenuPanelManager*> menus;
+    std::vector<UIUpgradable*> cards;
+    std::vector<EnemyHealth*> enemies;
+    std::vector<BoxCollectible*> boxes;
+    std::vector<SkillCollectible*> pickups;
+    std::vector<SkillButtonController*> skillButtons;
+    std::vector<Movement::PlayerMovement*> ships;
+    std::vector<kv::Joystick*> sticks;
+    std::vector<Combat::PlayerCombatController*> guns;
+
+    void Look(const kv::Runtime& r) {
+        r.FindAllOf(loaders, menus, cards, enemies, boxes, pickups, skillButtons, ships, sticks, guns);
+    }
+    template <class T>
+    static T* First(const std::vector<T*>& list) {
+        return list.empty() ? nullptr : list.front();
+    }
+};
+
+Bot::Bot(GameSession& session) :
+    session_(session), obstacles_(kv::Layers::Mask({"Obstacle"})), sight_(std::make_shared<BotSight>()) {
     successId_ = GameManager::OnLevelSuccess.Subscribe([this] {
         if (levelActive_ && !outcomePending_) {
             outcomePending_ = true;
             current_.outcome = "success";
         }
     });
+    // Sinking with the last enemy shows both end panels; the failure's lies on top and its button, the
+    // one a tap reaches, replays the level: that is the outcome.
     failId_ = GameManager::OnLevelFail.Subscribe([this] {
-        if (levelActive_ && !outcomePending_) {
+        if (levelActive_ && (!outcomePending_ || current_.outcome == "success")) {
             outcomePending_ = true;
             current_.outcome = "fail";
         }
@@ -108,12 +136,24 @@ void Bot::Release() {
     holding_ = false;
 }
 
+// A tap at the button's centre reaches it: no other panel lies over it.
+bool Bot::Reachable(const kv::UiButton& button) const {
+    auto* rect = button.Owner().GetComponent<kv::UiRect>();
+    if (!rect) return false;
+    const auto hits = kv::UiRaycast::RaycastAll(rect->GetScreenRect().Center());
+    for (const kv::Placement* at = hits.empty() ? nullptr : &hits.front()->Owner().Place(); at; at = at->Parent()) {
+        if (at == &button.Owner().Place()) return true;
+    }
+    return false;
+}
+
 bool Bot::PressVisibleButton() {
     for (kv::UiButton* b : session_.Runtime().FindAll<kv::UiButton>()) {
         if (!b->IsActiveAndEnabled() || !b->Interactable()) continue;
         if (b->Owner().GetComponent<SkillButtonController>()) continue;  // not a panel button
         if (b->Owner().GetComponent<QuenlowGames::Economy::UIPurchasable>() || b->Owner().GetComponent<UIUpgradable>()) continue;
         if (auto* rect = b->Owner().GetComponent<kv::UiRect>()) {
+            if (!Reachable(*b)) continue;
             const kv::Vec2 at = rect->GetScreenRect().Center();
             Tap(at);
             // Both end panels may be up (sunk after the last enemy): the reward is the one of the button
@@ -129,7 +169,7 @@ bool Bot::PressVisibleButton() {
 
 bool Bot::TakeCard(double dt) {
     std::vector<UIUpgradable*> cards;
-    for (UIUpgradable* c : session_.Runtime().FindAll<UIUpgradable>()) {
+    for (UIUpgradable* c : sight_->cards) {
         if (c->IsActiveAndEnabled()) cards.push_back(c);
     }
     if (cards.empty()) {
@@ -153,7 +193,7 @@ bool Bot::BuyCheapest() {
     QuenlowGames::Economy::UIPurchasable* cheapest = nullptr;
     for (auto* p : session_.Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
         auto* button = p->Owner().GetComponent<kv::UiButton>();
-        if (!p->IsActiveAndEnabled() || !button || !button->Interactable()) continue;
+        if (!p->IsActiveAndEnabled() || !button || !button->Interactable() || !Reachable(*button)) continue;
         if (!cheapest || p->CurrentPrice() < cheapest->CurrentPrice()) cheapest = p;
     }
     if (!cheapest) return false;
@@ -191,8 +231,9 @@ void Bot::Finish(const std::string& outcome) {
 }
 
 void Bot::BeforeFrame(double dt) {
+    sight_->Look(session_.Runtime());
     // Before anything else: the old scene is still loaded and would pass for the level.
-    if (auto* loader = session_.Runtime().FindFirst<LevelLoader>(); loader && loader->ShowsLoadError()) {
+    if (auto* loader = BotSight::First(sight_->loaders); loader && loader->ShowsLoadError()) {
         Release();
         LevelResult failed;
         failed.scene = loader->FailedScene();
@@ -212,12 +253,17 @@ void Bot::BeforeFrame(double dt) {
         Release();
         return;
     }
-    if (session_.Runtime().FindFirst<MenuPanelManager>()) {
+    if (BotSight::First(sight_->menus)) {
         Release();
         Tap(session_.Input().ScreenSize() * 0.5f);
         return;
     }
-    if (TakeCard(dt)) return;
+    // A card panel that opens as the ship sinks lies under the end panel, where taps never reach it:
+    // after a few seconds of trying, the end panel's button.
+    if ((!outcomePending_ || waitAfterOutcome_ < 3.0) && TakeCard(dt)) {
+        if (outcomePending_) waitAfterOutcome_ += dt;
+        return;
+    }
     if (outcomePending_) {
         Release();
         waitAfterOutcome_ += dt;
@@ -234,14 +280,14 @@ void Bot::BeforeFrame(double dt) {
     if (current_.seconds > maxSeconds_) {
         Release();
         Finish("timeout");
-        if (auto* loader = session_.Runtime().FindFirst<LevelLoader>()) LevelManager::LoadScene(*loader);
+        if (auto* loader = BotSight::First(sight_->loaders)) LevelManager::LoadScene(*loader);
         return;
     }
     Steer();
 }
 
 bool Bot::UseSkill(kv::Vec3 me, kv::Vec3 forward, float range) {
-    auto* button = session_.Runtime().FindFirst<SkillButtonController>();
+    auto* button = BotSight::First(sight_->skillButtons);
     if (!button || !button->CurrentSkill() || current_.seconds < nextSkillAt_) return false;
     SkillBehaviour* skill = button->CurrentSkill()->Skill();
     auto* rect = button->Owner().GetComponent<kv::UiRect>();
@@ -249,7 +295,7 @@ bool Bot::UseSkill(kv::Vec3 me, kv::Vec3 forward, float range) {
     // The nearest living enemy, and whether it lies behind.
     float nearest = std::numeric_limits<float>::max();
     bool behind = false, ahead = false;
-    for (EnemyHealth* e : session_.Runtime().FindAll<EnemyHealth>()) {
+    for (EnemyHealth* e : sight_->enemies) {
         if (e->IsDead()) continue;
         const kv::Vec3 to = Flat(e->Place().Position() - me);
         const float d = to.Length();
@@ -306,7 +352,7 @@ kv::Vec3 Bot::ChooseHeading(kv::Vec3 from, kv::Vec3 target, float range) const {
 // The cannons' target as the player's controller picks it (the first living damageable of its query),
 // seen through the main camera: is the ship being fired at on the screen?
 void Bot::MeasureFiring(double dt) {
-    auto* pcc = session_.Runtime().FindFirst<Combat::PlayerCombatController>();
+    auto* pcc = BotSight::First(sight_->guns);
     if (!pcc || dt <= 0) return;
     const Combat::CombatController& cc = pcc->CombatController();
     if (cc.IsOutOfCombat() || !cc.CombatData()) return;
@@ -327,8 +373,8 @@ void Bot::MeasureFiring(double dt) {
 }
 
 void Bot::Steer() {
-    auto* movement = session_.Runtime().FindFirst<Movement::PlayerMovement>();
-    auto* stick = session_.Runtime().FindFirst<kv::Joystick>();
+    auto* movement = BotSight::First(sight_->ships);
+    auto* stick = BotSight::First(sight_->sticks);
     if (!movement || !stick) {
         Release();
         return;
@@ -342,7 +388,7 @@ void Bot::Steer() {
     kv::Vec3 target{};
     float best = std::numeric_limits<float>::max();
     bool fight = false;
-    for (EnemyHealth* e : session_.Runtime().FindAll<EnemyHealth>()) {
+    for (EnemyHealth* e : sight_->enemies) {
         if (e->IsDead()) continue;
         float d = (Flat(e->Place().Position() - me)).Length();
         if (d < best) {
@@ -351,7 +397,7 @@ void Bot::Steer() {
             fight = true;
         }
     }
-    for (BoxCollectible* box : session_.Runtime().FindAll<BoxCollectible>()) {
+    for (BoxCollectible* box : sight_->boxes) {
         if (box->IsCollected()) continue;
         float d = (Flat(box->Place().Position() - me)).Length();
         if (d * 2.5f < best) {
@@ -361,9 +407,9 @@ void Bot::Steer() {
         }
     }
     // A skill pickup within easy reach is worth a detour, more so with no skill held.
-    const auto* skillButton = session_.Runtime().FindFirst<SkillButtonController>();
+    const auto* skillButton = BotSight::First(sight_->skillButtons);
     const float detour = skillButton && skillButton->CurrentSkill() ? 2.5f : 1.5f;
-    for (SkillCollectible* pickup : session_.Runtime().FindAll<SkillCollectible>()) {
+    for (SkillCollectible* pickup : sight_->pickups) {
         if (pickup->IsCollected()) continue;
         float d = (Flat(pickup->Place().Position() - me)).Length();
         if (d < 25 && d * detour < best) {

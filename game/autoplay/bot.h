@@ -4,6 +4,7 @@
 // sweeps up boxes, and presses the end-panel buttons (next level after a win, retry after a loss).
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/events/event.h"
@@ -12,6 +13,10 @@
 #include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
 #include "game/game_session.h"
+
+namespace kv {
+class UiButton;
+}
 
 namespace GameCore::Autoplay {
 
@@ -69,6 +74,7 @@ private:
     void Finish(const std::string& outcome);
     void EnterLevelIfNew();
     bool PressVisibleButton();
+    bool Reachable(const kv::UiButton& button) const;
     /// Taps one card of an open upgrade panel after a moment; false when no panel is open.
     bool TakeCard(double dt);
     /// Taps the cheapest affordable purchase button; false when none is affordable.
@@ -101,6 +107,8 @@ private:
     int reward_ = 0;  // what the panel button pressed last earns
     bool healthTaken_ = false;
     double nextSkillAt_ = 0;  // game seconds; presses further apart than a double tap
+    // What BeforeFrame looks at, found in one walk over the objects when it begins (bot.cpp).
+    std::shared_ptr<struct BotSight> sight_;
 };
 
 }  // namespace GameCore::Autoplay

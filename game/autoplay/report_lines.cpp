@@ -41,8 +41,10 @@ std::string SummaryLine(const RunSummary& s) {
     const double msPerFrame = s.frames > 0 ? s.wallSeconds * 1000.0 / static_cast<double>(s.frames) : 0.0;
     std::snprintf(line, sizeof line,
                   "{\"event\":\"summary\",\"levels\":%d,\"successes\":%d,\"fails\":%d,\"timeouts\":%d,"
-                  "\"errors\":%d,\"frames\":%lld,\"wallSeconds\":%.3f,\"msPerFrame\":%.4f}",
-                  s.levels, s.successes, s.fails, s.timeouts, s.errors, s.frames, s.wallSeconds, msPerFrame);
+                  "\"errors\":%d,\"frames\":%lld,\"wallSeconds\":%.3f,\"msPerFrame\":%.4f,"
+                  "\"simulatedSeconds\":%.1f,\"timesRealTime\":%.0f}",
+                  s.levels, s.successes, s.fails, s.timeouts, s.errors, s.frames, s.wallSeconds, msPerFrame,
+                  s.simulatedSeconds, s.wallSeconds > 0 ? s.simulatedSeconds / s.wallSeconds : 0.0);
     return line;
 }
 

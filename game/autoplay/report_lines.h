@@ -12,6 +12,7 @@ struct RunSummary {
     int levels = 0, successes = 0, fails = 0, timeouts = 0, errors = 0;
     long long frames = 0;
     double wallSeconds = 0;
+    double simulatedSeconds = 0;  // the frames' lengths added up: how much play the run covered
 
     void Count(const LevelResult& r) {
         ++levels;

@@ -77,9 +77,9 @@ kv::Vec3 FieldOfViewPresenter::DirFromAngle(float angleInDegrees, bool angleIsGl
 
 FieldOfViewPresenter::ViewCastInfo FieldOfViewPresenter::ViewCast(float globalAngle) const {
     const kv::Vec3 dir = DirFromAngle(globalAngle, true);
-    const kv::Vec3 origin = Place().Position();
+    const kv::Vec3 origin = castOrigin_;
     kv::RaycastHit hit;
-    if (kv::Physics::Raycast(origin, dir, viewRadius, obstacleMask, hit)) {
+    if (!openWater_ && kv::Physics::Raycast(origin, dir, viewRadius, obstacleMask, hit)) {
         return ViewCastInfo(true, hit.point, hit.distance, globalAngle);
     }
     return ViewCastInfo(false, origin + dir * viewRadius, viewRadius, globalAngle);
@@ -106,8 +106,16 @@ FieldOfViewPresenter::EdgeInfo FieldOfViewPresenter::FindEdge(const ViewCastInfo
 
 void FieldOfViewPresenter::DrawFOV() {
     const int n = RayCount();
-    drawnAt_ = Place().Position();
+    drawnAt_ = castOrigin_ = Place().Position();
     drawnHeading_ = Place().EulerAngles().y;
+    // A ray can hit only what touches the ball that the fan sweeps (a little larger, for rounding): in open
+    // water, most of the time, one query stands for all the fan's rays.
+    bool near = false;
+    kv::Physics::OverlapSphere(castOrigin_, viewRadius * 1.001f + 0.01f, obstacleMask, [&near](kv::Collider&) {
+        near = true;
+        return false;
+    });
+    openWater_ = !near;
     points_.clear();
     if (n < 1) {
         if (!warned_) {
@@ -140,7 +148,14 @@ void FieldOfViewPresenter::DrawFOV() {
 
     vertices_.clear();
     vertices_.push_back(kv::Vec3::Zero());
-    for (const kv::Vec3& p : points_) vertices_.push_back(Place().InverseTransformPoint(p));
+    // InverseTransformPoint's arithmetic with the ship's world values read once, not once per point.
+    const kv::Quat inverse = Place().Rotation().Inverse();
+    const kv::Vec3 scale = Place().LossyScale();
+    const auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+    for (const kv::Vec3& p : points_) {
+        const kv::Vec3 d = inverse * (p - castOrigin_);
+        vertices_.push_back({safeDiv(d.x, scale.x), safeDiv(d.y, scale.y), safeDiv(d.z, scale.z)});
+    }
     triangles_.clear();
     for (size_t k = 0; k + 2 <= points_.size(); ++k) {
         triangles_.push_back(0);

@@ -1,6 +1,6 @@
 #pragma once
-// AudioRandomizer: a new random pitch for the sound on its object each time the object is switched on.
-// It must come before the AudioSource on the object, so the pitch is set before a play-on-enable sound.
+// AudioRandomizer: a new random pitch for the sound on its object each time the object is switched on,
+// before its play-on-enable sound starts.
 
 #include "engine/core/component.h"
 #include "engine/math/vec2.h"

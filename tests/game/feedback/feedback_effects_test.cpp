@@ -1,5 +1,5 @@
-// The small feedback components: edge markers, health bars, explosions, haptics, shakes, sound pitch
-// and the billboard.
+// The small feedback components: edge markers, health bars, explosions, haptics, shakes, sound pitch,
+// the billboard and the test arc.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "game/ai/enemy_health.h"
 #include "game/feedback/audio_randomizer.h"
 #include "game/feedback/billboard.h"
+#include "game/feedback/cannon_ball_test.h"
 #include "game/feedback/damage_shaker.h"
 #include "game/feedback/enemy_indicator_controller.h"
 #include "game/feedback/explosion_particle_pool.h"
@@ -221,10 +222,16 @@ TEST(AudioRandomizer, EachEnableDrawsANewPitchWithinTheRangeBeforeTheSoundPlays)
         source.clip = "blip";
         source.playOnEnable = true;
     });
+    w.Step();
     for (int i = 0; i < 20; ++i) {
         o.SetActive(false);
         o.SetActive(true);
+        w.Step();
     }
+    o.SetActive(false);
+    o.SetActive(true);
+    o.SetActive(false);  // on and off again within a frame, as a pool filling itself does: no sound
+    w.Step();
     ASSERT_EQ(recorder->started.size(), 21u);
     float lo = 9, hi = 0;
     for (const auto& s : recorder->started) {
@@ -245,6 +252,27 @@ TEST(Billboard, FacesTheWayTheCameraLooks) {
     kv::SceneObject& bar = Build(w, "Bar", [](kv::SceneObject& o) { o.AddComponent<GameCore::Billboard>(); });
     w.Step();
     EXPECT_TRUE(bar.Place().Forward() == cam.Place().Forward());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TestArc, FliesItsArcAndStartsOverAfterEachPass) {
+    kv::test::TestWorld w(0.1);
+    kv::SceneObject& ball = Build(w, "Ball", [](kv::SceneObject& o) {
+        o.Place().SetPosition({1, 0, 2});
+        auto& arc = o.AddComponent<GameCore::CannonBallTest>();
+        SetField(arc, "distance", 4.0f);
+        SetField(arc, "height", 6.0f);
+        SetField(arc, "duration", 1.0f);
+    });
+    w.StepSeconds(0.5);
+    EXPECT_TRUE(ball.Place().Position() == kv::Vec3(1, 3, 2)) << "half way: over the start, half the control height";
+    w.StepSeconds(0.5);
+    EXPECT_TRUE(ball.Place().Position() == kv::Vec3(5, 0, 2)) << "the end of the arc";
+    w.StepSeconds(0.2);
+    EXPECT_LT(ball.Place().Position().x, 0) << "back near the start for the next pass";
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "engine/engine_types.h"
 #include "engine/services/audio.h"
 #include "engine/services/audio_source.h"
+#include "game/feedback/explosion_particle_pool.h"
+#include "game/feedback/feedback_support.h"
 #include "game/feedback/game_sounds.h"
 #include "game/game_session.h"
 #include "game/register_types.h"
@@ -61,14 +63,38 @@ TEST_F(GameSoundsTest, EverySoundTheShippedTemplatesPlayExists) {
 TEST_F(GameSoundsTest, ABallFromThePoolSoundsItsShotAtARandomPitchEveryTime) {
     const kv::SceneObject& ball = *db.LoadTemplate("templates/CannonBall.template.json").root;
     kv::SceneObject& copy = w.runtime.Spawn(ball);
+    w.Step();
     copy.SetActive(false);
     copy.SetActive(true);
+    w.Step();
     ASSERT_EQ(recorder->started.size(), 2u);
     for (const auto& s : recorder->started) {
         EXPECT_EQ(s.clip, "cannon_shot");
         EXPECT_GE(s.pitch, 0.85f);
         EXPECT_LE(s.pitch, 1.15f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameSoundsTest, FillingAPoolIsSilentAndOnlyHandingOutSounds) {
+    kv::SceneObject& holder = w.Create("Explosions");
+    holder.SetActive(false);
+    auto& pool = holder.AddComponent<GameCore::Pools::ExplosionParticlePool>();
+    const kv::SceneObject& blast = *db.LoadTemplate("templates/feedback/Explosion.template.json").root;
+    feedback_test::SetField<PoolBase<Particle>>(pool, "objectTemplate", kv::Ref<Particle>(blast.GetComponent<Particle>()));
+    feedback_test::SetField<PoolBase<Particle>>(pool, "initialCount", 8);
+    DataAssetEvents::GameEventVec3 landed;
+    feedback_test::SetField(pool, "onShotEvent", kv::Ref<DataAssetEvents::GameEventVec3>(&landed));
+    holder.SetActive(true);
+    w.Step(3);
+    EXPECT_TRUE(recorder->started.empty()) << "eight copies made and switched off: no splash";
+    landed.Raise({});
+    w.Step();
+    ASSERT_EQ(recorder->started.size(), 1u);
+    EXPECT_EQ(recorder->started[0].clip, "splash");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/services/publishing.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
 #include "game/combat/player_health.h"
 #include "game/economy/economy_manager.h"
 #include "game/economy/level_reward_label.h"
@@ -207,6 +208,11 @@ TEST_F(SpineTest, HealthAndSpeedBoughtOnTheEndPanelLastThroughTheNextLevelAndARe
     EXPECT_GT(health, 100);
     EXPECT_GT(speed, 5.0f);
     const int reward = QuenlowGames::Economy::LevelRewardLabel::RewardOf(*VisibleButton());
+    EXPECT_GT(reward, 0) << "the first tutorial earns coins";
+    auto* label = session->Runtime().FindFirst<QuenlowGames::Economy::LevelRewardLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Owner().GetComponent<kv::UiText>()->Text(), "+" + std::to_string(reward))
+        << "the panel shows what the button earns";
     Tap(VisibleButton()->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
     ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
 

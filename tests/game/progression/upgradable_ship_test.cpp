@@ -235,15 +235,18 @@ TEST_F(UpgradableShipData, PlayerTableCoversEveryLevelAndStartsAtTheNewGameValue
     EXPECT_EQ(table.DamageableDataLevels()[0]->MaxHealth(), defaults.playerHealth);
 }
 
-TEST_F(UpgradableShipData, EnemyTableHasFiveLevelsFromWeakToStrong) {
+// Seven levels: the last levels' fleets need two above the old top (docs/decisions.md).
+TEST_F(UpgradableShipData, EnemyTableHasSevenLevelsFromWeakToStrong) {
     const auto& table = db.Load<LevelData>("data/progression/EnemyLevelData.asset.json");
-    ASSERT_EQ(table.CombatDataLevels().size(), 5u);
-    ASSERT_EQ(table.DamageableDataLevels().size(), 5u);
+    ASSERT_EQ(table.CombatDataLevels().size(), 7u);
+    ASSERT_EQ(table.DamageableDataLevels().size(), 7u);
     ExpectRising(table);
     EXPECT_EQ(table.DamageableDataLevels()[0]->MaxHealth(), 30);
     EXPECT_EQ(table.DamageableDataLevels()[4]->MaxHealth(), 120);
+    EXPECT_EQ(table.DamageableDataLevels()[6]->MaxHealth(), 185);
     EXPECT_EQ(table.CombatDataLevels()[0]->Damage(), 4.0f);
     EXPECT_EQ(table.CombatDataLevels()[4]->Damage(), 9.0f);
+    EXPECT_EQ(table.CombatDataLevels()[6]->Damage(), 12.0f);
 }
 
 }  // namespace
