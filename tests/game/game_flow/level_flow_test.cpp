@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "engine/core/type_registry.h"
@@ -183,6 +184,30 @@ TEST_F(SpineTest, FailureButtonReloadsTheSameLevelAndLeavesTheRecord) {
     EXPECT_EQ(notices->entries, (std::vector<Notice>{{"level_failed", 1}}));
     // The panel of the reloaded scene is hidden again.
     EXPECT_EQ(VisibleButton(), nullptr);
+}
+
+TEST_F(SpineTest, ALevelThatCannotBeLoadedShowsItsErrorAndTheButtonGoesOnToTheNext) {
+    kv::test::TempFolder assets;
+    std::filesystem::copy(GameSession::DefaultAssetsFolder(), assets.Path(), std::filesystem::copy_options::recursive);
+    assets.Write("scenes/Tutorial1.scene.json", R"({"objects": [{"name": "Sea", "components": [{"type": "NoSuchPart"}]}]})");
+    StartGame(assets.Path());
+    for (int i = 0; i < 30; ++i) session->Frame(1.0 / 60.0);
+
+    // The start-up scene only, with the panel over it: its message names the file, its button is the one to press.
+    EXPECT_EQ(session->CurrentScenePath(), "scenes/Transition.scene.json");
+    kv::UiButton* next = VisibleButton();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Owner().Name(), "NextButton");
+    EXPECT_EQ(next->Owner().Parent()->Name(), "ErrorPanel");
+    auto* message = next->Owner().Parent()->FindChild("Message")->GetComponent<kv::UiText>();
+    EXPECT_NE(message->Text().find("scenes/Tutorial1.scene.json"), std::string::npos) << message->Text();
+    EXPECT_NE(message->Text().find("NoSuchPart"), std::string::npos) << message->Text();
+    EXPECT_TRUE(log.Contains(kv::LogLevel::Error, {"scenes/Tutorial1.scene.json", "NoSuchPart"}));
+
+    Tap(next->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
+    EXPECT_EQ(SaveManager::Data().uiLevelIndex, 2) << "the next level of the sequence";
+    EXPECT_FALSE(next->Owner().Parent()->ActiveSelf()) << "the panel is hidden again";
 }
 
 TEST_F(SpineTest, HealthAndSpeedBoughtOnTheEndPanelLastThroughTheNextLevelAndARestart) {
