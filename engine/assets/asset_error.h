@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/json_limits.h"
+
 namespace kv {
 
 class AssetError : public std::runtime_error {
@@ -17,13 +19,14 @@ public:
     const std::string& ObjectPath() const { return objectPath_; }
     const std::string& Field() const { return field_; }
 
-    /// "file: object 'A/B': field 'x': problem", leaving out the parts that are empty.
+    /// "file: object 'A/B': field 'x': problem", leaving out the parts that are empty. Each part is cut
+    /// short: names and values come from the file, which may hold anything.
     static std::string Compose(const std::string& file, const std::string& objectPath, const std::string& field,
                                const std::string& problem) {
-        std::string m = file.empty() ? std::string("(no file)") : file;
-        if (!objectPath.empty()) m += ": object '" + objectPath + "'";
-        if (!field.empty()) m += ": field '" + field + "'";
-        return m + ": " + problem;
+        std::string m = file.empty() ? std::string("(no file)") : CutShort(file, 160);
+        if (!objectPath.empty()) m += ": object '" + CutShort(objectPath, 100) + "'";
+        if (!field.empty()) m += ": field '" + CutShort(field, 80) + "'";
+        return m + ": " + CutShort(problem, 300);
     }
 
 private:

@@ -79,7 +79,7 @@ FieldOfViewPresenter::ViewCastInfo FieldOfViewPresenter::ViewCast(float globalAn
     const kv::Vec3 dir = DirFromAngle(globalAngle, true);
     const kv::Vec3 origin = castOrigin_;
     kv::RaycastHit hit;
-    if (kv::Physics::Raycast(origin, dir, viewRadius, obstacleMask, hit)) {
+    if (!openWater_ && kv::Physics::Raycast(origin, dir, viewRadius, obstacleMask, hit)) {
         return ViewCastInfo(true, hit.point, hit.distance, globalAngle);
     }
     return ViewCastInfo(false, origin + dir * viewRadius, viewRadius, globalAngle);
@@ -108,6 +108,14 @@ void FieldOfViewPresenter::DrawFOV() {
     const int n = RayCount();
     drawnAt_ = castOrigin_ = Place().Position();
     drawnHeading_ = Place().EulerAngles().y;
+    // A ray can hit only what touches the ball that the fan sweeps (a little larger, for rounding): in open
+    // water, most of the time, one query stands for all the fan's rays.
+    bool near = false;
+    kv::Physics::OverlapSphere(castOrigin_, viewRadius * 1.001f + 0.01f, obstacleMask, [&near](kv::Collider&) {
+        near = true;
+        return false;
+    });
+    openWater_ = !near;
     points_.clear();
     if (n < 1) {
         if (!warned_) {

@@ -76,6 +76,7 @@ private:
     kv::Ref<kv::MeshRenderer> _viewMeshMat;
 
     kv::Vec3 castOrigin_{};  // the ship's position for the rays of one fan, read once per fan
+    bool openWater_ = false;  // nothing on the obstacle layers within the fan's reach: every ray misses
     std::vector<kv::Vec3> points_;
     std::vector<kv::Vec3> vertices_;
     std::vector<int> triangles_;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "engine/core/json_limits.h"
 #include "engine/services/persistent_data.h"
 #include "game/save_system/base64_encryptor.h"
 #include "game/save_system/saved_data.h"
@@ -13,10 +14,14 @@ namespace {
 
 constexpr const char* kProgram = "korvessa-save";
 
+// Member names may come from a hand-made file and be of any length or number.
 std::string Joined(const std::vector<std::string>& names) {
     std::string out;
-    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out;
+    for (const auto& n : names) {
+        out += (out.empty() ? "" : ", ") + kv::CutShort(n, 40);
+        if (out.size() > 300) break;
+    }
+    return kv::CutShort(out, 300);
 }
 
 int Fail(std::ostream& err, const std::string& message) {

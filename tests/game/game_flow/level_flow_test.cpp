@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
+#include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/services/persistent_data.h"
 #include "engine/services/publishing.h"
@@ -20,6 +22,9 @@
 #include "game/level_system/level_loader.h"
 #include "game/level_system/level_manager.h"
 #include "game/player/player_movement.h"
+#include "game/progression/level_requirement.h"
+#include "game/progression/player_experience_user.h"
+#include "game/progression/ui_upgradable.h"
 #include "game/save_system/base64_encryptor.h"
 #include "game/save_system/save_manager.h"
 #include "game/save_system/saver.h"
@@ -185,6 +190,30 @@ TEST_F(SpineTest, FailureButtonReloadsTheSameLevelAndLeavesTheRecord) {
     EXPECT_EQ(VisibleButton(), nullptr);
 }
 
+TEST_F(SpineTest, ALevelThatCannotBeLoadedShowsItsErrorAndTheButtonGoesOnToTheNext) {
+    kv::test::TempFolder assets;
+    std::filesystem::copy(GameSession::DefaultAssetsFolder(), assets.Path(), std::filesystem::copy_options::recursive);
+    assets.Write("scenes/Tutorial1.scene.json", R"({"objects": [{"name": "Sea", "components": [{"type": "NoSuchPart"}]}]})");
+    StartGame(assets.Path());
+    for (int i = 0; i < 30; ++i) session->Frame(1.0 / 60.0);
+
+    // The start-up scene only, with the panel over it: its message names the file, its button is the one to press.
+    EXPECT_EQ(session->CurrentScenePath(), "scenes/Transition.scene.json");
+    kv::UiButton* next = VisibleButton();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Owner().Name(), "NextButton");
+    EXPECT_EQ(next->Owner().Parent()->Name(), "ErrorPanel");
+    auto* message = next->Owner().Parent()->FindChild("Message")->GetComponent<kv::UiText>();
+    EXPECT_NE(message->Text().find("scenes/Tutorial1.scene.json"), std::string::npos) << message->Text();
+    EXPECT_NE(message->Text().find("NoSuchPart"), std::string::npos) << message->Text();
+    EXPECT_TRUE(log.Contains(kv::LogLevel::Error, {"scenes/Tutorial1.scene.json", "NoSuchPart"}));
+
+    Tap(next->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
+    EXPECT_EQ(SaveManager::Data().uiLevelIndex, 2) << "the next level of the sequence";
+    EXPECT_FALSE(next->Owner().Parent()->ActiveSelf()) << "the panel is hidden again";
+}
+
 TEST_F(SpineTest, HealthAndSpeedBoughtOnTheEndPanelLastThroughTheNextLevelAndARestart) {
     SavedData start(1, 0, 500, 5, 10, 1, 10, 100, 1, 0);
     QuenlowGames::SaveSystem::Saver::Save(start, (data.Path() / "data.qnl").string());
@@ -233,6 +262,27 @@ TEST_F(SpineTest, HealthAndSpeedBoughtOnTheEndPanelLastThroughTheNextLevelAndARe
     StartGame();
     ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
     expectUpgradesKept("after a restart");
+}
+
+TEST_F(SpineTest, ALevelUpAsTheShipSinksOpensTheCardsAboveTheEndPanel) {
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    Tap({270, 480});
+    auto* xp = session->Runtime().FindFirst<PlayerExperienceUser>();
+    ASSERT_NE(xp, nullptr);
+    xp->Gain(xp->GetLevelRequirement()->ExperienceRequired().at(0));
+    GameManager::LevelFail();
+    for (int i = 0; i < 40; ++i) session->Frame(1.0 / 60.0);
+    UIUpgradable* card = nullptr;
+    for (auto* c : session->Runtime().FindAll<UIUpgradable>()) {
+        if (c->IsActiveAndEnabled()) card = c;
+    }
+    ASSERT_NE(card, nullptr) << "the panel opened over the failure panel";
+    EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 0);
+    const kv::Vec2 at = card->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center();
+    Tap(at);
+    EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 1) << "the tap reached the card, not the panel below";
+    EXPECT_NE(VisibleButton(), nullptr) << "the failure panel's button is there once the card is taken";
 }
 
 TEST_F(SpineTest, LevelOverRunsBeforeTheOutcomeWithLevelPlayingAlreadyFalse) {
