@@ -481,11 +481,15 @@ void GlRenderer::Draw(const RenderFrame& f) {
     glDisable(GL_BLEND);
 
     if (im.frameNumber % 120 == 0) im.Sweep();
+#ifndef __EMSCRIPTEN__
+    // In a browser glGetError waits for the GPU process to finish the frame, which stalls the page for
+    // all of its drawing; the browser reports WebGL errors in its console by itself.
     const GLenum err = glGetError();
     if (err != GL_NO_ERROR && !im.reportedError) {
         im.reportedError = true;
         Log::Error("renderer: OpenGL error " + std::to_string(err) + " while drawing a frame");
     }
+#endif
 }
 
 }  // namespace kv
