@@ -30,9 +30,18 @@ Rgba Displayed(Rgba c) {
 }
 
 void AddGraphics(UiDrawList& out, const Canvas& canvas, const ScreenRect* canvasRect, float scale) {
-    const auto graphics = canvas.Owner().GetComponentsInChildren<UiGraphic>();
-    for (UiGraphic* g : graphics) {
-        if (!g->IsActiveAndEnabled()) continue;
+    // A held stick takes its place in the hierarchy like any element, so a panel raised over it (the
+    // cards, the end panels) covers it.
+    const auto parts = canvas.Owner().GetComponentsInChildren<Component>();
+    for (Component* part : parts) {
+        if (!canvasRect) {
+            if (auto* stick = dynamic_cast<Joystick*>(part)) {
+                if (stick->IsActiveAndEnabled()) UiDrawing::AddJoystick(out, *stick);
+                continue;
+            }
+        }
+        auto* g = dynamic_cast<UiGraphic*>(part);
+        if (!g || !g->IsActiveAndEnabled()) continue;
         const UiRect* rect = g->Rect();
         if (!rect) continue;
         ScreenRect r;
@@ -195,7 +204,10 @@ void UiDrawing::Build(UiDrawList& out, Runtime& runtime, const Camera* camera) {
     std::stable_sort(screen.begin(), screen.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (Canvas* c : screen) AddGraphics(out, *c, nullptr, c->ScaleFactor());
 
+    // A stick outside any screen-space canvas has no place among the elements: it goes on top.
     for (Joystick* j : runtime.FindAll<Joystick>()) {
+        const Canvas* c = j->Owner().GetComponentInParent<Canvas>();
+        if (c && c->mode == CanvasMode::ScreenSpace) continue;
         if (j->IsActiveAndEnabled()) AddJoystick(out, *j);
     }
 }

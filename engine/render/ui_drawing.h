@@ -2,7 +2,8 @@
 // UiDrawing: turns the interface components into quads for the renderer. Screen-space canvases draw over
 // the 3D view in pixels, by sortOrder and then in hierarchy order (what comes later is on top), as the
 // interface ray cast sees them; world-space canvases draw in the scene at their object, facing the
-// camera, their units scaled by the object's scale. The floating joystick draws last, while held.
+// camera, their units scaled by the object's scale. The floating joystick draws while held, in its
+// place in its canvas's hierarchy (on top when it has no screen-space canvas).
 
 #include "engine/core/runtime.h"
 #include "engine/render/ui_draw_list.h"

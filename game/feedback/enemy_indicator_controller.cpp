@@ -1,21 +1,22 @@
 #include "game/feedback/enemy_indicator_controller.h"
 #include "engine/core/placement.h"
 
+#include <algorithm>
+
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input_system.h"
+#include "engine/ui/canvas.h"
 #include "game/libraries/utilities/screen_point.h"
 
 using QuenlowGames::Utils::ScreenPoint;
 
-kv::Vec2 EnemyIndicatorController::MarkerPosition(kv::Vec2 p, kv::Vec2 screen, bool& onScreen) {
+kv::Vec2 EnemyIndicatorController::MarkerPosition(kv::Vec2 p, kv::Vec2 screen, bool& onScreen, float top) {
     onScreen = p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y;
-    kv::Vec2 at = p;
-    if (p.x > screen.x) at.x = screen.x - kMargin;
-    else if (p.x < 0) at.x = kMargin;
-    if (p.y > screen.y) at.y = screen.y - kMargin;
-    else if (p.y < 0) at.y = kMargin;
-    return at;
+    if (onScreen) return p;
+    // On a screen too small for the margins the low bound wins.
+    auto hold = [](float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); };
+    return {hold(p.x, kMargin, screen.x - kMargin), hold(p.y, kMargin, screen.y - std::max(kMargin, top))};
 }
 
 void EnemyIndicatorController::OnCreate() {
@@ -39,6 +40,8 @@ void EnemyIndicatorController::OnUpdate() {
     if (!mainCamera) mainCamera = kv::Camera::Main();
     const kv::Camera* camera = mainCamera.Get();
     const kv::Vec2 screen = kv::Input::ScreenSize();
+    const kv::Canvas* canvas = Owner().GetComponentInParent<kv::Canvas>();
+    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     for (size_t i = 0; i < enemies.size();) {
         EnemyHealth* enemy = enemies[i].Get();
         kv::UiRect* marker = i < indicators.size() ? indicators[i].Get() : nullptr;
@@ -56,7 +59,7 @@ void EnemyIndicatorController::OnUpdate() {
         // Behind the camera the projection mirrors; push the point past the bottom edge instead.
         if (s.z < 0) p = {screen.x - s.x, -1};
         bool onScreen = false;
-        const kv::Vec2 at = MarkerPosition(p, screen, onScreen);
+        const kv::Vec2 at = MarkerPosition(p, screen, onScreen, topMargin * scale);
         marker->Owner().SetActive(!onScreen);
         if (!onScreen) ScreenPoint::Place(*marker, at);
     }

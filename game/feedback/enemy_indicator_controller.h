@@ -16,13 +16,15 @@ class EnemyIndicatorController : public kv::Component {
 public:
     static void Describe(kv::Schema<EnemyIndicatorController>& s) {
         s.Field("indicatorTemplate", &EnemyIndicatorController::indicatorTemplate);
+        s.Field("topMargin", &EnemyIndicatorController::topMargin);
     }
 
     /// Pixels kept between an off-screen marker and the screen edge it is pushed against.
     static constexpr float kMargin = 50;
     /// Where the marker of an enemy seen at screen point `p` goes: `p` itself (on screen, bounds
-    /// included) or clamped to `kMargin` from the edges it lies beyond.
-    static kv::Vec2 MarkerPosition(kv::Vec2 p, kv::Vec2 screen, bool& onScreen);
+    /// included) or held `kMargin` in from every edge (`top` pixels from the top one, if more), so that a
+    /// marker pushed against one edge never hangs off another.
+    static kv::Vec2 MarkerPosition(kv::Vec2 p, kv::Vec2 screen, bool& onScreen, float top = kMargin);
 
     /// Refuses a missing marker template at load.
     void Validate() const {
@@ -37,6 +39,8 @@ public:
 
 private:
     kv::Ref<kv::UiRect> indicatorTemplate;
+    /// Interface units kept free at the top for the bar and the coins; markers stay below them.
+    float topMargin = kMargin;
     std::vector<kv::Ref<EnemyHealth>> enemies;
     std::vector<kv::Ref<kv::UiRect>> indicators;
     kv::Ref<kv::Camera> mainCamera;

@@ -48,6 +48,28 @@ void GameSounds::Install() {
     kv::Audio::AddClip(SoundSynth(0.08f)
                            .Tone(Wave::Sine, 1400, 900, 0.8f, 0.001f, 0.02f)
                            .Build("click", 0.5f));
+    // A skill taken: three quick rising chimes, brighter than the experience blips.
+    kv::Audio::AddClip(SoundSynth(0.5f)
+                           .Tone(Wave::Triangle, 660, 660, 0.6f, 0.003f, 0.08f)
+                           .Tone(Wave::Triangle, 990, 990, 0.6f, 0.003f, 0.1f, 0.06f)
+                           .Tone(Wave::Sine, 1320, 1320, 0.7f, 0.003f, 0.18f, 0.12f)
+                           .Build("skill_pickup", 0.55f));
+    // A missile leaving: a rushing hiss under a rising buzz.
+    kv::Audio::AddClip(SoundSynth(0.7f)
+                           .Noise(3000, 0.8f, 0.05f, 0.25f, 0, 19)
+                           .Tone(Wave::Saw, 180, 520, 0.35f, 0.02f, 0.3f)
+                           .Build("missile_launch", 0.6f));
+    // A dash: a short gust of air and spray.
+    kv::Audio::AddClip(SoundSynth(0.45f)
+                           .Noise(1200, 1.0f, 0.06f, 0.12f, 0, 23)
+                           .Noise(4000, 0.4f, 0.03f, 0.08f, 0, 29)
+                           .Tone(Wave::Sine, 300, 160, 0.3f, 0.01f, 0.1f)
+                           .Build("dash", 0.6f));
+    // A mine into the water: a low plop.
+    kv::Audio::AddClip(SoundSynth(0.35f)
+                           .Tone(Wave::Sine, 420, 140, 1.0f, 0.002f, 0.06f)
+                           .Noise(1500, 0.5f, 0.005f, 0.05f, 0, 17)
+                           .Build("mine_drop", 0.5f));
 }
 
 }  // namespace GameCore

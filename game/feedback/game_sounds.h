@@ -1,6 +1,7 @@
 #pragma once
 // GameSounds: the game's sound effects, made by the synthesiser at start-up and given to Audio by name
-// ("cannon_shot", "splash", "hit", "explosion", "pickup", "level_up", "click").
+// ("cannon_shot", "splash", "hit", "explosion", "pickup", "level_up", "click", "skill_pickup",
+// "missile_launch", "dash", "mine_drop").
 
 namespace GameCore {
 

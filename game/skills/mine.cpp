@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "game/ai/enemy_health.h"
+#include "game/feedback/effect_sound.h"
 
 void Mine::Describe(kv::Schema<Mine>& s) {
     s.Field("damage", &Mine::damage);
@@ -28,6 +29,7 @@ void Mine::Explode() {
     if (particle) {
         particle->Owner().SetActive(true);
         particle->Detach();
+        GameCore::PlayEffectSound(*particle);
     }
     kv::Destroy(Owner());
 }

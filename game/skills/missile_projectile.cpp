@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
+#include "game/feedback/effect_sound.h"
 #include "game/combat/i_damageable.h"
 
 void MissileProjectile::Describe(kv::Schema<MissileProjectile>& s) {
@@ -23,6 +24,7 @@ void MissileProjectile::ReleaseParticle() {
     if (!particle) return;
     particle->Detach();
     particle->Play();
+    GameCore::PlayEffectSound(*particle);
 }
 
 void MissileProjectile::OnUpdate() {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/field_error.h"
+#include "game/feedback/effect_sound.h"
 #include "game/skills/skill_data.h"
 
 void SkillUser::Describe(kv::Schema<SkillUser>& s) {
@@ -22,7 +23,10 @@ void SkillUser::OnCreate() {
 void SkillUser::PickSkill(SkillData& skillData) {
     SkillBehaviour* skill = skillData.Skill();
     if (!skill) throw std::logic_error("skill data " + skillData.Path() + " grants no skill");
-    if (skillPickedParticle) skillPickedParticle->Play();
+    if (skillPickedParticle) {
+        skillPickedParticle->Play();
+        GameCore::PlayEffectSound(*skillPickedParticle);
+    }
     skill->OnSkillPicked();
     OnSkillPicked.Raise(skillData);
 }

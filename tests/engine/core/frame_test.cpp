@@ -239,5 +239,50 @@ TEST(Lookups, FindFirstSkipsInactiveObjectsAndFollowsHierarchyOrder) {
     EXPECT_EQ(w.runtime.FindFirst<Recorder>()->tag, "later");
 }
 
+// An interface as the game's IDamageable is one: a second base, so its pointer is not the component's.
+struct Marked {
+    virtual ~Marked() = default;
+    int mark = 7;
+};
+class Plain : public Component {
+    KV_COMPONENT(Plain)
+};
+class MarkedPlain : public Plain, public Marked {
+    KV_COMPONENT(MarkedPlain)
+};
+class Other : public Component, public Marked {
+    KV_COMPONENT(Other)
+};
+
+TEST(Lookups, TypeLookupsAndFindAllOfAgreeWithTheCastsTheyStandFor) {
+    TestWorld w;
+    SceneObject& a = w.Create("A");
+    a.AddComponent<Plain>();
+    a.AddComponent<MarkedPlain>();
+    SceneObject& b = w.Create("B");
+    b.AddComponent<Other>();
+    b.CreateChild("C").AddComponent<MarkedPlain>();
+    SceneObject& hidden = w.Create("Hidden");
+    hidden.AddComponent<Other>();
+    hidden.SetActive(false);
+    // Asked twice: the second answers come from what the first remembered.
+    for (int round = 0; round < 2; ++round) {
+        std::vector<Plain*> plains;
+        std::vector<Marked*> marked;
+        std::vector<Other*> others;
+        w.runtime.FindAllOf(plains, marked, others);
+        EXPECT_EQ(plains, w.runtime.FindAll<Plain>());
+        EXPECT_EQ(marked, w.runtime.FindAll<Marked>());
+        EXPECT_EQ(others, w.runtime.FindAll<Other>());
+        ASSERT_EQ(plains.size(), 3u);  // a derived type counts as its base
+        ASSERT_EQ(marked.size(), 3u);
+        for (Marked* m : marked) EXPECT_EQ(m->mark, 7);  // each pointer lands on its Marked part
+        EXPECT_EQ(marked[1], dynamic_cast<Marked*>(b.GetComponent<Other>()));
+        EXPECT_EQ(a.GetComponent<Marked>(), dynamic_cast<Marked*>(a.GetComponent<MarkedPlain>()));
+        EXPECT_EQ(b.GetComponent<Plain>(), nullptr);
+        EXPECT_EQ(others.size(), 1u);  // not the one on the inactive object
+    }
+}
+
 }  // namespace
 }  // namespace kv::test

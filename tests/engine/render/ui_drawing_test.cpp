@@ -202,6 +202,28 @@ TEST_F(UiDrawingTest, TheHeldJoystickShowsItsRingAndKnob) {
     EXPECT_EQ(centre(2), (Vec2{260, 300}));
 }
 
+TEST_F(UiDrawingTest, AHeldJoystickDrawsInItsPlaceSoAPanelRaisedLaterCoversIt) {
+    SceneObject& canvas = MakeCanvas(10);
+    SceneObject& o = w.Create("Stick", &canvas.Place());
+    auto& r = o.AddComponent<UiRect>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.size = {0, 0};
+    Joystick& stick = o.AddComponent<Joystick>();
+    MakeImage(canvas, {540, 960}, {0, 0}, Rgba::Green()).raycastTarget = false;  // a card panel
+    SceneObject& other = MakeCanvas(20);
+    MakeImage(other, {10, 10}, {0, 0}, Rgba::Red());
+    w.Step();
+    input.FeedPointerDown({200, 300});
+    w.Step();
+    ASSERT_TRUE(stick.IsHeld());
+    const UiDrawList list = Draw();
+    ASSERT_EQ(list.QuadCount(), 5u);
+    EXPECT_EQ(static_cast<int>(list.Quad(1)->shape), static_cast<int>(UiShape::Ring)) << "the stick first";
+    EXPECT_EQ(list.Quad(3)->color, Rgba::Green()) << "then the panel over it";
+    EXPECT_EQ(list.Quad(4)->color, Rgba::Red()) << "then the canvas sorted above";
+}
+
 // --- text ------------------------------------------------------------------------------------------
 
 class TextTest : public UiDrawingTest {

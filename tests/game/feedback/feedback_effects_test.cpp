@@ -44,7 +44,10 @@ TEST(EnemyIndicator, MarkersSitAtTheEdgeTheEnemyLiesBeyondFiftyPixelsIn) {
     const Case cases[] = {
         {"straight above the top", {200, 1500}, false, {200, 910}},
         {"beyond the bottom-left corner", {-30, -400}, false, {50, 50}},
-        {"beyond the right, near the top", {900, 940}, false, {490, 940}},
+        // Held in from the edge it does not lie beyond too, so that it never hangs off the screen.
+        {"beyond the right, near the top", {900, 940}, false, {490, 910}},
+        {"above, near the right corner", {535, 1500}, false, {490, 910}},
+        {"below, at the left border", {3, -20}, false, {50, 50}},
         {"exactly on the right border", {540, 300}, true, {540, 300}},
         {"inside, close to an edge", {10, 955}, true, {10, 955}},
     };
@@ -58,6 +61,23 @@ TEST(EnemyIndicator, MarkersSitAtTheEdgeTheEnemyLiesBeyondFiftyPixelsIn) {
             EXPECT_FLOAT_EQ(at.y, c.marker.y);
         }
     }
+}
+
+TEST(EnemyIndicator, MarkersAtTheTopStayBelowTheBandKeptForTheBarAndTheCoins) {
+    const kv::Vec2 screen{540, 960};
+    bool onScreen = true;
+    kv::Vec2 at = EnemyIndicatorController::MarkerPosition({520, 1400}, screen, onScreen, 190);
+    EXPECT_FALSE(onScreen);
+    EXPECT_FLOAT_EQ(at.x, 490);
+    EXPECT_FLOAT_EQ(at.y, 770);
+    at = EnemyIndicatorController::MarkerPosition({900, 950}, screen, onScreen, 190);
+    EXPECT_FLOAT_EQ(at.y, 770) << "beside the band too";
+    at = EnemyIndicatorController::MarkerPosition({900, 300}, screen, onScreen, 190);
+    EXPECT_FLOAT_EQ(at.y, 300) << "lower down the band changes nothing";
+    at = EnemyIndicatorController::MarkerPosition({200, 1400}, screen, onScreen, 10);
+    EXPECT_FLOAT_EQ(at.y, 910) << "never closer than the margin";
+    at = EnemyIndicatorController::MarkerPosition({200, -100}, {60, 60}, onScreen, 190);
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << "a screen smaller than the margins";
 }
 
 TEST(EnemyIndicator, SunkEnemiesLoseTheirMarkersAndTheOthersKeepTheirOwn) {

@@ -37,7 +37,8 @@ protected:
 };
 
 TEST_F(GameSoundsTest, EverySoundIsShortAndWithinFullScale) {
-    for (const char* name : {"cannon_shot", "splash", "hit", "explosion", "pickup", "level_up", "click"}) {
+    for (const char* name : {"cannon_shot", "splash", "hit", "explosion", "pickup", "level_up", "click", "skill_pickup",
+                             "missile_launch", "dash", "mine_drop"}) {
         SCOPED_TRACE(name);
         auto clip = kv::Audio::Clip(name);
         ASSERT_NE(clip, nullptr);
@@ -51,7 +52,9 @@ TEST_F(GameSoundsTest, EverySoundTheShippedTemplatesPlayExists) {
     for (const char* path : {"templates/CannonBall.template.json", "templates/EnemyShip.template.json",
                              "templates/PlayerShip.template.json", "templates/LevelInterface.template.json",
                              "templates/feedback/Explosion.template.json", "templates/feedback/DamageText.template.json",
-                             "templates/feedback/XpIcon.template.json"}) {
+                             "templates/feedback/XpIcon.template.json",
+                             "templates/Mine.template.json", "templates/Missile.template.json",
+                             "templates/DashWake.template.json"}) {
         SCOPED_TRACE(path);
         const kv::SceneObject& root = *db.LoadTemplate(path).root;
         auto sources = root.GetComponentsInChildren<kv::AudioSource>(true);

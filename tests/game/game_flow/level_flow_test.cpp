@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/services/persistent_data.h"
 #include "engine/services/publishing.h"
@@ -21,6 +22,9 @@
 #include "game/level_system/level_loader.h"
 #include "game/level_system/level_manager.h"
 #include "game/player/player_movement.h"
+#include "game/progression/level_requirement.h"
+#include "game/progression/player_experience_user.h"
+#include "game/progression/ui_upgradable.h"
 #include "game/save_system/base64_encryptor.h"
 #include "game/save_system/save_manager.h"
 #include "game/save_system/saver.h"
@@ -258,6 +262,27 @@ TEST_F(SpineTest, HealthAndSpeedBoughtOnTheEndPanelLastThroughTheNextLevelAndARe
     StartGame();
     ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
     expectUpgradesKept("after a restart");
+}
+
+TEST_F(SpineTest, ALevelUpAsTheShipSinksOpensTheCardsAboveTheEndPanel) {
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    Tap({270, 480});
+    auto* xp = session->Runtime().FindFirst<PlayerExperienceUser>();
+    ASSERT_NE(xp, nullptr);
+    xp->Gain(xp->GetLevelRequirement()->ExperienceRequired().at(0));
+    GameManager::LevelFail();
+    for (int i = 0; i < 40; ++i) session->Frame(1.0 / 60.0);
+    UIUpgradable* card = nullptr;
+    for (auto* c : session->Runtime().FindAll<UIUpgradable>()) {
+        if (c->IsActiveAndEnabled()) card = c;
+    }
+    ASSERT_NE(card, nullptr) << "the panel opened over the failure panel";
+    EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 0);
+    const kv::Vec2 at = card->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center();
+    Tap(at);
+    EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 1) << "the tap reached the card, not the panel below";
+    EXPECT_NE(VisibleButton(), nullptr) << "the failure panel's button is there once the card is taken";
 }
 
 TEST_F(SpineTest, LevelOverRunsBeforeTheOutcomeWithLevelPlayingAlreadyFalse) {
