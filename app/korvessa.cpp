@@ -83,7 +83,7 @@ void Usage() {
                  "  --mute                    no sound (the audio device is not opened)\n";
 }
 
-std::optional<Options> Parse(int argc, char** argv) {
+std::optional<Options> ParseOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -132,6 +132,17 @@ std::optional<Options> Parse(int argc, char** argv) {
     if (o.autoplayLevels < 0 || o.autoplayMaxSeconds <= 0)
         throw std::runtime_error("--levels and --max-seconds must be positive");
     return o;
+}
+
+// A number that does not read as one is named with its option, not by the library's conversion.
+std::optional<Options> Parse(int argc, char** argv) {
+    try {
+        return ParseOptions(argc, argv);
+    } catch (const std::logic_error&) {
+        std::string line;
+        for (int i = 1; i < argc; ++i) line += std::string(i > 1 ? " " : "") + argv[i];
+        throw std::runtime_error("a number in the options does not read as one: " + line);
+    }
 }
 
 using Clock = std::chrono::steady_clock;
@@ -420,6 +431,7 @@ int main(int argc, char** argv) {
         parsed = Parse(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "korvessa: " << e.what() << "\n";
+        kv::ShowFailure(e.what());
         return 2;
     }
     if (!parsed) return 0;
@@ -439,6 +451,7 @@ int main(int argc, char** argv) {
         app->Start();
     } catch (const std::exception& e) {
         std::cerr << "korvessa: " << e.what() << "\n";
+        kv::ShowFailure(e.what());
         return 1;
     }
     kv::RunMainLoop([app] { return app->Frame(); }, [app] { app->Stop(); });

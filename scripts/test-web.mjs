@@ -5,8 +5,8 @@
 //   1. The bot plays the two tutorials in the page (?autoplay&levels=2); both must be won, and the page
 //      stops once the next level has loaded and its save has reached the browser's storage.
 //   2. The browser is closed and started again on the same profile: the page must resume at that level.
-//      The bot plays it while the page prints its frames per second; a screenshot is taken and must not
-//      be blank.
+//      The bot plays it while the page prints its frames per second; its sound must reach the page's
+//      audio output, and a screenshot is taken that must not be blank.
 //   3. Without the bot, in a browser that starts sound only after a gesture, as phones do: a touch on the
 //      start menu must reach the game (at the right spot), start it, and start the sound; then, put
 //      behind another tab, the page must store its save at once.
@@ -35,6 +35,9 @@ function parseArgs() {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Browsers still running when the test ends (a failure mid-run) go with it.
+const running = new Set();
+process.on('exit', () => { for (const p of running) p.kill('SIGKILL'); });
 const log = (...x) => console.log('test-web:', ...x);
 
 // One browser process, spoken to through --remote-debugging-pipe (fd 3 in, fd 4 out, NUL-separated JSON).
@@ -47,7 +50,8 @@ class Browser {
       '--disable-renderer-backgrounding', '--disable-background-timer-throttling', 'about:blank',
     ];
     this.proc = spawn(chromium, args, { stdio: ['ignore', 'ignore', fs.openSync(logFile, 'a'), 'pipe', 'pipe'] });
-    this.exited = new Promise((r) => this.proc.on('exit', r));
+    running.add(this.proc);
+    this.exited = new Promise((r) => this.proc.on('exit', () => { running.delete(this.proc); r(); }));
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = [];
@@ -276,6 +280,25 @@ async function main() {
     (ev) => ev.find((e) => e.event === 'scene_loaded' && !/Transition/.test(e.scene)));
   if (first.scene !== resumeAt) throw new Error(`the reloaded page started at ${first.scene}, not ${resumeAt}`);
   log(`  resumed at ${first.scene}`);
+  // A tap lets the page start its sound (the bot's input is its own; the game ignores the finger); the
+  // game's sounds are then listened for at the page's audio output while the bot fights.
+  await page.touch('touchStart', 8, 8);
+  await page.touch('touchEnd', 8, 8);
+  const listening = await page.evaluate(`new Promise((resolve) => {
+    const sdl = Module.SDL2, node = sdl && sdl.audio && sdl.audio.scriptProcessorNode;
+    if (!node) return resolve('no sound device');
+    const analyser = sdl.audioContext.createAnalyser();
+    analyser.fftSize = 2048;
+    node.connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    window.soundPeak = 0;
+    setInterval(() => {
+      analyser.getFloatTimeDomainData(samples);
+      for (const v of samples) window.soundPeak = Math.max(window.soundPeak, Math.abs(v));
+    }, 40);
+    resolve('listening');
+  })`);
+  if (listening !== 'listening') throw new Error(`the page has ${listening}`);
   const playFrom = page.events.length;
   await page.waitFor(`${o.seconds} s of play`, o.seconds + 30, (ev) =>
     ev.slice(playFrom).filter((e) => e.event === 'fps' && e.scene === resumeAt && e.timeScale > 0).length >=
@@ -287,6 +310,12 @@ async function main() {
   log(`  ${fps.width}x${fps.height} on ${resumeAt}: ${fps.fps.toFixed(1)} fps, ${fps.frameMs.toFixed(1)} ms a frame of which ` +
       `${fps.workMs.toFixed(1)} ms in the game's code, ${fps.drawCalls} draw calls, ${fps.triangles} triangles`);
   fs.writeFileSync(path.join(o.out, 'fps.json'), JSON.stringify(fps, null, 2) + '\n');
+  const playedState = await page.evaluate('Module.SDL2.audioContext.state');
+  const peak = await page.evaluate('window.soundPeak');
+  if (playedState !== 'running' || !(peak > 0.01)) {
+    throw new Error(`no sound from the game while it played (${playedState}, peak ${peak})`);
+  }
+  log(`  the game's sound reached the page's output (peak ${peak.toFixed(2)})`);
   await browser.close();
 
   // 3. A finger: the level waits on its start menu until the first touch.

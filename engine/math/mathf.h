@@ -79,10 +79,18 @@ inline bool Approximately(float a, float b) {
     return std::fabs(b - a) <= Max(1e-6f * Max(std::fabs(a), std::fabs(b)), Epsilon);
 }
 
-/// Nearest integer, exact halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+/// A whole float as an int, held at the int range (a float beyond it has no int; the cast would be
+/// undefined behaviour); NaN gives 0.
+inline int ToIntSaturated(float whole) {
+    if (!(whole == whole)) return 0;
+    if (whole >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (whole < -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(whole);
+}
+/// Nearest integer, exact halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2); saturating.
+inline int RoundToInt(float v) { return ToIntSaturated(std::nearbyint(v)); }
+inline int FloorToInt(float v) { return ToIntSaturated(std::floor(v)); }
+inline int CeilToInt(float v) { return ToIntSaturated(std::ceil(v)); }
 
 /// a + b held at the int range instead of overflowing: progress counters saved as 32-bit values.
 constexpr int AddSaturated(int a, int b) {

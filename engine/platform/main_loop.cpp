@@ -34,6 +34,11 @@ void RunMainLoop(std::function<bool()> frame, std::function<void()> stopped) {
 bool MainLoopReturnsEarly() { return true; }
 
 namespace {
+// The page (engine/platform/web/index.html) puts the text where the canvas would be.
+EM_JS(void, korvessa_show_failure, (const char* text), {
+    if (Module["korvessaFailed"]) Module["korvessaFailed"](UTF8ToString(text));
+});
+
 std::function<void()>& PageHidden() {
     static std::function<void()> hidden;
     return hidden;
@@ -43,6 +48,8 @@ std::function<void()>& PageHidden() {
 extern "C" EMSCRIPTEN_KEEPALIVE void korvessa_page_hidden() {
     if (PageHidden()) PageHidden()();
 }
+
+void ShowFailure(const std::string& message) { korvessa_show_failure(message.c_str()); }
 
 void OnPageHidden(std::function<void()> hidden) {
     static bool listening = false;
@@ -66,6 +73,8 @@ void RunMainLoop(std::function<bool()> frame, std::function<void()> stopped) {
 bool MainLoopReturnsEarly() { return false; }
 
 void OnPageHidden(std::function<void()>) {}
+
+void ShowFailure(const std::string&) {}
 #endif
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 // back to the page after every frame, so there the page's animation frames call the frame function.
 
 #include <functional>
+#include <string>
 
 namespace kv {
 
@@ -13,6 +14,10 @@ void RunMainLoop(std::function<bool()> frame, std::function<void()> stopped);
 
 /// True where RunMainLoop returns before the frames run (a browser page).
 bool MainLoopReturnsEarly();
+
+/// Shows the player why the program cannot go on, where its error output is not seen: a browser page
+/// puts it on the page. Nothing to do on the desktop (the message is on stderr).
+void ShowFailure(const std::string& message);
 
 /// `hidden` runs at once whenever a browser page is put out of sight or closed: frames stop there before
 /// the window's events could report it, and a phone may end a hidden page without warning. Never called

@@ -1,6 +1,7 @@
 #include "game/economy/hp_upgrade_button.h"
 
 #include "engine/core/field_error.h"
+#include "engine/math/mathf.h"
 #include "game/save_system/save_manager.h"
 
 namespace GameCore::UI::Upgrades {
@@ -17,7 +18,8 @@ void HpUpgradeButton::Validate() const { kv::RequireNotNegative("upgradeAmount",
 
 void HpUpgradeButton::Buy() {
     ::DamageableData& data = RequiredRef(playerDamageableData, "playerDamageableData");
-    data.SetMaxHealth(data.MaxHealth() + upgradeAmount);
+    // The saved maximum may be any 32-bit value; a purchase never wraps it round.
+    data.SetMaxHealth(kv::Mathf::AddSaturated(data.MaxHealth(), upgradeAmount));
 }
 
 void HpUpgradeButton::Save() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 #include "engine/math/mathf.h"
@@ -35,8 +37,13 @@ TEST(MathScalar, RoundToIntSendsHalvesToEven) {
     const Case cases[] = {
         {2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {-3.5f, -4}, {4.5f, 4}, {7.5f, 8},
         {0.49999997f, 0}, {2.5000002f, 3}, {-0.5f, 0}, {1e7f + 1, 10000001},
+        // Beyond an int's range (a crit on an authored damage of 1e10): held at the ends, never undefined.
+        {1e10f, 2147483647}, {-1e10f, -2147483648}, {2147483648.0f, 2147483647},
+        {std::numeric_limits<float>::infinity(), 2147483647}, {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Mathf::RoundToInt(c.v), c.expected) << c.v;
+    EXPECT_EQ(Mathf::FloorToInt(-3e9f), std::numeric_limits<int>::min());
+    EXPECT_EQ(Mathf::CeilToInt(3e9f), std::numeric_limits<int>::max());
 }
 
 TEST(MathScalar, MoveTowardsLandsExactlyAndNeverOvershoots) {

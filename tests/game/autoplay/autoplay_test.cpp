@@ -4,10 +4,15 @@
 
 #include <filesystem>
 
+#include "engine/core/time.h"
 #include "engine/math/random.h"
 #include "engine/services/persistent_data.h"
 #include "engine/services/publishing.h"
+#include "game/ai/enemy_health.h"
 #include "game/autoplay/bot.h"
+#include "game/combat/player_health.h"
+#include "game/economy/economy_manager.h"
+#include "game/game_flow/menu_panel_manager.h"
 #include "game/game_flow/game_manager.h"
 #include "game/game_flow/level_transition.h"
 #include "game/level_system/level_loader.h"
@@ -133,6 +138,57 @@ TEST(Autoplay, ALevelThatCannotBeLoadedShowsTheErrorPanelAndTheBotReportsItAndGo
     EXPECT_NE(results[1].error.find("field 'fps'"), std::string::npos) << results[1].error;
     EXPECT_EQ(results[2].level, 3) << "the button went on to the next level of the sequence";
     EXPECT_EQ(results[2].outcome, "success");
+    ResetProcessState();
+    kv::PersistentData::SetFolder({});
+}
+
+
+// The ship and the last enemy sink together: both end panels show, the failure's on top. The bot must
+// press the button a tap reaches ("Try again"), count the level lost, and play it again.
+TEST(Autoplay, OnADoubleEndTheBotTakesTheFailurePanelOnTopAndReplaysTheLevel) {
+    kv::test::TempFolder data;
+    kv::PersistentData::SetFolder(data.Path());
+    ResetProcessState();
+    kv::PublishingSdk::Instance().SetBackend(std::make_shared<kv::RecordingBackend>());
+    kv::LogCapture log(true);
+    kv::Random::Seed(1);
+    std::vector<LevelResult> results;
+    {
+        GameSessionOptions options;
+        options.dataFolder = data.Path();
+        options.threadedLoading = false;
+        GameSession session(options);
+        Bot bot(session);
+        bot.OnLevelFinished([&](const LevelResult& r) { results.push_back(r); });
+        session.Start();
+        auto frame = [&] {
+            bot.BeforeFrame(1.0 / 60.0);
+            session.Frame(1.0 / 60.0);
+        };
+        // Into the first tutorial, past its start menu.
+        for (int i = 0; i < 600 && (!session.Runtime().FindFirst<PlayerHealth>() ||
+                                    session.Runtime().FindFirst<MenuPanelManager>() || kv::Time::TimeScale() == 0);
+             ++i) {
+            frame();
+        }
+        ASSERT_NE(session.Runtime().FindFirst<PlayerHealth>(), nullptr);
+        // Coins enough for the shops on both panels: the one under the failure panel must not draw taps.
+        ASSERT_NE(session.Runtime().FindFirst<QuenlowGames::Economy::EconomyManager>(), nullptr);
+        session.Runtime().FindFirst<QuenlowGames::Economy::EconomyManager>()->EarnCoins(100000);
+        for (EnemyHealth* e : session.Runtime().FindAll<EnemyHealth>()) e->TakeDamage(1e6f);
+        session.Runtime().FindFirst<PlayerHealth>()->TakeDamage(1e6f);
+        for (int i = 0; i < 60 * 20 && results.empty(); ++i) frame();
+        ASSERT_EQ(results.size(), 1u) << "the bot is stuck on the two panels";
+        EXPECT_EQ(results[0].outcome, "fail");
+        // The same level again, with the same number.
+        for (int i = 0; i < 60 * 5 && session.Runtime().FindAll<EnemyHealth>().empty(); ++i) frame();
+        for (int i = 0; i < 60; ++i) frame();
+        EXPECT_EQ(session.CurrentScenePath(), "scenes/Tutorial1.scene.json");
+        EXPECT_EQ(QuenlowGames::LevelSystem::LevelManager::UILevelIndex(), 1);
+        bool alive = false;
+        for (EnemyHealth* e : session.Runtime().FindAll<EnemyHealth>()) alive = alive || !e->IsDead();
+        EXPECT_TRUE(alive) << "the level was loaded anew";
+    }
     ResetProcessState();
     kv::PersistentData::SetFolder({});
 }

@@ -112,6 +112,14 @@ TEST_F(ShopTest, ButtonsStartFromTheSavedStatisticsWithTheirCountsAtZero) {
     for (const char* b : {"Damage", "Hp", "Speed"}) EXPECT_EQ(PriceLabel(b), "100$") << b;
 }
 
+TEST_F(ShopTest, AHullBoughtAtTheLargestSavedHealthStaysThereInsteadOfWrapping) {
+    Record().playerHealth = 2147483647;
+    Open(1000);
+    Clickable("Hp").Click();
+    EXPECT_EQ(Health().MaxHealth(), 2147483647);
+    EXPECT_EQ(Record().playerHealth, 2147483647);
+}
+
 TEST_F(ShopTest, EarningRaisesTheEventAndSavesAndTheBalanceNeverWraps) {
     Open(10);
     int earns = 0;
