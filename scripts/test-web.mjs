@@ -35,6 +35,9 @@ function parseArgs() {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Browsers still running when the test ends (a failure mid-run) go with it.
+const running = new Set();
+process.on('exit', () => { for (const p of running) p.kill('SIGKILL'); });
 const log = (...x) => console.log('test-web:', ...x);
 
 // One browser process, spoken to through --remote-debugging-pipe (fd 3 in, fd 4 out, NUL-separated JSON).
@@ -47,7 +50,8 @@ class Browser {
       '--disable-renderer-backgrounding', '--disable-background-timer-throttling', 'about:blank',
     ];
     this.proc = spawn(chromium, args, { stdio: ['ignore', 'ignore', fs.openSync(logFile, 'a'), 'pipe', 'pipe'] });
-    this.exited = new Promise((r) => this.proc.on('exit', r));
+    running.add(this.proc);
+    this.exited = new Promise((r) => this.proc.on('exit', () => { running.delete(this.proc); r(); }));
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = [];
