@@ -1,7 +1,10 @@
 #include "game/feedback/damage_floating_text.h"
 #include "engine/core/placement.h"
 
+#include <cmath>
+
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/math/format.h"
 
 void DamageFloatingText::Describe(kv::Schema<DamageFloatingText>& s) {
@@ -11,6 +14,7 @@ void DamageFloatingText::Describe(kv::Schema<DamageFloatingText>& s) {
     s.Field("playerCombatData", &DamageFloatingText::playerCombatData);
     s.Field("height", &DamageFloatingText::height);
     s.Field("stagger", &DamageFloatingText::stagger);
+    s.Field("lineHeight", &DamageFloatingText::lineHeight);
 }
 
 void DamageFloatingText::OnCreate() { _floatingTextManager = Owner().GetComponent<FloatingText::FloatingTextManager>(); }
@@ -31,6 +35,29 @@ kv::Rgba DamageFloatingText::ColorFor(const OnShotEventArg& arg) const {
 void DamageFloatingText::OnShot(OnShotEventArg arg) {
     if (!_floatingTextManager) return;
     flip_ = !flip_;
-    const kv::Vec3 at = arg.shootpos() + kv::Vec3{flip_ ? -stagger : stagger, height, 0};
+    kv::Vec3 at = arg.shootpos() + kv::Vec3{flip_ ? -stagger : stagger, height, 0};
+    if (lineHeight > 0) at = Stacked(at);
     _floatingTextManager->SpawnText(kv::FormatFixed(arg.damage(), 1), at, ColorFor(arg));
+}
+
+kv::Vec3 DamageFloatingText::Stacked(kv::Vec3 at) {
+    constexpr double kRecentSeconds = 0.9;  // about a text's life: fade in, wait, float away
+    constexpr float kWidthInLines = 2.5f;   // a number such as "13.0" is about this wide
+    const double now = kv::Time::GameTime();
+    // Each pass lifts the text over one neighbour at most; as many passes as remembered texts settle it.
+    for (size_t pass = 0; pass < shown_.size(); ++pass) {
+        bool lifted = false;
+        for (const Shown& s : shown_) {
+            if (now - s.time > kRecentSeconds) continue;
+            if (std::fabs(s.at.x - at.x) < kWidthInLines * lineHeight && std::fabs(s.at.z - at.z) < lineHeight &&
+                std::fabs(s.at.y - at.y) < lineHeight) {
+                at.y = s.at.y + lineHeight;
+                lifted = true;
+            }
+        }
+        if (!lifted) break;
+    }
+    shown_[nextShown_] = {at, now};
+    nextShown_ = (nextShown_ + 1) % shown_.size();
+    return at;
 }

@@ -2,6 +2,8 @@
 // DamageFloatingText: the damage of every cannon-ball hit, floated above the point of impact. Hits on
 // enemies stronger than the player's base damage show in the critical colour.
 
+#include <array>
+
 #include "engine/core/component.h"
 #include "engine/math/rgba.h"
 #include "game/combat/ship_combat_data.h"
@@ -22,6 +24,14 @@ public:
 
 private:
     void OnShot(OnShotEventArg arg);
+    kv::Vec3 Stacked(kv::Vec3 at);
+
+    struct Shown {
+        kv::Vec3 at;
+        double time = -1e9;
+    };
+    std::array<Shown, 8> shown_{};
+    size_t nextShown_ = 0;
 
     kv::Ref<GameEventShotArg> onShotEvent;
     kv::Rgba defaultColor = kv::Rgba::White();
@@ -31,6 +41,10 @@ private:
     /// World units by which texts are pushed along x, alternately one way and the other, so the numbers of
     /// a broadside landing together stay apart; 0 shows each exactly above its hit.
     float stagger = 0;
+    /// World units a text is lifted over one shown less than a second ago at about the same spot (within
+    /// 2.5 of these units across), so the numbers of a broadside and the next stack instead of
+    /// overprinting; 0 leaves every text at its hit.
+    float lineHeight = 0;
     kv::Ref<FloatingText::FloatingTextManager> _floatingTextManager;
     bool flip_ = false;
 };

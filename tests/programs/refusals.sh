@@ -21,4 +21,12 @@ expect "korvessa without a display" nonzero "no display" \
 : >"$tmp/a-file"
 expect "korvessa-autoplay --data-dir naming a file" 2 "a-file: Not a directory" \
   "$build/korvessa-autoplay" --data-dir "$tmp/a-file" --levels 1 --quiet
+
+# A level that cannot be loaded is reported as such and fails the run, even when every level was "finished".
+cp -R "$(dirname "$0")/../../assets" "$tmp/assets"
+printf '{"objects": [{"name": "Sea", "components": [{"type": "FrameRateController", "fields": {"fps": 1}}]}]}' \
+  >"$tmp/assets/scenes/Tutorial1.scene.json"
+expect "korvessa-autoplay with a level that cannot be loaded" 1 "1 level(s) could not be loaded" \
+  "$build/korvessa-autoplay" --assets "$tmp/assets" --data-dir "$tmp/broken-data" --levels 1 --max-seconds 30 --quiet
+grep -q '"outcome":"error"' "$tmp/out" || { echo "FAIL the broken level's outcome is not \"error\":"; cat "$tmp/out"; failed=1; }
 exit $failed

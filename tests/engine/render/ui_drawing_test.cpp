@@ -42,6 +42,15 @@ protected:
         i.color = color;
         return i;
     }
+    /// A stick over the whole canvas.
+    Joystick& MakeStick(SceneObject& canvas) {
+        SceneObject& o = w.Create("Stick", &canvas.Place());
+        auto& r = o.AddComponent<UiRect>();
+        r.anchorMin = {0, 0};
+        r.anchorMax = {1, 1};
+        r.size = {0, 0};
+        return o.AddComponent<Joystick>();
+    }
     UiDrawList Draw() {
         UiDrawList list;
         UiDrawing::Build(list, w.runtime, Camera::Main());
@@ -180,13 +189,7 @@ TEST_F(UiDrawingTest, WorldSpaceCanvasesFaceTheCameraAtTheirObject) {
 }
 
 TEST_F(UiDrawingTest, TheHeldJoystickShowsItsRingAndKnob) {
-    SceneObject& canvas = MakeCanvas();
-    SceneObject& o = w.Create("Stick", &canvas.Place());
-    auto& r = o.AddComponent<UiRect>();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.size = {0, 0};
-    Joystick& stick = o.AddComponent<Joystick>();
+    Joystick& stick = MakeStick(MakeCanvas());
     w.Step();
     EXPECT_EQ(Draw().QuadCount(), 0u);
     input.FeedPointerDown({200, 300});
@@ -204,12 +207,7 @@ TEST_F(UiDrawingTest, TheHeldJoystickShowsItsRingAndKnob) {
 
 TEST_F(UiDrawingTest, AHeldJoystickDrawsInItsPlaceSoAPanelRaisedLaterCoversIt) {
     SceneObject& canvas = MakeCanvas(10);
-    SceneObject& o = w.Create("Stick", &canvas.Place());
-    auto& r = o.AddComponent<UiRect>();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.size = {0, 0};
-    Joystick& stick = o.AddComponent<Joystick>();
+    Joystick& stick = MakeStick(canvas);
     MakeImage(canvas, {540, 960}, {0, 0}, Rgba::Green()).raycastTarget = false;  // a card panel
     SceneObject& other = MakeCanvas(20);
     MakeImage(other, {10, 10}, {0, 0}, Rgba::Red());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "game/combat/player_health.h"
 #include "game/feedback/damage_floating_text.h"
 #include "game/feedback/feedback_support.h"
@@ -69,6 +72,44 @@ TEST(DamageFloatingText, EveryHitShowsItsDamageWithOneDecimalAndCritColourOnlyFo
     holder.SetActive(false);
     shots.Raise(OnShotEventArg({}, 5, false));
     EXPECT_FALSE(Texts(holder)[static_cast<size_t>(i)]->Owner().ActiveSelf()) << "a disabled listener shows nothing";
+}
+
+TEST(DamageFloatingText, NumbersLandingTogetherStackALineApartAndASecondLaterStartLowAgain) {
+    kv::test::TestWorld w;
+    TextTemplate t;
+    GameEventShotArg shots;
+    kv::SceneObject& holder = Build(w, "Damage", [&](kv::SceneObject& o) {
+        feedback_test::TextTiming timing;
+        timing.pool = 12;
+        AddManager(o, t, timing);
+        auto& d = o.AddComponent<DamageFloatingText>();
+        SetField(d, "onShotEvent", kv::Ref<GameEventShotArg>(&shots));
+        SetField(d, "height", 2.0f);
+        SetField(d, "stagger", 0.8f);
+        SetField(d, "lineHeight", 1.5f);
+    });
+    auto y = [&](size_t i) { return Texts(holder)[i]->Place().Position().y; };
+    // A broadside of two balls 1.6 apart, then the next one on the same spot while the first still shows.
+    for (float x : {0.0f, 1.6f, 0.0f, 1.6f}) shots.Raise(OnShotEventArg({x, 0.5f, 0}, 10, false));
+    std::vector<float> heights;
+    for (size_t i = 0; i < 4; ++i) heights.push_back(y(i));
+    std::sort(heights.begin(), heights.end());
+    EXPECT_FLOAT_EQ(heights[0], 2.5f) << "the first stays at its hit";
+    for (size_t i = 1; i < 4; ++i) EXPECT_NEAR(heights[i] - heights[i - 1], 1.5f, 1e-4f) << "each a line over the last";
+
+    shots.Raise(OnShotEventArg({30, 0.5f, 0}, 10, false));
+    EXPECT_FLOAT_EQ(y(4), 2.5f) << "a hit elsewhere is not lifted";
+    shots.Raise(OnShotEventArg({0, 0.5f, 9}, 10, false));
+    EXPECT_FLOAT_EQ(y(5), 2.5f) << "nor one nearer or further along the view";
+    w.StepSeconds(1.0);
+    shots.Raise(OnShotEventArg({0, 0.5f, 0}, 10, false));
+    int active = 0;
+    for (FloatingText::FloatingCanvas* text : Texts(holder)) {
+        if (!text->Owner().ActiveSelf()) continue;
+        ++active;
+        EXPECT_FLOAT_EQ(text->Place().Position().y, 2.5f) << "the stacked ones have gone: back at the hit";
+    }
+    EXPECT_EQ(active, 1);
 }
 
 TEST(HealFloatingText, AHealShowsPlusTheAmountAskedForAboveThePlayersShip) {

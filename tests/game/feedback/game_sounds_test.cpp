@@ -10,6 +10,8 @@
 #include "engine/engine_types.h"
 #include "engine/services/audio.h"
 #include "engine/services/audio_source.h"
+#include "engine/ui/ui_button.h"
+#include "game/feedback/button_sound.h"
 #include "game/feedback/explosion_particle_pool.h"
 #include "game/feedback/feedback_support.h"
 #include "game/feedback/game_sounds.h"
@@ -61,6 +63,32 @@ TEST_F(GameSoundsTest, EverySoundTheShippedTemplatesPlayExists) {
         EXPECT_FALSE(sources.empty());
         for (const kv::AudioSource* s : sources) EXPECT_NE(kv::Audio::Clip(s->clip), nullptr) << s->clip;
     }
+}
+
+TEST_F(GameSoundsTest, EveryButtonOfThePanelsClicksWhenPressed) {
+    for (const char* path : {"templates/LevelInterface.template.json", "templates/Shop.template.json",
+                             "templates/cards/CritCard.template.json", "templates/cards/DamageCard.template.json",
+                             "templates/cards/FireRateCard.template.json", "templates/cards/HealthCard.template.json",
+                             "templates/cards/SpeedCard.template.json"}) {
+        SCOPED_TRACE(path);
+        const kv::SceneObject& root = *db.LoadTemplate(path).root;
+        auto buttons = root.GetComponentsInChildren<kv::UiButton>(true);
+        ASSERT_FALSE(buttons.empty());
+        for (const kv::UiButton* b : buttons) {
+            SCOPED_TRACE(b->Owner().Name());
+            EXPECT_NE(b->Owner().GetComponent<GameCore::ButtonSound>(), nullptr);
+            const auto* source = b->Owner().GetComponent<kv::AudioSource>();
+            ASSERT_NE(source, nullptr);
+            EXPECT_EQ(source->clip, "click");
+        }
+    }
+    // And a press is heard: a card, taken.
+    kv::SceneObject& card = w.runtime.Spawn(*db.LoadTemplate("templates/cards/SpeedCard.template.json").root);
+    w.Step();
+    recorder->started.clear();
+    card.GetComponent<kv::UiButton>()->Click();
+    ASSERT_EQ(recorder->started.size(), 1u);
+    EXPECT_EQ(recorder->started[0].clip, "click");
 }
 
 TEST_F(GameSoundsTest, ABallFromThePoolSoundsItsShotAtARandomPitchEveryTime) {

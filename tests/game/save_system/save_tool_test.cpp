@@ -100,6 +100,17 @@ TEST_F(SaveToolTest, FileProblemsGiveOneLineNamingTheFileAndExitCode1) {
         {"encode, misspelt member", {"encode", "@/in.json", "@/out.qnl"}, "in.json",
          fullJson.substr(0, fullJson.size() - 1) + R"(,"playerLvl":3})",
          "@/in.json: members not in the record: playerLvl"},
+        // A hand-made file may hold names of any length, and any number of them.
+        {"encode, a member name of 100,000 characters", {"encode", "@/in.json", "@/out.qnl"}, "in.json",
+         fullJson.substr(0, fullJson.size() - 1) + ",\"" + std::string(100000, 'k') + "\":3}",
+         "@/in.json: members not in the record: kkkkkkkkkk"},
+        {"encode, 5,000 members not in the record", {"encode", "@/in.json", "@/out.qnl"}, "in.json",
+         [&] {
+             std::string json = fullJson.substr(0, fullJson.size() - 1);
+             for (int i = 0; i < 5000; ++i) json += ",\"extra" + std::to_string(i) + "\":1";
+             return json + "}";
+         }(),
+         "@/in.json: members not in the record: extra0, extra1"},
         {"encode, output folder missing", {"encode", "@/in.json", "@/no/such/folder/out.qnl"}, "in.json", fullJson,
          "cannot write @/no/such/folder/out.qnl"},
     };
@@ -119,7 +130,8 @@ TEST_F(SaveToolTest, FileProblemsGiveOneLineNamingTheFileAndExitCode1) {
         std::string message = err.str();
         EXPECT_EQ(message.rfind("korvessa-save: ", 0), 0u) << message;
         EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line: " << message;
-        EXPECT_NE(message.find(expand(c.problem)), std::string::npos) << message;
+        EXPECT_NE(message.find(expand(c.problem)), std::string::npos) << message.substr(0, 400);
+        EXPECT_LT(message.size(), 400u + folder.Path().string().size()) << "names and values are cut short";
         EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.qnl"));
     }
 }

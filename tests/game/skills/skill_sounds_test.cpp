@@ -79,6 +79,33 @@ TEST_F(SkillSounds, TheMinePlopsWhenDroppedAndBlowsUpOnlyWhenAnEnemyTouchesIt) {
     EXPECT_EQ(Heard("mine_drop"), 1);
 }
 
+TEST_F(SkillSounds, EachDropAndLaunchIsPitchedAFreshWithinATenthEitherWay) {
+    auto& mineSkill = Asset<MineBehaviour>("data/skills/Mine.asset.json");
+    auto& missileSkill = Asset<MissileBehaviour>("data/skills/Missile.asset.json");
+    SpawnUser({&mineSkill, &missileSkill}, {0, 0, 0});
+    auto data = combat_test::MakeHealthData(1000);
+    combat_test::AddShip(w, "target", {0, 0, 60}, *data, "Enemy");
+    w.Step();
+    for (int i = 0; i < 3; ++i) {
+        mineSkill.UseSkill();
+        missileSkill.UseSkill();
+        w.Step();
+    }
+    for (const char* clip : {"mine_drop", "missile_launch"}) {
+        SCOPED_TRACE(clip);
+        std::vector<float> pitches;
+        for (const auto& s : recorder->started) {
+            if (s.clip == clip) pitches.push_back(s.pitch);
+        }
+        ASSERT_EQ(pitches.size(), 3u);
+        for (float p : pitches) {
+            EXPECT_GE(p, 0.9f);
+            EXPECT_LE(p, 1.1f);
+        }
+        EXPECT_FALSE(pitches[0] == pitches[1] && pitches[1] == pitches[2]) << "the same sound every time";
+    }
+}
+
 TEST_F(SkillSounds, TheMissileRoarsOffAndBlowsUpOnItsTargetOnce) {
     auto& missileSkill = Asset<MissileBehaviour>("data/skills/Missile.asset.json");
     SpawnUser({&missileSkill}, {0, 0, 0});
