@@ -31,7 +31,6 @@
 #include "engine/services/haptics.h"
 #include "game/autoplay/bot.h"
 #include "game/autoplay/report_lines.h"
-#include "game/combat/damageable_data.h"
 #include "game/game_session.h"
 #include "game/save_system/save_manager.h"
 
@@ -177,15 +176,6 @@ void Report(const FrameStats& s, double runSeconds, const kv::RenderDriver& driv
 constexpr const char* kBenchList = "bench/build_list.json";
 constexpr double kBenchWarmUp = 1.0;
 
-// Nobody sinks, so the fight (and what is drawn) holds steady however long it is measured.
-void MakeFleetUnsinkable(kv::AssetDatabase& assets) {
-    assets.Load<DamageableData>("data/combat/PlayerHealth.asset.json").SetMaxHealth(1'000'000'000);
-    for (int level = 1; level <= 5; ++level) {
-        const std::string path = "data/progression/enemy/EnemyHealthLevel" + std::to_string(level) + ".asset.json";
-        if (std::filesystem::exists(assets.Root() / path)) assets.Load<DamageableData>(path).SetMaxHealth(1'000'000'000);
-    }
-}
-
 void ReportBench(const std::vector<double>& work, double seconds, const FrameStats& s, const kv::RenderDriver& driver,
                  int samples) {
     if (work.empty()) return;
@@ -276,7 +266,6 @@ struct App {
             if (opt.dataDir.empty()) so.dataFolder = demoData.emplace().path;
         }
         session = std::make_unique<GameCore::GameSession>(so);
-        if (opt.demo) MakeFleetUnsinkable(session->Assets());
         driver->Attach(session->Runtime());
         if (opt.autoplay) StartBot();
         session->Start();

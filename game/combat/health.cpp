@@ -16,7 +16,7 @@ const ::DamageableData& Health::Data() const {
 void Health::OnStart() { currentHealth = Data().MaxHealth(); }
 
 void Health::TakeDamage(float amount) {
-    currentHealth -= kv::Mathf::CeilToInt(amount);
+    if (!unsinkable) currentHealth -= kv::Mathf::CeilToInt(amount);
     onDamageTaken.Raise();
     onHealthChanged.Raise();
 

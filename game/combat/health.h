@@ -17,6 +17,7 @@ public:
     template <class S>
     static void Describe(S& s) {
         s.Field("damageableData", &Health::damageableData);
+        s.Field("unsinkable", &Health::unsinkable);
     }
 
     kv::Placement& Placement() override { return Place(); }
@@ -24,10 +25,14 @@ public:
     kv::Event<>& DamageTakenEvent() override { return onDamageTaken; }
     int CurrentHealth() const override { return currentHealth; }
     void SetCurrentHealth(int value) override { currentHealth = value; }
-    /// Rounds `amount` up, lowers the hit points (no clamping), raises onDamageTaken and onHealthChanged,
+    /// Rounds `amount` up, lowers the hit points (no clamping; never when unsinkable), raises onDamageTaken and onHealthChanged,
     /// then tests almost-dead and death on the hit points as the handlers left them. Throws
     /// std::logic_error (after the two events) when no DamageableData is set.
     void TakeDamage(float amount) override;
+
+    /// Takes hits (with their events) but never loses hit points: the benchmark's sea, whose picture
+    /// must hold steady however long it runs.
+    bool unsinkable = false;
 
 protected:
     /// Fills the hit points to the maximum.
