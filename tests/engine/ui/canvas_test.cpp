@@ -1,0 +1,82 @@
+// A screen-space canvas fits its reference area inside the screen: the tighter side sets the scale, so a
+// phone narrower than the reference keeps the interface whole instead of clipping its sides.
+
+#include <gtest/gtest.h>
+
+#include "engine/input/input_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
+#include "support/test_world.h"
+
+namespace kv::test {
+namespace {
+
+struct CanvasScene {
+    CanvasScene() {
+        canvas = &canvasObject.AddComponent<Canvas>();
+        canvasObject.AddComponent<UiRect>();
+    }
+    /// A child rect anchored (and pivoted) at `corner`, `inset` units in from it.
+    UiRect& Corner(Vec2 corner, Vec2 size, Vec2 inset) {
+        UiRect& r = w.Create("Element", &canvasObject.Place()).AddComponent<UiRect>();
+        r.anchorMin = r.anchorMax = r.pivot = corner;
+        r.size = size;
+        r.position = {corner.x > 0.5f ? -inset.x : inset.x, corner.y > 0.5f ? -inset.y : inset.y};
+        return r;
+    }
+    TestWorld w;
+    SceneObject& canvasObject = w.Create("Canvas");
+    Canvas* canvas = nullptr;
+};
+
+TEST(CanvasTest, TheTighterSideOfTheScreenSetsTheScale) {
+    struct Case {
+        Vec2 screen;
+        float scale;
+    };
+    const Case cases[] = {
+        {{540, 960}, 1.0f},            // the reference itself
+        {{1080, 1920}, 2.0f},          // any 9:16 screen scales as by its height alone
+        {{720, 1280}, 1280.0f / 960},  //
+        {{1200, 1200}, 1.25f},         // wider than 9:16: the height still decides
+        {{390, 844}, 390.0f / 540},    // narrower phones: the width decides
+        {{360, 800}, 360.0f / 540},
+        {{412, 915}, 412.0f / 540},
+    };
+    CanvasScene s;
+    for (const Case& c : cases) {
+        s.w.runtime.GetService<InputSystem>().SetScreenSize(c.screen);
+        EXPECT_FLOAT_EQ(s.canvas->ScaleFactor(), c.scale) << c.screen.x << " x " << c.screen.y;
+    }
+    s.canvas->mode = CanvasMode::WorldSpace;
+    EXPECT_EQ(s.canvas->ScaleFactor(), 1.0f) << "world-space bars keep their units";
+}
+
+TEST(CanvasTest, EdgeAnchoredElementsStayWhollyOnNarrowPhones) {
+    CanvasScene s;
+    // Like the skill button (bottom right), the coin counter (top right) and a hint line as wide as
+    // the reference screen allows.
+    UiRect& bottomRight = s.Corner({1, 0}, {200, 200}, {30, 40});
+    UiRect& topRight = s.Corner({1, 1}, {180, 60}, {20, 20});
+    UiRect& topLeft = s.Corner({0, 1}, {120, 120}, {10, 10});
+    UiRect& centre = s.Corner({0.5f, 0.5f}, {520, 80}, {0, 0});
+    for (const Vec2 screen : {Vec2{390, 844}, Vec2{360, 800}, Vec2{540, 960}}) {
+        s.w.runtime.GetService<InputSystem>().SetScreenSize(screen);
+        const float k = s.canvas->ScaleFactor();
+        for (const UiRect* r : {&bottomRight, &topRight, &topLeft, &centre}) {
+            const ScreenRect rect = r->GetScreenRect();
+            EXPECT_GE(rect.min.x, 0) << screen.x << " x " << screen.y;
+            EXPECT_GE(rect.min.y, 0) << screen.x << " x " << screen.y;
+            EXPECT_LE(rect.max.x, screen.x) << screen.x << " x " << screen.y;
+            EXPECT_LE(rect.max.y, screen.y) << screen.x << " x " << screen.y;
+        }
+        // Anchored to their edges, at their insets scaled like everything else.
+        EXPECT_FLOAT_EQ(bottomRight.GetScreenRect().max.x, screen.x - 30 * k);
+        EXPECT_FLOAT_EQ(bottomRight.GetScreenRect().min.y, 40 * k);
+        EXPECT_FLOAT_EQ(topRight.GetScreenRect().max.y, screen.y - 20 * k);
+        EXPECT_FLOAT_EQ(topLeft.GetScreenRect().min.x, 10 * k);
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
