@@ -8,9 +8,9 @@ import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-spec = importlib.util.spec_from_file_location("skill_icons", HERE / "make-skill-icons.py")
-icons = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(icons)
+found = importlib.util.spec_from_file_location("skill_icons", HERE / "make-skill-icons.py")
+icons = importlib.util.module_from_spec(found)
+found.loader.exec_module(icons)
 circle, capsule, union, ring, polygon = icons.circle, icons.capsule, icons.union, icons.ring, icons.polygon
 
 
