@@ -14,24 +14,20 @@ RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {}
 
 RenderSystem::~RenderSystem() {
     // Components freed after the service (at the runtime's end) must find nothing to leave.
-    for (Camera* c : cameras_) c->renderSystem_ = nullptr;
-    for (Light* c : lights_) c->renderSystem_ = nullptr;
-    for (MeshRenderer* c : meshRenderers_) c->renderSystem_ = nullptr;
-    for (ParticleSystem* c : particleSystems_) c->renderSystem_ = nullptr;
+    for (Camera* c : cameras_.Items()) c->renderSystem_ = nullptr;
+    for (Light* c : lights_.Items()) c->renderSystem_ = nullptr;
+    for (MeshRenderer* c : meshRenderers_.Items()) c->renderSystem_ = nullptr;
+    for (ParticleSystem* c : particleSystems_.Items()) c->renderSystem_ = nullptr;
 }
 
 template <>
-std::vector<Camera*>& RenderSystem::ListOf<Camera>() { return cameras_; }
+CreationOrderList<Camera>& RenderSystem::ListOf<Camera>() { return cameras_; }
 template <>
-std::vector<Light*>& RenderSystem::ListOf<Light>() { return lights_; }
+CreationOrderList<Light>& RenderSystem::ListOf<Light>() { return lights_; }
 template <>
-std::vector<MeshRenderer*>& RenderSystem::ListOf<MeshRenderer>() { return meshRenderers_; }
+CreationOrderList<MeshRenderer>& RenderSystem::ListOf<MeshRenderer>() { return meshRenderers_; }
 template <>
-std::vector<ParticleSystem*>& RenderSystem::ListOf<ParticleSystem>() { return particleSystems_; }
-
-namespace {
-bool ByCreation(const Component* a, const Component* b) { return a->CreationSequence() < b->CreationSequence(); }
-}  // namespace
+CreationOrderList<ParticleSystem>& RenderSystem::ListOf<ParticleSystem>() { return particleSystems_; }
 
 template <class T>
 void RenderSystem::JoinList(T& c) {
@@ -39,17 +35,14 @@ void RenderSystem::JoinList(T& c) {
     Runtime* r = c.Owner().GetRuntime();
     if (!r) return;  // a template's component: never drawn
     RenderSystem& s = r->GetService<RenderSystem>();
-    std::vector<T*>& list = s.template ListOf<T>();
-    list.insert(std::upper_bound(list.begin(), list.end(), &c, ByCreation), &c);
+    s.template ListOf<T>().Join(c);
     c.renderSystem_ = &s;
 }
 
 template <class T>
 void RenderSystem::LeaveList(T& c) {
     if (!c.renderSystem_) return;
-    std::vector<T*>& list = c.renderSystem_->template ListOf<T>();
-    auto [from, to] = std::equal_range(list.begin(), list.end(), &c, ByCreation);
-    list.erase(std::find(from, to, &c));
+    c.renderSystem_->template ListOf<T>().Leave(c);
     c.renderSystem_ = nullptr;
 }
 
@@ -77,7 +70,7 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
     f.screenSize = runtime_.GetViewport().ScreenSize();
     f.time = static_cast<float>(runtime_.GetTime().unscaledTime);
 
-    Camera* camera = cameras_.empty() ? nullptr : cameras_.front();
+    Camera* camera = Cameras().empty() ? nullptr : Cameras().front();
     if (camera) {
         f.hasCamera = true;
         f.view = camera->ViewMatrix();
@@ -89,7 +82,7 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
         f.fogStart = camera->fogStart;
         f.fogEnd = camera->fogEnd;
     }
-    Light* sun = lights_.empty() ? nullptr : lights_.front();
+    Light* sun = Lights().empty() ? nullptr : Lights().front();
     if (sun) {
         f.sunDirection = sun->Direction();
         f.sunColor = sun->color * sun->intensity;
@@ -103,8 +96,8 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
     f.sunColor.a = 1;
 
     if (camera) {
-        for (MeshRenderer* r : meshRenderers_) {
-            if (r->color.a <= 0) continue;
+        for (MeshRenderer* r : meshRenderers_.Slots()) {
+            if (!r || r->color.a <= 0) continue;
             std::shared_ptr<const Mesh> mesh = r->CurrentMesh();
             if (!mesh || mesh->TriangleCount() == 0) continue;
             const Placement& p = r->Place();
@@ -120,7 +113,8 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
         }
         std::stable_sort(f.transparent.begin(), f.transparent.end(),
                          [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
-        for (ParticleSystem* ps : particleSystems_) {
+        for (ParticleSystem* ps : particleSystems_.Slots()) {
+            if (!ps) continue;
             auto& list = ps->additive ? f.additiveParticles : f.particles;
             for (const ParticleSystem::Particle& p : ps->Particles()) {
                 list.push_back({p.position, ps->SizeAt(p), ps->ColorAt(p)});

@@ -7,6 +7,8 @@
 //
 //   runtime.GetService<kv::RenderSystem>().SetRenderer(&glRenderer);
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/runtime.h"
@@ -21,6 +23,73 @@ class Light;
 class MeshRenderer;
 class ParticleSystem;
 
+/// Registered components in creation order. Pools switch the same objects on and off all the time: a
+/// leaver leaves a hole that keeps its place, so leaving and coming back cost a binary search, not a shift
+/// of the whole list.
+template <class T>
+class CreationOrderList {
+public:
+    /// Without holes.
+    const std::vector<T*>& Items() {
+        if (holes_ > 0) Compact();
+        return items_;
+    }
+    /// With holes (null) in place, for passes that skip them.
+    const std::vector<T*>& Slots() const { return items_; }
+
+    void Join(T& c) {
+        const uint64_t sequence = c.CreationSequence();
+        if (items_.empty() || sequence > sequences_.back()) {
+            items_.push_back(&c);
+            sequences_.push_back(sequence);
+            return;
+        }
+        const auto [from, to] = std::equal_range(sequences_.begin(), sequences_.end(), sequence);
+        for (auto it = from; it != to; ++it) {
+            T*& slot = items_[static_cast<size_t>(it - sequences_.begin())];
+            if (!slot) {
+                slot = &c;
+                --holes_;
+                return;
+            }
+        }
+        const auto at = static_cast<std::ptrdiff_t>(to - sequences_.begin());
+        items_.insert(items_.begin() + at, &c);
+        sequences_.insert(sequences_.begin() + at, sequence);
+    }
+
+    void Leave(T& c) {
+        const auto [from, to] = std::equal_range(sequences_.begin(), sequences_.end(), c.CreationSequence());
+        for (auto it = from; it != to; ++it) {
+            T*& slot = items_[static_cast<size_t>(it - sequences_.begin())];
+            if (slot != &c) continue;
+            slot = nullptr;
+            ++holes_;
+            // Holes of the destroyed never fill again: sweep once they outnumber the members.
+            if (holes_ > 64 && holes_ > items_.size() - holes_) Compact();
+            return;
+        }
+    }
+
+private:
+    void Compact() {
+        size_t kept = 0;
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (!items_[i]) continue;
+            items_[kept] = items_[i];
+            sequences_[kept] = sequences_[i];
+            ++kept;
+        }
+        items_.resize(kept);
+        sequences_.resize(kept);
+        holes_ = 0;
+    }
+
+    std::vector<T*> items_;
+    std::vector<uint64_t> sequences_;  // items_'s creation sequences, kept for holes too
+    size_t holes_ = 0;
+};
+
 class RenderSystem : public Subsystem {
 public:
     explicit RenderSystem(Runtime& runtime);
@@ -29,10 +98,10 @@ public:
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     /// The enabled ones of the runtime, in creation order.
-    const std::vector<Camera*>& Cameras() const { return cameras_; }
-    const std::vector<Light*>& Lights() const { return lights_; }
-    const std::vector<MeshRenderer*>& MeshRenderers() const { return meshRenderers_; }
-    const std::vector<ParticleSystem*>& ParticleSystems() const { return particleSystems_; }
+    const std::vector<Camera*>& Cameras() const { return cameras_.Items(); }
+    const std::vector<Light*>& Lights() const { return lights_.Items(); }
+    const std::vector<MeshRenderer*>& MeshRenderers() const { return meshRenderers_.Items(); }
+    const std::vector<ParticleSystem*>& ParticleSystems() const { return particleSystems_.Items(); }
 
     // Registration: the components call these from OnEnable, OnDisable and their destructors.
     static void Join(Camera& c);
@@ -57,17 +126,18 @@ public:
 
 private:
     template <class T>
-    std::vector<T*>& ListOf();
+    CreationOrderList<T>& ListOf();
     template <class T>
     static void JoinList(T& c);
     template <class T>
     static void LeaveList(T& c);
 
     Runtime& runtime_;
-    std::vector<Camera*> cameras_;
-    std::vector<Light*> lights_;
-    std::vector<MeshRenderer*> meshRenderers_;
-    std::vector<ParticleSystem*> particleSystems_;
+    // Mutable: reading a list sweeps its holes out.
+    mutable CreationOrderList<Camera> cameras_;
+    mutable CreationOrderList<Light> lights_;
+    mutable CreationOrderList<MeshRenderer> meshRenderers_;
+    mutable CreationOrderList<ParticleSystem> particleSystems_;
     NullRenderer null_;
     Renderer* renderer_ = &null_;
     RenderFrame frame_;
