@@ -212,6 +212,7 @@ struct PhysicsWorld::Impl {
     // Only the pair tests of triggers use the collision world; no object is added to it.
     btCollisionWorld world;
     std::array<std::unique_ptr<btDbvtBroadphase>, kLayers> trees;  // made when a layer gets its first collider
+    std::array<int, kLayers> leavesAtRebuild{};                     // each tree's size when last rebuilt
     uint64_t layerChanges = 0;  // SceneObject::LayerChanges() at the last full sync
 
     std::vector<std::unique_ptr<Entry>> entries;  // in the world; a collider's slot_ indexes this
@@ -270,9 +271,19 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
     }
     Leave(e);
     e.layer = layer;
-    e.proxy = Tree(layer).createProxy(lo, hi, e.object.getCollisionShape()->getShapeType(), &e.object, 1, -1,
-                                      &dispatcher);
+    btDbvtBroadphase& tree = Tree(layer);
+    e.proxy = tree.createProxy(lo, hi, e.object.getCollisionShape()->getShapeType(), &e.object, 1, -1, &dispatcher);
     e.object.setBroadphaseHandle(e.proxy);
+    // Leaves inserted one by one in the order they lie (fleets in a row, reefs along a coast) chain the tree
+    // into a list that every query walks down; rebuilding it each time it doubles keeps it shallow, at an
+    // amortised constant cost per collider. Results never depend on the tree's shape: they are sorted.
+    int& rebuiltAt = leavesAtRebuild[static_cast<size_t>(layer)];
+    const int leaves = tree.m_sets[0].m_leaves;
+    if (leaves < rebuiltAt / 2) rebuiltAt = leaves;
+    if (leaves >= 4 && leaves >= 2 * rebuiltAt) {
+        tree.optimize();
+        rebuiltAt = leaves;
+    }
 }
 
 void PhysicsWorld::Impl::Leave(Entry& e) {

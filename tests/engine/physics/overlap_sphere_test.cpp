@@ -5,6 +5,8 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/physics/layers.h"
 #include "physics_fixture.h"
@@ -116,6 +118,32 @@ TEST(PhysicsOverlap, ResultsComeInCreationOrderWhateverThePositionOrTheOrderOfJo
     // A copy is created after everything it was copied from.
     Spawn(a, nullptr, false).Place().SetPosition({0, 0, 1});
     EXPECT_EQ(Names(Physics::OverlapSphere({}, 5)), (Names_{"A", "B", "C", "D", "E", "A"}));
+}
+
+// A row created in the order it lies makes the tree rebuild itself as it grows: every member must still be
+// found where it is, after moves, and after leaving and joining again.
+TEST(PhysicsOverlap, ALongRowJoinedInOrderIsFoundOneByOneThroughTheTreesRebuilds) {
+    TestWorld w;
+    constexpr int kRow = 100;
+    std::vector<SphereCollider*> row;
+    for (int i = 0; i < kRow; ++i) {
+        row.push_back(&AddCollider<SphereCollider>(w, "S" + std::to_string(i), {2.0f * static_cast<float>(i), 0, 0}));
+    }
+    auto foundAt = [](float x) { return Names(Physics::OverlapSphere({x, 0, 0}, 0.6f)); };
+    for (int i = 0; i < kRow; ++i) ASSERT_EQ(foundAt(2.0f * static_cast<float>(i)), Names_{"S" + std::to_string(i)});
+
+    row[50]->Owner().Place().SetPosition({-40, 0, 0});
+    for (int i = 0; i < kRow; i += 2) row[static_cast<size_t>(i)]->SetEnabled(false);
+    for (int i = 0; i < kRow; i += 2) row[static_cast<size_t>(i)]->SetEnabled(true);
+    w.Step(2);
+    EXPECT_EQ(foundAt(-40), Names_{"S50"});
+    EXPECT_TRUE(foundAt(100).empty());
+    for (int i = 0; i < kRow; ++i) {
+        if (i != 50) {
+            EXPECT_EQ(foundAt(2.0f * static_cast<float>(i)), Names_{"S" + std::to_string(i)}) << i;
+        }
+    }
+    EXPECT_EQ(Physics::OverlapSphere({79, 0, 0}, 120).size(), static_cast<size_t>(kRow));
 }
 
 TEST(PhysicsOverlap, BufferFormFillsTheFirstInCreationOrderAndReturnsTheCount) {
