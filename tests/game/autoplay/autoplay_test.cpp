@@ -19,23 +19,18 @@
 #include "game/level_system/level_manager.h"
 #include "engine/ui/ui_text.h"
 #include "game/save_system/save_manager.h"
+#include "support/game_process.h"
 #include "support/temp_assets.h"
 
 namespace GameCore::Autoplay {
 namespace {
 
-void ResetProcessState() {
-    QuenlowGames::SaveSystem::SaveManager::ResetForTests();
-    QuenlowGames::LevelSystem::LevelManager::ResetForTests();
-    GameManager::ResetForTests();
-    LevelTransition::ResetForTests();
-    kv::PublishingSdk::Instance().ResetForTests();
-}
+using kv::test::ResetGameProcess;
 
 TEST(Autoplay, TheBotWinsTheTutorialsAndTheFirstTwoLevels) {
     kv::test::TempFolder data;
     kv::PersistentData::SetFolder(data.Path());
-    ResetProcessState();
+    ResetGameProcess();
     auto notices = std::make_shared<kv::RecordingBackend>();
     kv::PublishingSdk::Instance().SetBackend(notices);
     kv::LogCapture log(true);
@@ -81,7 +76,7 @@ TEST(Autoplay, TheBotWinsTheTutorialsAndTheFirstTwoLevels) {
     auto record = QuenlowGames::SaveSystem::SaveManager::Data();
     EXPECT_EQ(record.uiLevelIndex, 5);
     EXPECT_EQ(notices->entries.size(), 4u);
-    ResetProcessState();
+    ResetGameProcess();
     kv::PersistentData::SetFolder({});
 }
 
@@ -92,7 +87,7 @@ TEST(Autoplay, ALevelThatCannotBeLoadedShowsTheErrorPanelAndTheBotReportsItAndGo
     assets.Write("scenes/Tutorial2.scene.json",
                  R"({"objects": [{"name": "Sea", "components": [{"type": "FrameRateController", "fields": {"fps": 1}}]}]})");
     kv::PersistentData::SetFolder(data.Path());
-    ResetProcessState();
+    ResetGameProcess();
     kv::PublishingSdk::Instance().SetBackend(std::make_shared<kv::RecordingBackend>());
     kv::LogCapture log(true);
     kv::Random::Seed(1);
@@ -138,7 +133,7 @@ TEST(Autoplay, ALevelThatCannotBeLoadedShowsTheErrorPanelAndTheBotReportsItAndGo
     EXPECT_NE(results[1].error.find("field 'fps'"), std::string::npos) << results[1].error;
     EXPECT_EQ(results[2].level, 3) << "the button went on to the next level of the sequence";
     EXPECT_EQ(results[2].outcome, "success");
-    ResetProcessState();
+    ResetGameProcess();
     kv::PersistentData::SetFolder({});
 }
 
@@ -148,7 +143,7 @@ TEST(Autoplay, ALevelThatCannotBeLoadedShowsTheErrorPanelAndTheBotReportsItAndGo
 TEST(Autoplay, OnADoubleEndTheBotTakesTheFailurePanelOnTopAndReplaysTheLevel) {
     kv::test::TempFolder data;
     kv::PersistentData::SetFolder(data.Path());
-    ResetProcessState();
+    ResetGameProcess();
     kv::PublishingSdk::Instance().SetBackend(std::make_shared<kv::RecordingBackend>());
     kv::LogCapture log(true);
     kv::Random::Seed(1);
@@ -189,7 +184,7 @@ TEST(Autoplay, OnADoubleEndTheBotTakesTheFailurePanelOnTopAndReplaysTheLevel) {
         for (EnemyHealth* e : session.Runtime().FindAll<EnemyHealth>()) alive = alive || !e->IsDead();
         EXPECT_TRUE(alive) << "the level was loaded anew";
     }
-    ResetProcessState();
+    ResetGameProcess();
     kv::PersistentData::SetFolder({});
 }
 

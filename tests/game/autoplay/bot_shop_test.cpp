@@ -19,6 +19,7 @@
 #include "game/progression/player_experience_user.h"
 #include "game/save_system/save_manager.h"
 #include "game/save_system/saver.h"
+#include "support/game_process.h"
 #include "support/temp_assets.h"
 
 namespace GameCore::Autoplay {
@@ -27,19 +28,13 @@ namespace {
 using QuenlowGames::SaveSystem::SavedData;
 using QuenlowGames::SaveSystem::SaveManager;
 
-void ResetProcessState() {
-    SaveManager::ResetForTests();
-    QuenlowGames::LevelSystem::LevelManager::ResetForTests();
-    GameManager::ResetForTests();
-    LevelTransition::ResetForTests();
-    kv::PublishingSdk::Instance().ResetForTests();
-}
+using kv::test::ResetGameProcess;
 
 /// Three levels from a save with 1000 coins; in each, once play has begun, the ship gains a level (as
 /// from a box), so the upgrade panel opens in every level whatever the fights were like.
 std::vector<LevelResult> Play(const std::filesystem::path& data, bool shopping) {
     kv::PersistentData::SetFolder(data);
-    ResetProcessState();
+    ResetGameProcess();
     kv::PublishingSdk::Instance().SetBackend(std::make_shared<kv::RecordingBackend>());
     QuenlowGames::SaveSystem::Saver::Save(SavedData(1, 0, 1000, 5, 10, 1, 10, 100, 1, 0), (data / "data.qnl").string());
     kv::Random::Seed(1);
@@ -98,7 +93,7 @@ TEST(AutoplayShop, TheBotBuysCheapestFirstOrNothingAndTakesCardsEitherWay) {
         }
     }
     EXPECT_EQ(log.Count(kv::LogLevel::Error), 0u) << (log.Count(kv::LogLevel::Error) ? log.Messages(kv::LogLevel::Error)[0] : "");
-    ResetProcessState();
+    ResetGameProcess();
     kv::PersistentData::SetFolder({});
 }
 

@@ -13,6 +13,7 @@
 #include "game/game_session.h"
 #include "game/level_system/level_manager.h"
 #include "game/save_system/save_manager.h"
+#include "support/game_process.h"
 #include "support/temp_assets.h"
 
 namespace GameCore {
@@ -21,11 +22,7 @@ namespace {
 TEST(BenchSea, NoShipSinksInFiveMinutesOfTheFight) {
     kv::test::TempFolder data;
     kv::PersistentData::SetFolder(data.Path());
-    QuenlowGames::SaveSystem::SaveManager::ResetForTests();
-    QuenlowGames::LevelSystem::LevelManager::ResetForTests();
-    GameManager::ResetForTests();
-    LevelTransition::ResetForTests();
-    kv::PublishingSdk::Instance().ResetForTests();
+    kv::test::ResetGameProcess();
     GameSessionOptions options;
     options.buildList = "bench/build_list.json";
     options.dataFolder = data.Path();

@@ -28,6 +28,7 @@
 #include "game/save_system/base64_encryptor.h"
 #include "game/save_system/save_manager.h"
 #include "game/save_system/saver.h"
+#include "support/game_process.h"
 #include "support/temp_assets.h"
 
 namespace GameCore {
@@ -51,13 +52,7 @@ protected:
         Reset();
         kv::PersistentData::SetFolder({});
     }
-    static void Reset() {
-        SaveManager::ResetForTests();
-        LevelManager::ResetForTests();
-        GameManager::ResetForTests();
-        LevelTransition::ResetForTests();
-        kv::PublishingSdk::Instance().ResetForTests();
-    }
+    static void Reset() { kv::test::ResetGameProcess(); }
 
     void StartGame(std::filesystem::path assets = {}) {
         GameSessionOptions options;
