@@ -28,8 +28,8 @@
 #include "game/save_system/base64_encryptor.h"
 #include "game/save_system/save_manager.h"
 #include "game/save_system/saver.h"
-#include "support/game_process.h"
-#include "support/temp_assets.h"
+#include "tests/support/game_process.h"
+#include "tests/support/temp_assets.h"
 
 namespace GameCore {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/sphere_collider.h"
-#include "player_test_support.h"
+#include "tests/game/player/player_test_support.h"
 
 namespace player_test {
 namespace {
