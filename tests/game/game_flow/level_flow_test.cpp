@@ -18,6 +18,8 @@
 #include "game/economy/ui_purchasable.h"
 #include "game/game_flow/game_manager.h"
 #include "game/game_flow/level_transition.h"
+#include "game/game_flow/menu_panel_manager.h"
+#include "game/game_flow/pause_menu.h"
 #include "game/game_session.h"
 #include "game/level_system/level_loader.h"
 #include "game/level_system/level_manager.h"
@@ -78,10 +80,13 @@ protected:
         session->Frame(1.0 / 60.0);
     }
 
-    /// The shown panel's own button (the shop's purchase buttons share the panel).
+    /// The shown panel's own button (the shop's purchase buttons share the panel; the start menu's gear
+    /// and the pause button are no panel's).
     kv::UiButton* VisibleButton() {
         for (auto* b : session->Runtime().FindAll<kv::UiButton>()) {
-            if (b->IsActiveAndEnabled() && !b->Owner().GetComponent<QuenlowGames::Economy::UIPurchasable>()) return b;
+            if (!b->IsActiveAndEnabled() || b->Owner().GetComponent<QuenlowGames::Economy::UIPurchasable>()) continue;
+            if (b->Owner().GetComponentInParent<MenuPanelManager>() || b->Owner().GetComponentInParent<PauseMenu>()) continue;
+            return b;
         }
         return nullptr;
     }
