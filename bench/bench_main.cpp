@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "measure.h"
+#include "bench/measure.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "alloc_counter.h"
-#include "measure.h"
+#include "bench/alloc_counter.h"
+#include "bench/measure.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"

@@ -16,7 +16,7 @@
 
 #include "engine/core/log.h"
 #include "game/game_session.h"
-#include "measure.h"
+#include "bench/measure.h"
 
 namespace kv::bench {
 namespace {
