@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "save_test_support.h"
+#include "tests/game/save_system/save_test_support.h"
 
 namespace QuenlowGames::SaveSystem::test {
 namespace {
