@@ -1,7 +1,7 @@
 // Agents: when a requested path appears, arriving, stopping and resuming, turning, keeping apart, and
 // joining and leaving the crowd.
 
-#include "nav_fixture.h"
+#include "tests/engine/navigation/nav_fixture.h"
 
 namespace kv::test {
 namespace {
@@ -169,6 +169,28 @@ TEST_F(NavAgentTest, TwoAgentsHeadingToOnePointKeepApart) {
     EXPECT_GT(Flat(a.Place().Position(), b.Place().Position()), 2 * kRadius * 0.95f) << "side by side at the end";
     EXPECT_LT(std::max(Flat(a.Place().Position(), goal), Flat(b.Place().Position(), goal)), 2 * kRadius + 0.5f)
         << "both close to the point";
+}
+
+// Ships standing still without a path sit out the crowd's step; one sailing into them still pushes them
+// aside, and a settled ship sent somewhere sails there.
+TEST_F(NavAgentTest, SettledShipsSitOutTheCrowdUntilSomethingReachesThem) {
+    NavAgent& left = AddAgent({-5, 0, 30}, "Left");
+    NavAgent& middle = AddAgent({0, 0, 30}, "Middle");
+    NavAgent& right = AddAgent({5, 0, 30}, "Right");
+    w.StepSeconds(0.5);
+    EXPECT_EQ(World().SettledCount(), 3u);
+    const Vec3 was = middle.Place().Position();
+
+    NavAgent& newcomer = AddAgent({1, 0, 30}, "Newcomer");  // on top of the middle ship
+    w.StepSeconds(2);
+    EXPECT_GT(Flat(middle.Place().Position(), was), 0.5f) << "the settled ship was pushed aside";
+    EXPECT_GT(Flat(newcomer.Place().Position(), middle.Place().Position()), 2 * kRadius * 0.95f);
+    EXPECT_EQ(World().SettledCount(), 4u) << "everyone still again";
+    EXPECT_NEAR(Flat(left.Place().Position(), {-5, 0, 30}), 0, 1e-4f) << "too far away to be touched";
+
+    right.SetDestination({20, 0, 30});
+    w.StepSeconds(6);
+    EXPECT_LT(Flat(right.Place().Position(), {20, 0, 30}), 0.5f);
 }
 
 TEST_F(NavAgentTest, ADestinationOffTheMeshTakesTheNearestPoint) {
