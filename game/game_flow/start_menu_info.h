@@ -1,7 +1,6 @@
 #pragma once
-// StartMenuInfo: tells a player on the start menu where they are: the level's number and name, and how
-// many enemy ships it holds. The name is authored per level (`levelName`); without one the number stands
-// alone.
+// StartMenuInfo: tells a player on the start menu how many enemy ships the level holds (its number and
+// name are the menu's LevelIndicator).
 
 #include <string>
 
@@ -15,12 +14,8 @@ class StartMenuInfo : public kv::Component {
 public:
     static void Describe(kv::Schema<StartMenuInfo>& s);
 
-    std::string levelName;
-    kv::Ref<kv::UiText> levelText;
     kv::Ref<kv::UiText> enemiesText;
 
-    /// "Level 6 - Twin islands", or "Level 6" without a name.
-    static std::string LevelLine(int levelNumber, const std::string& name);
     /// "1 enemy ship", "4 enemy ships".
     static std::string EnemiesLine(int count);
 
