@@ -3,7 +3,10 @@
 // one of its buttons (the settings' gear) or on what opens over it is not that touch.
 
 #include "engine/core/component.h"
-#include "engine/math/vec2.h"
+
+namespace kv {
+class UiGraphic;
+}
 
 namespace GameCore {
 
@@ -13,8 +16,8 @@ public:
     void OnStart() override;
     void OnUpdate() override;
 
-    /// A press here starts the level: it lands on the menu itself or on nothing of the interface.
-    bool StartsTheLevel(kv::Vec2 screenPoint) const;
+    /// A press on this starts the level: the menu itself or nothing of the interface (null).
+    bool StartsTheLevel(const kv::UiGraphic* pressedOn) const;
 };
 
 }  // namespace GameCore

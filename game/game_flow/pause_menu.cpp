@@ -8,6 +8,7 @@
 #include "game/game_flow/game_manager.h"
 #include "game/game_flow/menu_panel_manager.h"
 #include "game/level_system/level_manager.h"
+#include "game/player/player_input_handler.h"
 
 namespace GameCore {
 
@@ -47,6 +48,8 @@ void PauseMenu::Resume() {
     kv::Time::SetTimeScale(resumeScale_);
     if (pausePanel) pausePanel->SetActive(false);
     kv::Audio::SetMusicDucked(false);
+    // The tap that paused is not the first half of a double tap after the resume.
+    for (PlayerInputHandler* input : kv::Runtime::Current().FindAll<PlayerInputHandler>()) input->ForgetClick();
 }
 
 void PauseMenu::RestartLevel() {

@@ -39,7 +39,9 @@ void PlayerInputHandler::HandleInput() {
 }
 
 void PlayerInputHandler::HandleDoubleClick() {
-    if (!kv::Input::GetPointerDown()) return;
+    const bool forgetting = forgetting_;
+    forgetting_ = false;
+    if (!kv::Input::GetPointerDown() || forgetting) return;
     const double now = kv::Time::GameTime();
     if (firstClick) {
         if (now - lastClickTime < static_cast<double>(catchTime)) {

@@ -25,6 +25,7 @@ public:
     virtual void stringType(std::string format) { stringType_ = std::move(format); }
     /// A value as the card writes it: in `stringType`, then the card's `unit` (" %": "10 %").
     std::string ValueLabel(float value) const;
+    void SetUnit(std::string unit) { unit_ = std::move(unit); }
     virtual float currentValue() const = 0;
     virtual float nextValue() const = 0;
 
