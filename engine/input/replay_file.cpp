@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_reader.h"
 #include "engine/core/log.h"
 
 namespace kv {
@@ -37,8 +38,9 @@ using replay_detail::Crc32;
 constexpr std::string_view kMagic = "KVREPLAY";
 constexpr uint64_t kMaxHeaderBytes = 64u << 20;
 constexpr uint64_t kMaxFrameBytes = 1u << 20;
-// Positions are coded in sixteenths of a pixel when they fall on one (a mouse's always do).
-constexpr double kCoordScale = 16.0;
+// Positions are coded in quarters of a pixel when they fall on one (a mouse's always do; the recorder
+// puts a finger's there).
+constexpr double kCoordScale = kReplayPositionSteps;
 
 uint64_t Zig(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
 int64_t Unzig(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
@@ -329,10 +331,12 @@ Replay ParseReplay(std::string_view bytes, const std::string& name) {
 }
 
 Replay ReadReplay(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ReplayError(file.string(), "file", "cannot be opened");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ReplayError(file.string(), "file", "cannot be read");
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(file, FileKind::Replay);
+    } catch (const FileReadError& e) {
+        throw ReplayError(file.string(), "file", e.Reason());
+    }
     return ParseReplay(bytes, file.string());
 }
 

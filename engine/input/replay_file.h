@@ -19,6 +19,8 @@ namespace kv {
 
 /// The format this build writes and the only one it reads.
 inline constexpr uint32_t kReplayFormatVersion = 1;
+/// Positions on this grid (steps per pixel) take a byte or two; others take five.
+inline constexpr double kReplayPositionSteps = 4.0;
 
 struct ReplayHeader {
     /// What recorded it ("korvessa", "korvessa-autoplay"), for whoever reads the file.

@@ -1,5 +1,6 @@
 #include "engine/input/replay_tap.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/scene_object.h"
@@ -47,6 +48,14 @@ uint64_t GameStateCheck(const Runtime& runtime) {
 void ReplayRecorder::Sampling(InputSystem& input, std::vector<InputEvent>& events) {
     ReplayFrame f;
     f.dt = input.Owner().GetTime().unscaledDeltaTime;
+    // On the file's grid before they take effect: a quarter pixel is not felt, and the recorded game
+    // plays on exactly what the file holds.
+    for (InputEvent& e : events) {
+        for (float* v : {&e.position.x, &e.position.y}) {
+            const double q = std::round(static_cast<double>(*v) * kReplayPositionSteps) / kReplayPositionSteps;
+            if (std::isfinite(q) && std::fabs(q) < 1e9) *v = static_cast<float>(q);
+        }
+    }
     f.events = events;
     const Vec2 size = input.ScreenSize();
     if (size.x != size_.x || size.y != size_.y) {

@@ -9,6 +9,8 @@
 #include <random>
 
 #include "engine/assets/asset_database.h"
+#include "engine/core/file_reader.h"
+#include "engine/core/log.h"
 #include "engine/math/random.h"
 #include "engine/scenes/build_list.h"
 #include "engine/services/persistent_data.h"
@@ -67,7 +69,7 @@ kv::ReplayHeader MakeHeader(const std::string& program, uint64_t seed, const Gam
     h.program = program;
     h.seed = seed;
     const fs::path data = options.dataFolder.empty() ? kv::PersistentData::Folder() : options.dataFolder;
-    if (fs::exists(data / "data.qnl")) h.saveFile = ReadAll(data / "data.qnl");
+    if (fs::exists(data / "data.qnl")) h.saveFile = kv::ReadWholeFile(data / "data.qnl", kv::FileKind::Save);
     h.buildList = options.buildList;
     const fs::path assets = AssetsOf(options);
     kv::AssetDatabase db(assets);
@@ -218,6 +220,10 @@ int PlayHeadless(const fs::path& file, const fs::path& assets, const std::functi
     } cleanup{data};
     try {
         PreparedReplay p = PrepareReplay(file, assets, data);
+        if (!p.replay.ended) {
+            kv::Log::Warning(file.string() + ": the recording was cut off after frame " + std::to_string(p.replay.frames.size()) +
+                             " (its game was stopped without ending it): playing it to there");
+        }
         GameSession session(p.options);
         Playback playback(session, std::move(p.replay), file.string());
         playback.OnLine(print);
