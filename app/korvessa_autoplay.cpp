@@ -82,11 +82,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     p.Folder("--screenshots", o.screenshots, "with --render: write a PNG of the frame into DIR every few seconds")
         ->needs(render);
     p.Seconds("--screenshot-every", o.screenshotEvery, {0, 86400, true}, "game time between two screenshots");
-    auto* report = p.Folder("--report", o.report, "write the balance report into DIR (see below)");
+    p.Folder("--report", o.report, "write the balance report into DIR (see below)");
     p.Path("--replay", o.replay, "FILE",
-           "play a recording (korvessa --record FILE) to where it ended, instead of the bot, printing the lines it printed")
-        ->excludes(report)
-        ->excludes(render);
+           "play a recording (korvessa --record FILE) to where it ended, instead of the bot, printing the lines it printed");
     p.Whole("--seeds", o.seeds, 1, 10000, "with --report: plays of each level");
     p.Folder("--keep-saves", o.keepSaves, "copy the save file into DIR as each new level begins (level-N.qnl)");
     p.Whole("--stop-at-level", o.stopAtLevel, 0, 100000,
@@ -270,6 +268,10 @@ int main(int argc, char** argv) {
     Options& o = *parsed;
     if (o.quiet) kv::Log::SetStderrLevel(kv::LogLevel::Error);
     if (!o.replay.empty()) {
+        if (!o.report.empty() || o.render) {
+            std::cerr << "korvessa-autoplay: --replay plays a recording headless: not with --report or --render\n";
+            return 2;
+        }
         std::string error;
         const int status = GameCore::Replay::PlayHeadless(o.replay, o.assets, [](const std::string& line) {
             std::printf("%s\n", line.c_str());
