@@ -11,8 +11,8 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/dynamic_mesh.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/combat/field_of_view_controller.h"
-#include "game/combat/field_of_view_presenter.h"
+#include "game/combat/view_cone/field_of_view_controller.h"
+#include "game/combat/view_cone/field_of_view_presenter.h"
 
 namespace {
 
