@@ -1,4 +1,4 @@
-#include "game/game_flow/enemy_holder.h"
+#include "game/game_flow/roster/enemy_holder.h"
 
 #include "engine/core/scene_object.h"
 #include "game/ai/enemy_health.h"

@@ -1,4 +1,4 @@
-#include "game/combat/field_of_view_controller.h"
+#include "game/combat/view_cone/field_of_view_controller.h"
 #include "engine/core/placement.h"
 
 #include "engine/core/scene_object.h"

@@ -1,4 +1,4 @@
-#include "game/combat/box_collectible.h"
+#include "game/combat/rewards/box_collectible.h"
 
 #include "engine/core/runtime.h"
 #include "game/progression/player_experience_user.h"

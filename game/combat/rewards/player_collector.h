@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/core/component.h"
-#include "game/combat/collectibles.h"
+#include "game/combat/rewards/collectibles.h"
 
 namespace kv {
 class Collider;

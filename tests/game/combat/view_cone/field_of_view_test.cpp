@@ -13,8 +13,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
-#include "game/combat/field_of_view_controller.h"
-#include "game/combat/field_of_view_presenter.h"
+#include "game/combat/view_cone/field_of_view_controller.h"
+#include "game/combat/view_cone/field_of_view_presenter.h"
 
 namespace {
 

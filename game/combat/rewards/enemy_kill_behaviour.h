@@ -2,8 +2,8 @@
 // An enemy's sinking, and the experience box it drops half a second after death.
 
 #include "engine/routines/routine.h"
-#include "game/combat/box_collectible.h"
-#include "game/combat/kill_behaviour.h"
+#include "game/combat/rewards/box_collectible.h"
+#include "game/combat/rewards/kill_behaviour.h"
 
 class EnemyKillBehaviour : public KillBehaviour {
     KV_COMPONENT(EnemyKillBehaviour)

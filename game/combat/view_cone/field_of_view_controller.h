@@ -3,7 +3,7 @@
 // after the ship's UpgradableShip, whose level decides the combat data.
 
 #include "engine/core/component.h"
-#include "game/combat/field_of_view_presenter.h"
+#include "game/combat/view_cone/field_of_view_presenter.h"
 #include "game/combat/ship_combat_data.h"
 
 namespace GameCore::LevelSystem {

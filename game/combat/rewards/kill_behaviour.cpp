@@ -1,4 +1,4 @@
-#include "game/combat/kill_behaviour.h"
+#include "game/combat/rewards/kill_behaviour.h"
 
 #include "engine/core/runtime.h"
 #include "engine/tween/tween_service.h"

@@ -1,4 +1,4 @@
-#include "game/combat/field_of_view_presenter.h"
+#include "game/combat/view_cone/field_of_view_presenter.h"
 #include "engine/core/placement.h"
 
 #include <cmath>

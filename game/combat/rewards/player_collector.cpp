@@ -1,4 +1,4 @@
-#include "game/combat/player_collector.h"
+#include "game/combat/rewards/player_collector.h"
 
 #include <span>
 

@@ -1,8 +1,8 @@
-#include "game/combat/enemy_kill_behaviour.h"
+#include "game/combat/rewards/enemy_kill_behaviour.h"
 
 #include "engine/core/runtime.h"
 #include "engine/tween/tween_service.h"
-#include "game/combat/box_collectible.h"
+#include "game/combat/rewards/box_collectible.h"
 #include "game/libraries/utilities/vector_extensions.h"
 
 using QuenlowGames::Extensions::VectorExtensions;

@@ -2,7 +2,7 @@
 // An experience box: gives its experience to the player's ship that draws it in.
 
 #include "engine/core/component.h"
-#include "game/combat/collectibles.h"
+#include "game/combat/rewards/collectibles.h"
 
 class BoxCollectible : public kv::Component, public ICollectible {
     KV_COMPONENT(BoxCollectible)
