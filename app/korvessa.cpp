@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/command_line/command_line.h"
@@ -33,6 +34,8 @@
 #include "game/autoplay/bot.h"
 #include "game/autoplay/report_lines.h"
 #include "game/game_session.h"
+#include "game/replay/level_start.h"
+#include "game/replay/replay_session.h"
 #include "game/save_system/save_manager.h"
 
 namespace {
@@ -57,6 +60,9 @@ struct Options {
     uint64_t seed = 0;
     bool seeded = false;
     bool traceInput = false;
+    std::filesystem::path record, replay;
+    double replaySpeed = 1;
+    std::string level;
 };
 
 // The options and their help; nullopt when the program is to stop at once with the exit code in `exitCode`.
@@ -88,7 +94,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         ->default_str("the clock");
     p.Flag("--trace-input", o.traceInput, "print a JSON line for every press and release of the finger");
     p.Flag("--mute", o.mute, "no sound (the audio device is not opened)");
+    auto* record = p.Path("--record", o.record, "FILE",
+                          "write the game as it is played into FILE, a replay (docs/replay-format.md)");
+    auto* replay = p.Path("--replay", o.replay, "FILE", "play the replay FILE back, to where it ended, then quit");
+    p.Seconds("--replay-speed", o.replaySpeed, {0, 100, true}, "with --replay: this many times as fast")->needs(replay);
+    auto* level = p.Text("--level", o.level, "NAME",
+                         "start at the level NAME (Level07, or its scene's path) on a throwaway save, never the player's");
     autoplay->excludes(demo);
+    replay->excludes(record);
+    replay->excludes(autoplay);
+    replay->excludes(level);
+    replay->excludes(demo);
+    record->excludes(demo);
+    level->excludes(demo);
     if (auto code = p.Parse(argc, argv, std::cout, std::cerr)) {
         // The page shows it too: a browser has no terminal.
         if (*code != 0) kv::ShowFailure(p.LastRefusal().message);
@@ -167,6 +185,8 @@ struct App {
     std::optional<TempFolder> demoData;
     std::unique_ptr<GameCore::GameSession> session;
     std::unique_ptr<GameCore::Autoplay::Bot> bot;
+    std::unique_ptr<GameCore::Replay::Recording> recording;
+    std::unique_ptr<GameCore::Replay::Playback> playback;
     kv::Runtime* runtime = nullptr;
     kv::InputSystem* input = nullptr;
     std::string firstScene;
@@ -175,6 +195,8 @@ struct App {
     FrameStats stats;
     double runSeconds = 0;
     int exitCode = 0;
+    bool replayEnded = false;
+    bool refused = false;  // Start failed on a bad option's value (exit 2)
 
     // --bench-render: the frames after the warm-up.
     std::vector<double> benchWork;
@@ -193,9 +215,19 @@ struct App {
 
     /// Throws (after printing nothing) when the window, the font or the game cannot start.
     void Start() {
+        std::optional<GameCore::Replay::PreparedReplay> prepared;
+        if (!opt.replay.empty()) {
+            // Its own throwaway folder holds the recorded save; the player's is never read.
+            prepared = GameCore::Replay::PrepareReplay(opt.replay, opt.assets, demoData.emplace().path);
+        }
         kv::RenderDriverOptions ro;
         ro.width = opt.width;
         ro.height = opt.height;
+        // The recorded screen, so the replay is seen as it was played.
+        if (prepared && !prepared->replay.frames.empty() && prepared->replay.frames[0].resized) {
+            ro.width = static_cast<int>(prepared->replay.frames[0].screenSize.x);
+            ro.height = static_cast<int>(prepared->replay.frames[0].screenSize.y);
+        }
         ro.vsync = !opt.uncapped;
         ro.msaa = opt.msaa;
         driver = std::make_unique<kv::RenderDriver>(ro);
@@ -215,6 +247,22 @@ struct App {
         if (!opt.dataDir.empty()) so.dataFolder = opt.dataDir;
         // Without threads (a browser), scenes are built on the main thread at the end of a frame.
         so.threadedLoading = !kv::MainLoopReturnsEarly();
+        if (prepared) {
+            so = prepared->options;
+        } else if (!opt.level.empty()) {
+            if (opt.dataDir.empty()) so.dataFolder = demoData.emplace().path;
+            try {
+                GameCore::Replay::WriteSaveAtLevel(so.dataFolder, so.assets.empty() ? GameCore::GameSession::DefaultAssetsFolder() : so.assets,
+                                                   so.buildList, opt.level);
+            } catch (const std::runtime_error&) {
+                refused = true;
+                throw;
+            }
+        }
+        // A loader thread finishes when it finishes: a recorded game builds its scenes in its own frames.
+        if (!opt.record.empty()) so.threadedLoading = false;
+        const kv::ReplayHeader header = opt.record.empty() ? kv::ReplayHeader{}
+                                        : GameCore::Replay::MakeHeader("korvessa", opt.seed, so, opt.level);
         if (opt.demo) {
             kv::Log::SetStderrLevel(kv::LogLevel::Warning);
             so.buildList = kBenchList;
@@ -223,6 +271,18 @@ struct App {
         }
         session = std::make_unique<GameCore::GameSession>(so);
         driver->Attach(session->Runtime());
+        auto print = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        if (!opt.record.empty()) {
+            recording = std::make_unique<GameCore::Replay::Recording>(*session, header, opt.record);
+            recording->OnLine(print);
+        }
+        if (prepared) {
+            playback = std::make_unique<GameCore::Replay::Playback>(*session, std::move(prepared->replay), opt.replay.string());
+            playback->OnLine(print);
+        }
         if (opt.autoplay) StartBot();
         session->Start();
         runtime = &session->Runtime();
@@ -252,6 +312,7 @@ struct App {
         bot->OnLevelFinished([this](const GameCore::Autoplay::LevelResult& r) {
             summary.Count(r);
             lastFinishedScene = r.scene;
+            if (recording) return;  // the recording prints the lines its replay will
             std::printf("%s\n", GameCore::Autoplay::LevelEndLine(r).c_str());
             std::fflush(stdout);
         });
@@ -277,17 +338,21 @@ struct App {
     /// One frame; false when the game is to stop.
     bool Frame() {
         const auto frameStart = Clock::now();
-        const kv::PumpResult events = driver->Pump(bot ? nullptr : input);
+        // A replay's input is the recording's alone.
+        const kv::PumpResult events = driver->Pump(bot || playback ? nullptr : input);
         if (events.quit || events.escape || quitSignal) return false;
+        if (playback) return ReplayFrame();
         // A phone going to the background writes the save (the game may be killed there).
         if (events.backgrounded && !opt.demo) QuenlowGames::SaveSystem::SaveManager::SaveLocal();
 
-        const double dt = Seconds(frameStart - last);
+        // A recorded game runs on the steps its file holds: whole microseconds.
+        const double dt = recording ? GameCore::Replay::RoundStep(Seconds(frameStart - last)) : Seconds(frameStart - last);
         last = frameStart;
         elapsed += dt;
         if (bot) bot->BeforeFrame(dt);
         if (opt.demo && elapsed > 0 && elapsed == dt) input->FeedPointerUp({0, 0});
         runtime->Frame(dt);
+        if (recording) recording->AfterFrame();
 
         if (!opt.screenshot.empty() && elapsed >= opt.screenshotAfter) {
             if (!driver->SaveScreenshot(opt.screenshot.string())) exitCode = 1;
@@ -318,6 +383,29 @@ struct App {
         if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) return false;
         if (BotDone()) return false;
         driver->Pace(opt.uncapped ? 0 : kv::Time::TargetFrameRate());
+        return true;
+    }
+
+    // A replay's frame: the recorded step, shown after as much real time as it took (over the speed).
+    bool ReplayFrame() {
+        if (playback->Done()) {
+            replayEnded = true;
+            return false;
+        }
+        const double dt = playback->NextDt();
+        try {
+            runtime->Frame(dt);
+            playback->AfterFrame();
+        } catch (const kv::ReplayError& e) {
+            std::cerr << "korvessa: " << e.what() << "\n";
+            exitCode = 2;
+            return false;
+        }
+        driver->Present();
+        ++summary.frames;
+        last += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt / opt.replaySpeed));
+        if (Clock::now() < last) std::this_thread::sleep_until(last);
+        else last = Clock::now();  // behind: go on from here rather than race
         return true;
     }
 
@@ -353,12 +441,25 @@ struct App {
         runSeconds = Seconds(Clock::now() - loopStart);
         driver->Detach(*runtime);
         if (opt.benchRender > 0) ReportBench(benchWork, benchSeconds, benchStats, *driver, driver->GetWindow().Samples());
+        auto print = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        if (recording) {
+            recording->End(print);
+            std::fprintf(stderr, "korvessa: recorded %llu frames into %s (%llu bytes)\n",
+                         static_cast<unsigned long long>(recording->Frames()), opt.record.string().c_str(),
+                         static_cast<unsigned long long>(recording->Bytes()));
+        }
+        if (playback && replayEnded) playback->End(print);
+        recording.reset();
+        playback.reset();
         bot.reset();
         session.reset();
         demoData.reset();
         kv::Haptics::SetBackend(nullptr);
         kv::Audio::SetBackend(nullptr);
-        if (opt.autoplay) {
+        if (opt.autoplay && opt.record.empty()) {
             summary.wallSeconds = runSeconds;
             std::printf("%s\n", GameCore::Autoplay::SummaryLine(summary).c_str());
             std::fflush(stdout);
@@ -377,21 +478,32 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    if (parsed->seeded) kv::Random::Seed(parsed->seed);
+    Options options = *parsed;
+    // A recording needs its seed written down: one from the system when none was given.
+    if (!options.record.empty() && !options.seeded) {
+        options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+        options.seeded = true;
+    }
+    if (options.seeded) kv::Random::Seed(options.seed);
     else kv::Random::SeedFromClock();
     kv::RegisterRenderTypes();
     kv::ConnectPersistentStorage();
 
     auto app = std::make_shared<App>();
-    app->opt = *parsed;
+    app->opt = options;
     app->launch = launch;
     try {
         kv::FontAtlas::Shared();
         app->Start();
+    } catch (const kv::ReplayError& e) {
+        // A replay that does not fit these assets, or a damaged one: refused, as a bad option is.
+        std::cerr << "korvessa: " << e.what() << "\n";
+        kv::ShowFailure(e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << "korvessa: " << e.what() << "\n";
         kv::ShowFailure(e.what());
-        return 1;
+        return app->refused ? 2 : 1;
     }
     kv::RunMainLoop([app] { return app->Frame(); }, [app] { app->Stop(); });
     // In a browser the frames have not run yet; the page goes on after main returns.
