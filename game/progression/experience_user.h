@@ -22,6 +22,8 @@ public:
 
     /// Counted from 1; 0 until a holder sets it at creation.
     int Level() const { return currentLevel; }
+    /// The authored level the ship starts at (an enemy's level for good).
+    int StartingLevel() const { return startingLevel; }
     int Experience() const { return _experience; }
     void SetExperience(int value) { _experience = value; }
 
