@@ -8,6 +8,7 @@
 #include "game/economy/hp_upgrade_button.h"
 #include "game/economy/speed_upgrade_button.h"
 #include "game/player/player_movement.h"
+#include "game/progression/ship_stats/ship_stats.h"
 
 namespace GameCore {
 
@@ -32,15 +33,15 @@ ShipFigures ShipCard::Read() {
     kv::Runtime& rt = kv::Runtime::Current();
     if (auto* guns = rt.FindFirst<Combat::PlayerCombatController>()) {
         if (const ShipCombatData* data = guns->CombatController().CombatData()) {
-            f.damage = data->Damage();
-            f.fireRate = data->FireRate();
-            f.critChance = data->CritChance();
+            f.damage = ShipStats::Damage.Get(*data);
+            f.fireRate = ShipStats::FireRate.Get(*data);
+            f.critChance = ShipStats::CritChance.Get(*data);
         }
     }
     if (auto* hull = rt.FindFirst<::PlayerHealth>()) {
-        if (const DamageableData* data = hull->DamageableData()) f.maxHealth = data->MaxHealth();
+        if (const DamageableData* data = hull->DamageableData()) f.maxHealth = ShipStats::MaxHealth.Get(*data);
     }
-    if (auto* sails = rt.FindFirst<Movement::PlayerMovement>()) f.speed = sails->Speed();
+    if (auto* sails = rt.FindFirst<Movement::PlayerMovement>()) f.speed = ShipStats::Speed.Get(*sails);
     return f;
 }
 

@@ -8,7 +8,6 @@
 #include "game/game_flow/game_manager.h"
 #include "game/game_flow/menu_panel_manager.h"
 #include "game/level_system/level_manager.h"
-#include "game/player/player_input_handler.h"
 
 namespace GameCore {
 
@@ -48,8 +47,7 @@ void PauseMenu::Resume() {
     kv::Time::SetTimeScale(resumeScale_);
     if (pausePanel) pausePanel->SetActive(false);
     kv::Audio::SetMusicDucked(false);
-    // The tap that paused is not the first half of a double tap after the resume.
-    for (PlayerInputHandler* input : kv::Runtime::Current().FindAll<PlayerInputHandler>()) input->ForgetClick();
+    OnResumed.Raise();
 }
 
 void PauseMenu::RestartLevel() {

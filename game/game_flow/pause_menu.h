@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
+#include "engine/events/event.h"
 #include "game/level_system/level_loader.h"
 
 namespace GameCore {
@@ -21,6 +22,8 @@ public:
     kv::Ref<kv::SceneObject> pauseButton;
 
     bool IsPaused() const { return paused_; }
+    /// Raised at every resume: the press that paused and the one that resumed are no taps on the sea.
+    static inline kv::Event<> OnResumed;
     /// Nothing when already paused or once the level is over.
     void Pause();
     /// Nothing unless paused.

@@ -4,9 +4,7 @@
 #include "game/game_flow/frame_rate_controller.h"
 #include "game/game_flow/level_transition.h"
 #include "game/game_flow/menu_panel_manager.h"
-#include "game/game_flow/enemies_left_label.h"
 #include "game/game_flow/pause_menu.h"
-#include "game/game_flow/start_menu_info.h"
 #include "game/game_flow/setting_toggle.h"
 #include "game/game_flow/settings_menu.h"
 #include "game/game_flow/timed_hide.h"
@@ -23,8 +21,6 @@ void RegisterGameFlowTypes() {
     kv::TypeRegistry::RegisterMethod<PauseMenu>("Pause", &PauseMenu::Pause);
     kv::TypeRegistry::RegisterMethod<PauseMenu>("Resume", &PauseMenu::Resume);
     kv::TypeRegistry::RegisterMethod<PauseMenu>("RestartLevel", &PauseMenu::RestartLevel);
-    kv::TypeRegistry::Register<StartMenuInfo>();
-    kv::TypeRegistry::Register<EnemiesLeftLabel>();
     kv::TypeRegistry::Register<SettingToggle>();
     kv::TypeRegistry::RegisterMethod<SettingToggle>("Toggle", &SettingToggle::Toggle);
     kv::TypeRegistry::Register<SettingsMenu>();

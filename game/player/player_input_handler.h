@@ -32,6 +32,8 @@ public:
     kv::Event<> OnDoubleClicked;
 
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnUpdate() override;
     /// Forgets a first tap waiting for its second, and this frame's press (the game was paused in between:
     /// the press that resumed is no tap on the sea).

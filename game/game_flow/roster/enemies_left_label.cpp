@@ -1,8 +1,8 @@
-#include "game/game_flow/enemies_left_label.h"
+#include "game/game_flow/roster/enemies_left_label.h"
 
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
-#include "game/game_flow/enemy_holder.h"
+#include "game/game_flow/roster/enemy_holder.h"
 
 namespace GameCore {
 

@@ -1,7 +1,7 @@
-#include "game/game_flow/start_menu_info.h"
+#include "game/game_flow/roster/start_menu_info.h"
 
 #include "engine/core/runtime.h"
-#include "game/game_flow/enemy_holder.h"
+#include "game/game_flow/roster/enemy_holder.h"
 
 namespace GameCore {
 
