@@ -2,12 +2,12 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <unordered_map>
 
 #include <stb/stb_truetype.h>
 
+#include "engine/core/file_reader.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_text.h"
 
@@ -106,8 +106,13 @@ FontAtlas::FontAtlas() {
                                      "\nInstall the Debian package fonts-dejavu-core (scripts/install-deps does).");
         }
         auto face = std::make_unique<Face>();
-        std::ifstream in(path, std::ios::binary);
-        face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        try {
+            const std::string bytes = ReadWholeFile(path, FileKind::Font);
+            face->data.assign(bytes.begin(), bytes.end());
+        } catch (const FileReadError& e) {
+            stbtt_PackEnd(&ctx);
+            throw std::runtime_error(std::string("font: ") + e.what());
+        }
         if (face->data.empty() || !stbtt_InitFont(&face->info, face->data.data(), stbtt_GetFontOffsetForIndex(face->data.data(), 0))) {
             stbtt_PackEnd(&ctx);
             throw std::runtime_error("font: " + path + " is not a readable TrueType font");

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/core/file_reader.h"
 #include "engine/core/log.h"
 
 namespace kv {
@@ -69,33 +70,8 @@ void PersistentData::SetFolder(const std::filesystem::path& folder) {
     gFolder = folder;
 }
 
-std::string PersistentData::ReadWholeFile(const std::filesystem::path& file) {
-    // Non-blocking only for the open: a FIFO in the file's place would otherwise wait for a writer forever.
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw std::runtime_error("cannot read " + file.string() + ": " + Reason(errno));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw std::runtime_error("cannot read " + file.string() + ": " +
-                                 (S_ISDIR(info.st_mode) ? Reason(EISDIR) : std::string("not a regular file")));
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            int error = errno;
-            ::close(fd);
-            throw std::runtime_error("cannot read " + file.string() + ": " + Reason(error));
-        }
-    }
-    ::close(fd);
-    return text;
+std::string PersistentData::ReadWholeFile(const std::filesystem::path& file, FileKind kind) {
+    return kv::ReadWholeFile(file, kind);
 }
 
 void PersistentData::WriteWholeFileAtomically(const std::filesystem::path& file, std::string_view text) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/file_reader.h"
+
 namespace kv {
 
 class PersistentData {
@@ -18,8 +20,8 @@ public:
     /// An empty path goes back to the default folder.
     static void SetFolder(const std::filesystem::path& folder);
 
-    /// The file's bytes; throws std::runtime_error naming the file and the system's reason.
-    static std::string ReadWholeFile(const std::filesystem::path& file);
+    /// The file's bytes (kv::ReadWholeFile); throws FileReadError naming the file and the system's reason.
+    static std::string ReadWholeFile(const std::filesystem::path& file, FileKind kind = FileKind::Save);
     /// All or nothing, even across a crash; throws std::runtime_error naming the file, target untouched.
     // A temporary file in the same folder, flushed to disk, renamed over the target.
     static void WriteWholeFileAtomically(const std::filesystem::path& file, std::string_view text);

@@ -7,7 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/joystick.h"
 #include "game/ai/enemy_health.h"
-#include "game/combat/box_collectible.h"
+#include "game/combat/rewards/box_collectible.h"
 #include "game/combat/player_combat_controller.h"
 #include "game/feedback/enemy_indicator_controller.h"
 #include "game/game_flow/menu_panel_manager.h"

@@ -4,7 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
-#include "game/feedback/effect_sound.h"
+#include "game/libraries/utilities/effect_sound.h"
 #include "game/combat/i_damageable.h"
 
 void MissileProjectile::Describe(kv::Schema<MissileProjectile>& s) {

@@ -19,7 +19,7 @@
 #include "game/ai/enemy_health.h"
 #include "game/ai/enemy_state_machine.h"
 #include "game/ai/patrol_checkpoint_data.h"
-#include "game/game_flow/enemy_holder.h"
+#include "game/game_flow/roster/enemy_holder.h"
 #include "game/player/sea_bound.h"
 #include "game/player/player_movement.h"
 #include "game/register_types.h"

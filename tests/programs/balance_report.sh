@@ -34,8 +34,8 @@ expect() {  # what, piece of stderr, options...
   [ "$rc" -eq 2 ] || fail "$what: exit $rc, not 2"
   grep -q -- "$piece" "$tmp/err" || { fail "$what: stderr lacks '$piece':"; cat "$tmp/err"; }
 }
-expect "an unknown player" "--bot must be expert or casual, not nobody" --bot nobody --levels 1
-expect "both players outside a report" "--bot must be expert or casual, not both" --bot both --levels 1
+expect "an unknown player" "--bot: 'nobody' is not one of expert, casual, both" --bot nobody --levels 1
+expect "both players outside a report" "--bot both needs --report" --bot both --levels 1
 expect "the idle player named twice" "--idle and --bot name two players" --idle --bot casual --levels 1
 expect "idle in a report" "leave out --idle" --report "$tmp/x" --idle
 exit $failed
