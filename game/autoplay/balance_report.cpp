@@ -337,7 +337,9 @@ std::string ReportSvg(const std::vector<LevelSummary>& levels) {
                     }
                     continue;
                 }
-                svg << "<polyline class=\"curve\" fill=\"none\" stroke=\"" << colourOf(series[s]) << "\" stroke-width=\"2\" points=\"";
+                // The expert's dashed, so that the casual curve shows through where the two agree.
+                svg << "<polyline class=\"curve\" fill=\"none\" stroke=\"" << colourOf(series[s]) << "\" stroke-width=\"2\""
+                    << (series[s] == BotProfile::Expert ? " stroke-dasharray=\"6 4\"" : "") << " points=\"";
                 for (const LevelSummary* l : list) {
                     svg << left + slot * (slotOf(l->number) + 0.5) << "," << yOf(panel.value(*l)) << " ";
                 }
