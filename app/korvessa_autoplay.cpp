@@ -22,6 +22,7 @@
 #include "game/level_system/level_manager.h"
 #include "game/save_system/save_manager.h"
 #include "game/game_session.h"
+#include "game/replay/replay_session.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ struct Options {
     int giveUpAfter = 0;              // end when the same level has been lost this many times in a row
     std::string bot;                  // "expert" (the default), "casual"; with --report also "both"
     bool idle = false;
+    std::filesystem::path replay;     // play this recording instead of the bot
 };
 
 // The options and their help; nullopt when the program is to stop at once with the exit code in `exitCode`.
@@ -77,6 +79,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         ->needs(render);
     p.Seconds("--screenshot-every", o.screenshotEvery, {0, 86400, true}, "game time between two screenshots");
     p.Folder("--report", o.report, "write the balance report into DIR (see below)");
+    p.Path("--replay", o.replay, "FILE",
+           "play a recording (korvessa --record FILE) to where it ended, instead of the bot, printing the lines it printed");
     p.Whole("--seeds", o.seeds, 1, 10000, "with --report: plays of each level");
     p.Choice("--bot", o.bot, {"expert", "casual", "both"},
              "who plays: expert (the default) or casual; with --report also both (the default there)");
@@ -116,6 +120,19 @@ int main(int argc, char** argv) {
     if (!parsed) return optionsExit;
     Options& o = *parsed;
     if (o.quiet) kv::Log::SetStderrLevel(kv::LogLevel::Error);
+    if (!o.replay.empty()) {
+        if (!o.report.empty() || o.render) {
+            std::cerr << "korvessa-autoplay: --replay plays a recording headless: not with --report or --render\n";
+            return 2;
+        }
+        std::string error;
+        const int status = GameCore::Replay::PlayHeadless(o.replay, o.assets, [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        }, error);
+        if (status != 0) std::cerr << "korvessa-autoplay: " << error << "\n";
+        return status;
+    }
     if (!o.report.empty()) {
         try {
             std::error_code ec;
