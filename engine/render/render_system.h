@@ -121,6 +121,11 @@ public:
     /// The renderer must outlive its use here; null goes back to the null renderer.
     void SetRenderer(Renderer* renderer) { renderer_ = renderer ? renderer : &null_; }
     Renderer& GetRenderer() const { return *renderer_; }
+    /// Whether anything draws this runtime's frames (false headless: tests, autoplay without --render), so
+    /// that what exists only to be seen need not be computed.
+    bool Draws() const { return renderer_->WantsFrames(); }
+    /// The same for the current runtime; false when it has no render system.
+    static bool CurrentDraws();
 
     void Render() override;
     /// Fills `out` from the loaded scenes as Render would (public for tests and tools).

@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/math/mathf.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render_system.h"
 #include "engine/tween/tween_service.h"
 
 namespace GameCore {
@@ -16,6 +17,14 @@ namespace {
 // A ship that has moved less than this, or turned less, keeps the fan it has.
 constexpr float kRedrawDistance = 0.2f;
 constexpr float kRedrawDegrees = 1.5f;
+const float kRedrawCos = std::cos(kRedrawDegrees * kv::Mathf::Deg2Rad);
+
+// The heading as a flat unit vector: turns are compared by a dot product, with no angles to compute.
+kv::Vec3 FlatForward(const kv::Placement& place) {
+    const kv::Vec3 f = place.Forward();
+    const float length = std::sqrt(f.x * f.x + f.z * f.z);
+    return length > 1e-6f ? kv::Vec3{f.x / length, 0, f.z / length} : kv::Vec3{};
+}
 }  // namespace
 
 void FieldOfViewPresenter::Describe(kv::Schema<FieldOfViewPresenter>& s) {
@@ -44,15 +53,17 @@ kv::Routine FieldOfViewPresenter::BuildAtEndOfFrame() {
     if (viewMeshFilter) viewMeshFilter->SetMesh(_viewMesh);
     if (_viewMeshMat) _viewMeshMat->SetColor(idleColor);
     built_ = true;
-    DrawFOV();
+    if (kv::RenderSystem::CurrentDraws()) DrawFOV();
+    else pending_ = true;
 }
 
 void FieldOfViewPresenter::OnPhysicsStep() {
-    if (!built_ || !redrawWhenMoved) return;
+    if (!built_ || (!redrawWhenMoved && !pending_) || !kv::RenderSystem::CurrentDraws()) return;
+    if (pending_) return DrawFOV();
     const kv::Vec3 here = Place().Position();
-    const float heading = Place().EulerAngles().y;
-    const float turned = std::fabs(kv::Mathf::DeltaAngle(drawnHeading_, heading));
-    if ((here - drawnAt_).Length() < kRedrawDistance && turned < kRedrawDegrees) return;
+    const kv::Vec3 forward = FlatForward(Place());
+    const bool turned = forward.x * drawnForward_.x + forward.z * drawnForward_.z < kRedrawCos;
+    if ((here - drawnAt_).SqrLength() < kRedrawDistance * kRedrawDistance && !turned) return;
     DrawFOV();
 }
 
@@ -106,8 +117,10 @@ FieldOfViewPresenter::EdgeInfo FieldOfViewPresenter::FindEdge(const ViewCastInfo
 
 void FieldOfViewPresenter::DrawFOV() {
     const int n = RayCount();
+    pending_ = false;
     drawnAt_ = castOrigin_ = Place().Position();
-    drawnHeading_ = Place().EulerAngles().y;
+    drawnForward_ = FlatForward(Place());
+    const float h = Place().EulerAngles().y;
     // A ray can hit only what touches the ball that the fan sweeps (a little larger, for rounding): in open
     // water, most of the time, one query stands for all the fan's rays.
     bool near = false;
@@ -128,7 +141,6 @@ void FieldOfViewPresenter::DrawFOV() {
         return;
     }
     ++fans_;
-    const float h = drawnHeading_;
     const float step = viewAngle / static_cast<float>(n);
     ViewCastInfo previous(false, {}, 0, 0);
     for (int i = 0; i <= n; ++i) {

@@ -2,7 +2,8 @@
 // FieldOfViewPresenter: a ship's reach drawn on the water as a flat fan, cut short where a ray from its
 // origin meets an obstacle, the outline refined at obstacle edges by bisection. Drawn at the end of the
 // first frame; with redrawWhenMoved also again in a physics step after the ship has moved or turned (at
-// most one fan per step), so the cut follows the obstacles as the ship sails.
+// most one fan per step), so the cut follows the obstacles as the ship sails. Nothing is cast while
+// nothing draws the frames (headless runs): the first fan waits for the first physics step that is drawn.
 
 #include <memory>
 #include <vector>
@@ -83,8 +84,9 @@ private:
     bool built_ = false;
     bool warned_ = false;
     int fans_ = 0;
+    bool pending_ = false;  // built, but not drawn yet because nothing drew the frames
     kv::Vec3 drawnAt_{};
-    float drawnHeading_ = 0;
+    kv::Vec3 drawnForward_{};  // flat and of unit length; zero when the ship faced straight up or down
 };
 
 }  // namespace GameCore

@@ -11,6 +11,8 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/dynamic_mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
 #include "game/combat/view_cone/field_of_view_controller.h"
 #include "game/combat/view_cone/field_of_view_presenter.h"
 
@@ -27,8 +29,17 @@ struct Cone {
     bool redraw = false;
 };
 
+/// Stands for a window: something draws the frames, so the cones are cast.
+class DrawingRenderer : public kv::Renderer {
+public:
+    void Draw(const kv::RenderFrame&) override {}
+};
+
 class ViewCone : public ::testing::Test {
 protected:
+    ViewCone() { w.runtime.GetService<kv::RenderSystem>().SetRenderer(&drawing); }
+    ~ViewCone() override { w.runtime.GetService<kv::RenderSystem>().SetRenderer(nullptr); }
+
     FieldOfViewPresenter& Add(const Cone& c, kv::Vec3 at = {}, float heading = 0) {
         kv::SceneObject& o = w.Create("Cone");
         o.SetActive(false);
@@ -59,6 +70,7 @@ protected:
     }
 
     kv::test::TestWorld w;
+    DrawingRenderer drawing;
 };
 
 TEST_F(ViewCone, AnOpenSeaGivesAnArcOfRaysRoundedHalfToEven) {
@@ -165,6 +177,27 @@ TEST_F(ViewCone, ASailingConeRedrawsAtMostOncePerPhysicsStepAndNotWhileStill) {
     bool cut = false;
     for (const kv::Vec3& q : sailing.Points()) cut = cut || (q - sailing.Place().Position()).Length() < 9.9f;
     EXPECT_TRUE(cut) << "the redrawn fan is cut by the rock it has sailed up to";
+}
+
+// Headless, nothing sees a cone: none is cast, sailing or not, until something draws the frames.
+TEST_F(ViewCone, NothingIsCastWhileNothingDrawsTheFrames) {
+    w.runtime.GetService<kv::RenderSystem>().SetRenderer(nullptr);
+    FieldOfViewPresenter& sailing = Add({.redraw = true});
+    FieldOfViewPresenter& fixed = Add({.redraw = false}, {-60, 0, 0});
+    for (int f = 0; f < 10; ++f) {
+        sailing.Place().Translate({1, 0, 0});
+        w.Step();
+    }
+    EXPECT_EQ(sailing.FansDrawn(), 0);
+    EXPECT_EQ(fixed.FansDrawn(), 0);
+    EXPECT_TRUE(sailing.Points().empty());
+
+    w.runtime.GetService<kv::RenderSystem>().SetRenderer(&drawing);
+    w.Step();
+    EXPECT_EQ(sailing.FansDrawn(), 1) << "drawn at the first physics step that is seen";
+    EXPECT_EQ(fixed.FansDrawn(), 1) << "a cone that never redraws gets its one fan then too";
+    const kv::Vec3 leftEdge = sailing.Place().Position() + kv::Vec3{-std::sqrt(50.0f), 0, std::sqrt(50.0f)};
+    EXPECT_TRUE(sailing.Points().front() == leftEdge) << "cast from where the ship is now";
 }
 
 TEST_F(ViewCone, TheControllerGivesTheConeTheShipsAngleAndRange) {
