@@ -32,6 +32,7 @@
 #include "game/save_system/save_manager.h"
 #include "game/save_system/save_tool.h"
 #include "game/game_session.h"
+#include "game/replay/replay_session.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ struct Options {
     std::filesystem::path keepSaves;  // a copy of the save file as each new level begins
     int stopAtLevel = 0;              // end once this level number has begun, before playing it
     int giveUpAfter = 0;              // end when the same level has been lost this many times in a row
+    std::filesystem::path replay;     // play this recording instead of the bot
 };
 
 // The options and their help; nullopt when the program is to stop at once with the exit code in `exitCode`.
@@ -81,6 +83,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         ->needs(render);
     p.Seconds("--screenshot-every", o.screenshotEvery, {0, 86400, true}, "game time between two screenshots");
     p.Folder("--report", o.report, "write the balance report into DIR (see below)");
+    p.Path("--replay", o.replay, "FILE",
+           "play a recording (korvessa --record FILE) to where it ended, instead of the bot, printing the lines it printed");
     p.Whole("--seeds", o.seeds, 1, 10000, "with --report: plays of each level");
     p.Folder("--keep-saves", o.keepSaves, "copy the save file into DIR as each new level begins (level-N.qnl)");
     p.Whole("--stop-at-level", o.stopAtLevel, 0, 100000,
@@ -263,6 +267,19 @@ int main(int argc, char** argv) {
     if (!parsed) return optionsExit;
     Options& o = *parsed;
     if (o.quiet) kv::Log::SetStderrLevel(kv::LogLevel::Error);
+    if (!o.replay.empty()) {
+        if (!o.report.empty() || o.render) {
+            std::cerr << "korvessa-autoplay: --replay plays a recording headless: not with --report or --render\n";
+            return 2;
+        }
+        std::string error;
+        const int status = GameCore::Replay::PlayHeadless(o.replay, o.assets, [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        }, error);
+        if (status != 0) std::cerr << "korvessa-autoplay: " << error << "\n";
+        return status;
+    }
     if (!o.report.empty()) {
         try {
             std::error_code ec;

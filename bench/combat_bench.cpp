@@ -20,7 +20,7 @@
 #include "game/feedback/damage_shaker.h"
 #include "engine/navigation/nav_surface.h"
 #include "game/ai/enemy_state_machine.h"
-#include "game/combat/enemy_kill_behaviour.h"
+#include "game/combat/rewards/enemy_kill_behaviour.h"
 #include "game/progression/experience_user.h"
 #include "game/progression/upgradable_ship.h"
 #include "game/register_types.h"

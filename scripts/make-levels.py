@@ -42,18 +42,22 @@ SHIP = [
     (220, 13.5, 1.25, 9.5, 42, 15),
     (260, 15.0, 1.3, 9.5, 44, 15),
     (300, 16.5, 1.35, 9.5, 46, 15),
+    (350, 18.0, 1.4, 9.5, 48, 15),
+    (410, 20.0, 1.45, 9.5, 50, 20),
+    (480, 22.0, 1.5, 9.5, 52, 20),
+    (560, 24.0, 1.55, 9.5, 54, 20),
 ]
 
 # Each other kind is the ship of the same level scaled: (hit points, damage, fire rate) factors, its own
 # range, firing arc and turning. The heavy ship carries two cannons a side and the flagship four, so their
 # damage per ball is lower than their weight of fire.
 KINDS = {
-    "light": dict(prefix="LightBoat", levels=10, hp=0.4, damage=0.6, fireRate=1.5, range=lambda l: 6.0 + 0.1 * l,
+    "light": dict(prefix="LightBoat", levels=14, hp=0.5, damage=0.6, fireRate=1.5, range=lambda l: 6.0 + 0.08 * l,
                   angle=55, turn=lambda l: 80),
-    "heavy": dict(prefix="HeavyShip", levels=10, hp=2.6, damage=0.8, fireRate=0.6, range=lambda l: 11.5, angle=35,
+    "heavy": dict(prefix="HeavyShip", levels=14, hp=2.6, damage=0.8, fireRate=0.6, range=lambda l: 13.0, angle=35,
                   turn=lambda l: 12 + l),
-    "flag": dict(prefix="Flagship", levels=3, base=[4, 7, 10], hp=6.0, damage=0.55, fireRate=0.75,
-                 range=lambda l: 11.0, angle=40, turn=lambda l: 18 + 2 * l),
+    "flag": dict(prefix="Flagship", levels=3, base=[5, 9, 14], hp=2.5, damage=0.35, fireRate=0.75,
+                 range=lambda l: 12.0, angle=40, turn=lambda l: 18 + 2 * l),
 }
 
 
@@ -86,7 +90,7 @@ def write_enemy_data():
     for kind in KINDS.values():
         combats, healths = [], []
         for level in range(1, kind["levels"] + 1):
-            base = kind.get("base", list(range(1, 11)))[level - 1]
+            base = kind.get("base", list(range(1, len(SHIP) + 1)))[level - 1]
             hp, dmg, fr, _, _, crit = SHIP[base - 1]
             p = kind["prefix"]
             c, h = f"data/progression/enemy/{p}CombatLevel{level}.asset.json", f"data/progression/enemy/{p}HealthLevel{level}.asset.json"
@@ -135,10 +139,34 @@ def loop(cx, cz, rx, rz, n=4, phase=0.0):
              round(cz + rz * math.cos(math.radians(phase + 360.0 * k / n)), 1)) for k in range(n)]
 
 
+P = "P"  # a route point beside the player's start: the ship comes looking for the player there
+
+
 def E(kind, level, route, at=None):
     """An enemy of a kind at a level, on a route of (x, z) points, starting at `at` (the route's first
-    point when left out)."""
-    return dict(kind=kind, level=level, route=[tuple(p) for p in route], at=tuple(at) if at else tuple(route[0]))
+    point when left out). A point P takes the ship past the player's start, close abeam, coming from the
+    point before it (from the one after it, when P comes first)."""
+    return dict(kind=kind, level=level, route=[p if p == P else tuple(p) for p in route],
+                at=tuple(at) if at else tuple(route[0]))
+
+
+def beside_player(player, toward, side=6.5, past=6.0):
+    """A point that takes a ship coming from `toward` past the player's start on its right, `side` units
+    off: it meets the player nearly abeam, where its cannons bear at once."""
+    dx, dz = player[0] - toward[0], player[1] - toward[1]
+    d = math.hypot(dx, dz) or 1.0
+    dx, dz = dx / d, dz / d
+    return (round(player[0] + dz * side + dx * past, 1), round(player[1] - dx * side + dz * past, 1))
+
+
+def resolve(route, player, at):
+    out = []
+    for k, p in enumerate(route):
+        if p == P:
+            ref = out[-1] if out else next((q for q in route[k + 1:] if q != P), at)
+            p = beside_player(player, ref)
+        out.append(p)
+    return out
 
 
 # --- the levels ---------------------------------------------------------------------------------------
@@ -148,13 +176,15 @@ def E(kind, level, route, at=None):
 LEVELS = {
     1: dict(name="The Shallows", sea=(150, 150), player=(0, -40), obstacles="keep", reward=60,
             skills=[(0, -28), (-10, 8), (15, 26)],
-            enemies=[E("ship", 1, [(0, -10), (0, -26)], at=(0, -8)),
+            enemies=[E("ship", 2, [(0, -12), (-12, -26), (12, -26)]),
+                     E("ship", 1, [(-28, -34), (-20, -12), (-34, -16)]),
                      E("ship", 1, [(-18, 28.8), (-28.8, 32), (-32, 21.2), (-21.2, 18)], at=(-25, 25)),
                      E("ship", 2, [(39, 35), (30, 44), (21, 35), (30, 26)], at=(30, 35)),
                      E("ship", 1, [(-22, 55), (-30, 63), (-38, 55), (-30, 47)], at=(-30, 55))]),
     2: dict(name="Three Sisters", sea=(150, 150), player=(0, -45), obstacles="keep", reward=80,
             skills=[(0, -34), (-16, -2), (12, 32)],
-            enemies=[E("ship", 1, [(0, -15), (-10, -42), (10, -42)]),
+            enemies=[E("ship", 2, [(0, -15), (-10, -42), (10, -42)]),
+                     E("ship", 1, [(28, -38), (25, -12), (36, -20)]),
                      E("ship", 2, loop(-30, 12, 9, 9, 4)),
                      E("ship", 2, loop(26, 24, 8, 8, 4, 45)),
                      E("ship", 2, loop(10, 52, 10, 7, 4)),
@@ -170,8 +200,8 @@ LEVELS = {
                      E("ship", 3, loop(0, 62, 10, 5, 4))]),
     4: dict(name="The Gate", sea=(130, 140), player=(0, -50), obstacles="keep", reward=120,
             skills=[(0, -38), (-38, 25), (36, 25)],
-            enemies=[E("light", 1, [(0, -12), (-14, -48), (14, -48), (0, -12)], at=(0, -8)),
-                     E("light", 1, [(0, 2), (14, -44), (-14, -44)]),
+            enemies=[E("ship", 3, [(0, -14), (-14, -40), (14, -40)]),
+                     E("light", 3, [(0, 2), (14, -44), (-14, -44)]),
                      E("ship", 3, loop(-38, -10, 8, 10, 4)),
                      E("ship", 3, loop(38, 0, 8, 10, 4)),
                      E("ship", 3, loop(-25, 40, 9, 8, 4)),
@@ -226,14 +256,14 @@ LEVELS = {
              skills=[(-12, -45), (12, -45), (0, 8)],
              enemies=[E("flag", 1, loop(0, 8, 11, 11, 6)),
                       E("light", 5, [(0, -32), (-14, -58), (14, -58)]),
-                      E("ship", 6, [(-50, -20), (-14, -56), (-50, -50)]),
+                      E("ship", 6, [(-32, -40), (-14, -56), (-50, -50)]),
                       E("ship", 6, [(50, -20), (14, -56), (50, -50)]),
-                      E("heavy", 3, loop(-45, 50, 8, 8, 4)),
+                      E("heavy", 3, [(-28, -36), (-45, 40), (-45, 55), (-28, -36)]),
                       E("ship", 6, loop(45, 52, 8, 8, 4))]),
     11: dict(name="The Strait", sea=(80, 180), player=(0, -80), obstacles="keep", reward=260,
              skills=[(0, -66), (0, -15), (0, 45)],
              enemies=[E("light", 5, [(0, -50), (-12, -78), (12, -78)]),
-                      E("ship", 6, [(15, -30), (-6, -66), (15, -60)]),
+                      E("ship", 6, [(15, -52), (-6, -66), (15, -60)]),
                       E("heavy", 3, [(-10, -2), (10, -40), (-10, -2)]),
                       E("ship", 6, loop(10, 10, 10, 8, 4)),
                       E("ship", 6, loop(-5, 35, 12, 8, 4)),
@@ -258,7 +288,7 @@ LEVELS = {
              enemies=[E("light", 6, [(0, -20), (0, -60), (0, -20)], at=(0, -15)),
                       E("light", 6, [(0, 20), (-8, -62), (8, -62)]),
                       E("ship", 7, loop(-32, 10, 8, 14, 4)),
-                      E("ship", 7, loop(32, 0, 8, 14, 4)),
+                      E("ship", 7, [(25, -45), (32, -14), (32, 14)]),
                       E("heavy", 4, [(0, 55), (0, 0), (0, 55)]),
                       E("ship", 7, loop(-30, 60, 10, 6, 4)),
                       E("ship", 7, loop(30, 62, 10, 6, 4))]),
@@ -273,7 +303,8 @@ LEVELS = {
                       E("light", 6, loop(45, -10, 9, 12, 4)),
                       E("ship", 7, loop(20, 52, 10, 6, 4))]),
     15: dict(name="Storm Reef", sea=(150, 150), player=(-40, -55), reward=310,
-             obstacles=wall(-50, -20, -10, 20) + wall(0, -40, 40, 0) + wall(-20, 40, 20, 60)
+             obstacles=wall(-50, -20, -38, -8) + wall(-26, 4, -10, 20) + wall(0, -40, 12, -28) + wall(26, -14, 40, 0)
+             + wall(-20, 40, -6, 47) + wall(8, 53, 20, 60)
              + [I(45, 45, 1.2), I(-50, 30, 1.0), R(20, -20, 1.8), R(-25, -5, 1.4)],
              skills=[(-40, -40), (0, 0), (30, 30), (-35, 50)],
              enemies=[E("light", 6, [(-40, -25), (-25, -55), (-55, -60)]),
@@ -288,7 +319,7 @@ LEVELS = {
              obstacles=[I(-30, -10, 2.0), I(30, -10, 2.0), I(-40, 20, 1.4), I(40, 20, 1.4)]
              + wall(-20, 30, -8, 30) + wall(8, 30, 20, 30) + [R(-50, -50, 1.6), R(50, -45, 1.6), I(0, 55, 1.1)],
              skills=[(0, -50), (0, 0), (-30, 45), (30, 45)],
-             enemies=[E("ship", 7, [(0, -5), (-10, -60), (10, -60), (0, -5)], at=(0, -2)),
+             enemies=[E("ship", 7, [(0, -22), (-10, -60), (10, -60), (0, -22)]),
                       E("light", 7, [(-45, -40), (0, -62), (45, -40)]),
                       E("heavy", 5, [(0, 15), (0, -25), (0, 15)]),
                       E("ship", 8, loop(-30, 45, 8, 8, 4)),
@@ -303,7 +334,7 @@ LEVELS = {
              enemies=[E("light", 7, [(0, -40), (-15, -62), (15, -62)]),
                       E("light", 7, [(-30, -15), (0, -58), (-30, -45)]),
                       E("ship", 8, [(30, -15), (0, -60), (30, -45)]),
-                      E("heavy", 5, [(0, 15), (0, -15), (0, 15), (-30, 15)]),
+                      E("heavy", 5, [(0, -32), (0, -15), (0, 15), (-30, 15)]),
                       E("ship", 8, loop(-30, 45, 8, 8, 4)),
                       E("ship", 8, loop(30, 45, 8, 8, 4)),
                       E("light", 7, [(-60, 45), (60, 45)]),
@@ -339,21 +370,21 @@ LEVELS = {
              enemies=[E("flag", 2, loop(0, 25, 10, 9, 6)),
                       E("light", 8, [(0, -25), (-15, -62), (15, -62)]),
                       E("light", 8, [(-45, -10), (0, -58), (45, -10)]),
-                      E("heavy", 6, [(-50, -20), (-20, -50), (-50, -20)]),
-                      E("ship", 9, loop(45, -25, 8, 12, 4)),
+                      E("heavy", 6, [(-22, -44), (-50, -20), (-22, -44)]),
+                      E("ship", 9, [(30, -42), (45, -15), (45, -35)]),
                       E("ship", 9, loop(-50, 55, 6, 8, 4)),
                       E("ship", 9, loop(50, 55, 6, 8, 4))]),
     21: dict(name="The Gauntlet", sea=(70, 180), player=(0, -78), reward=380,
              obstacles=wall(-22, -55, -22, 55, 5, 1.8) + wall(22, -55, 22, 55, 5, 1.8) + [R(0, -20, 1.6), R(0, 25, 1.6)],
              skills=[(0, -64), (-10, 0), (10, 45)],
              enemies=[E("light", 8, [(0, -45), (-10, -75), (10, -75)]),
-                      E("ship", 9, [(10, -30), (-8, -70), (10, -70)]),
+                      E("ship", 9, [(10, -48), (-8, -70), (10, -70)]),
                       E("heavy", 6, [(-8, 0), (8, -40), (-8, 0)]),
                       E("ship", 9, loop(0, 10, 10, 12, 4)),
                       E("light", 8, [(10, 40), (-10, 40), (0, 10)]),
                       E("ship", 9, [(-10, 60), (10, 75)]),
                       E("heavy", 6, [(0, 78), (0, 45)]),
-                      E("ship", 9, [(-28, 0), (-28, -60), (-28, 60)])]),
+                      E("ship", 9, [(-12, 40), (-12, -30), (12, -30), (12, 40)])]),
     22: dict(name="Twin Lagoons", sea=(160, 150), player=(0, -58), reward=390,
              obstacles=ring(-35, 15, 18, 18, 1.7, gap=160) + ring(35, 15, 18, 18, 1.7, gap=200)
              + [I(-35, 15, 0.7), I(35, 15, 0.7), R(0, 15, 2.0), I(0, 60, 1.1)],
@@ -367,8 +398,9 @@ LEVELS = {
                       E("heavy", 7, loop(-60, 55, 6, 6, 4)),
                       E("ship", 9, loop(60, 55, 6, 6, 4))]),
     23: dict(name="Serpent Channel", sea=(150, 160), player=(-45, -65), reward=400,
-             obstacles=wall(-30, -70, -30, -15) + wall(-30, -15, 20, -15) + wall(0, 20, 50, 20) + wall(0, 20, 0, 50)
-             + wall(-60, 40, -30, 40) + [I(40, -50, 1.3), I(-40, 65, 1.0), I(45, 60, 1.2)],
+             obstacles=wall(-28, -62, -28, -46) + wall(-22, -15, -2, -15) + wall(12, -15, 26, -15)
+             + wall(8, 20, 24, 20) + wall(0, 32, 0, 48) + wall(-60, 40, -46, 40)
+             + [I(40, -50, 1.3), I(-40, 65, 1.0), I(45, 60, 1.2), I(-50, -10, 1.1)],
              skills=[(-45, -45), (0, -40), (30, 5), (-20, 30)],
              enemies=[E("light", 9, [(-45, -30), (-55, -62), (-38, -62)]),
                       E("ship", 9, [(-10, -40), (-45, -55), (-10, -60)]),
@@ -395,7 +427,7 @@ LEVELS = {
              + [R(-50, 0, 1.6), R(50, 0, 1.6), R(0, 55, 1.6), R(0, 2, 1.4)],
              skills=[(0, -45), (-12, 0), (12, 0), (0, 45)],
              enemies=[E("light", 10, [(0, -30), (-12, -58), (12, -58)]),
-                      E("ship", 10, [(-40, 0), (-8, -55), (-40, -55)]),
+                      E("ship", 10, [(-35, -40), (-8, -55), (-40, -55)]),
                       E("ship", 10, [(40, 0), (8, -55), (40, -55)]),
                       E("heavy", 8, [(0, 15), (0, -30), (0, 15)]),
                       E("heavy", 8, loop(0, 65, 16, 4, 4)),
@@ -420,7 +452,7 @@ LEVELS = {
              + [I(-45, 60, 1.1), I(45, 60, 1.1)],
              skills=[(0, -50), (-24, -18), (24, 18), (0, 55)],
              enemies=[E("light", 10, [(0, -25), (-14, -62), (14, -62)]),
-                      E("ship", 10, [(-30, -20), (-5, -60), (-30, -50)]),
+                      E("ship", 10, [(-25, -42), (-5, -60), (-30, -50)]),
                       E("ship", 10, [(30, -20), (5, -60), (30, -50)]),
                       E("heavy", 9, [(0, 18), (0, -20), (0, 18)]),
                       E("heavy", 9, loop(-40, 20, 8, 8, 4)),
@@ -457,9 +489,9 @@ LEVELS = {
              enemies=[E("flag", 3, loop(0, 15, 12, 12, 6)),
                       E("light", 10, [(0, -30), (-15, -65), (15, -65)]),
                       E("light", 10, [(-45, -30), (0, -66), (45, -30)]),
-                      E("heavy", 10, [(-30, -20), (-10, -55), (-30, -20)]),
+                      E("heavy", 10, [(-25, -45), (-10, -55), (-30, -20)]),
                       E("heavy", 10, [(30, -20), (10, -55), (30, -20)]),
-                      E("ship", 10, loop(-50, 30, 7, 10, 4)),
+                      E("ship", 10, [(-35, -50), (-50, 20), (-50, 40)]),
                       E("ship", 10, loop(50, 30, 7, 10, 4)),
                       E("ship", 10, loop(0, 62, 14, 5, 4))]),
 }
@@ -480,6 +512,41 @@ def heading(a, b):
     """Degrees of the heading from a to b (0 = +z, 90 = +x)."""
     dx, dz = b[0] - a[0], b[1] - a[1]
     return round(math.degrees(math.atan2(dx, dz)) % 360, 1) if (dx or dz) else 0
+
+
+def hunters(number):
+    """How many enemies of a level sail past the player's start: more as the game goes on."""
+    return 2 if number <= 9 else 3 if number <= 19 else 4
+
+
+SPEED = {"ship": 3.0, "light": 5.5, "heavy": 1.8, "flag": 2.2}
+REACH = {"ship": 8.5, "light": 6.5, "heavy": 13.0, "flag": 12.0}
+
+
+def arrival(player, e):
+    """Seconds a ship needs, in a straight line, to have the player's start in range."""
+    d = math.hypot(e["at"][0] - player[0], e["at"][1] - player[1])
+    return max(0.0, d - REACH[e["kind"]]) / SPEED[e["kind"]]
+
+
+def with_hunters(number, level):
+    """The level's nearest few enemies go by the player's start after their first point; from level 10 on
+    the nearest heavy ship among them, which outranges the player's cannons. Never the flagship."""
+    enemies = level["enemies"]
+    picks = sorted((k for k, e in enumerate(enemies) if e["kind"] != "flag" and P not in e["route"]),
+                   key=lambda k: arrival(level["player"], enemies[k]))
+    chosen = picks[:hunters(number)]
+    heavy = [k for k in picks if enemies[k]["kind"] == "heavy"]
+    if number >= 10 and heavy and heavy[0] not in chosen:
+        chosen[-1] = heavy[0]
+    return [dict(e, route=[e["route"][0], P] + e["route"][1:]) if k in chosen else e for k, e in enumerate(enemies)]
+
+
+def first_arrival(level, enemies):
+    """Seconds until the first hunter that can take a broadside (not a light boat) is in range of the
+    player's start: a quick look at whether a player who does nothing is found early."""
+    times = [arrival(level["player"], e) for e in enemies if P in e["route"] and e["kind"] != "light"]
+    return min(times) if times else float("inf")
 
 
 def build_scene(number, level, kept_obstacles):
@@ -512,7 +579,8 @@ def build_scene(number, level, kept_obstacles):
         for k, (x, z) in enumerate(level["skills"], start=1)]})
     enemies = []
     names = {"ship": "Enemy", "light": "Light Boat", "heavy": "Heavy Ship", "flag": "Flagship"}
-    for k, e in enumerate(level["enemies"], start=1):
+    for k, e in enumerate(with_hunters(number, level), start=1):
+        e = dict(e, route=resolve(e["route"], level["player"], e["at"]))
         route = f"data/routes/{scene}_{k}.asset.json"
         write_json(route, {"type": "PatrolCheckpointData",
                            "fields": {"checkpointPositions": [[x, 0, z] for x, z in e["route"]]}}, compact=True)
@@ -549,6 +617,9 @@ def main():
             os.remove(os.path.join(routes, name))
     for number, level in LEVELS.items():
         write_json(f"scenes/Level{number:02d}.scene.json", build_scene(number, level, kept.get(number)))
+        t = first_arrival(level, with_hunters(number, level))
+        if t > 12:
+            print(f"Level{number:02d}: the first hunter reaches the player's start only after {t:.0f} s", file=sys.stderr)
     # The two scenes before Level01 come at the end of the first round (docs/data-format.md).
     order = [n for n in LEVELS]
     order = order[-2:] + order[:-2]

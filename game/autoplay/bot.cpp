@@ -15,7 +15,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_graphic.h"
 #include "game/ai/enemy_health.h"
-#include "game/combat/box_collectible.h"
+#include "game/combat/rewards/box_collectible.h"
 #include "game/combat/player_combat_controller.h"
 #include "game/combat/player_health.h"
 #include "game/game_flow/game_manager.h"

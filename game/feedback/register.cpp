@@ -5,6 +5,7 @@
 #include "game/feedback/audio_randomizer.h"
 #include "game/feedback/billboard.h"
 #include "game/feedback/button_sound.h"
+#include "game/feedback/collectible_image_controller.h"
 #include "game/feedback/cannon_ball_test.h"
 #include "game/feedback/damage_floating_text.h"
 #include "game/feedback/damage_shaker.h"
@@ -39,4 +40,5 @@ void RegisterFeedbackTypes() {
     TypeRegistry::Register<Particle>();
     TypeRegistry::Register<GameCore::Pools::ExplosionParticlePool>();
     TypeRegistry::Register<GameCore::CannonBallTest>();
+    TypeRegistry::Register<GameCore::CollectibleImageController>();
 }

@@ -238,11 +238,11 @@ TEST_F(UpgradableShipData, PlayerTableCoversEveryLevelAndStartsAtTheNewGameValue
     EXPECT_EQ(table.DamageableDataLevels()[0]->MaxHealth(), defaults.playerHealth);
 }
 
-// Ten levels: the last block's fleets need three above the old top of seven (docs/decisions.md).
-TEST_F(UpgradableShipData, EnemyTableHasTenLevelsFromWeakToStrong) {
+// Fourteen levels: the last block's fleets need seven above the old top of seven (docs/decisions.md).
+TEST_F(UpgradableShipData, EnemyTableHasFourteenLevelsFromWeakToStrong) {
     const auto& table = db.Load<LevelData>("data/progression/EnemyLevelData.asset.json");
-    ASSERT_EQ(table.CombatDataLevels().size(), 10u);
-    ASSERT_EQ(table.DamageableDataLevels().size(), 10u);
+    ASSERT_EQ(table.CombatDataLevels().size(), 14u);
+    ASSERT_EQ(table.DamageableDataLevels().size(), 14u);
     ExpectRising(table);
     EXPECT_EQ(table.DamageableDataLevels()[0]->MaxHealth(), 30);
     EXPECT_EQ(table.DamageableDataLevels()[4]->MaxHealth(), 120);
@@ -264,8 +264,8 @@ TEST_F(UpgradableShipData, EachEnemyKindHasItsOwnRisingTable) {
         float minRange, maxRange;
     };
     const Kind kinds[] = {
-        {"data/progression/LightBoatLevelData.asset.json", 10, false, false, 5.5f, 7.5f},
-        {"data/progression/HeavyShipLevelData.asset.json", 10, true, true, 10.5f, 12.5f},
+        {"data/progression/LightBoatLevelData.asset.json", 14, false, false, 5.5f, 7.5f},
+        {"data/progression/HeavyShipLevelData.asset.json", 14, true, true, 12.0f, 14.0f},
         {"data/progression/FlagshipLevelData.asset.json", 3, true, true, 10.0f, 13.0f},
     };
     const auto& ship = db.Load<LevelData>("data/progression/EnemyLevelData.asset.json");

@@ -29,7 +29,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/sphere_collider.h"
 #include "tests/game/combat/combat_fixture.h"
-#include "game/combat/field_of_view_presenter.h"
+#include "game/combat/view_cone/field_of_view_presenter.h"
 #include "game/game_session.h"
 #include "game/libraries/events/game_event_shot_arg.h"
 #include "game/libraries/meshes/game_meshes.h"
