@@ -197,6 +197,8 @@ struct App {
         if (!opt.dataDir.empty()) so.dataFolder = opt.dataDir;
         // Without threads (a browser), scenes are built on the main thread at the end of a frame.
         so.threadedLoading = !kv::MainLoopReturnsEarly();
+        // The player's own settings and the music; the demo keeps the defaults.
+        so.playerSettings = !opt.demo;
         if (opt.demo) {
             kv::Log::SetStderrLevel(kv::LogLevel::Warning);
             so.buildList = kBenchList;
