@@ -22,6 +22,7 @@
 #include "app/frame/frame_stats.h"
 #include "app/frame/input_trace.h"
 #include "app/frame/render_bench.h"
+#include "app/frame/replay_frames.h"
 #include "app/frame/screenshot_after.h"
 #include "engine/core/log.h"
 #include "engine/math/random.h"
@@ -37,6 +38,8 @@
 #include "engine/services/audio.h"
 #include "engine/services/haptics.h"
 #include "game/game_session.h"
+#include "game/replay/level_start.h"
+#include "game/replay/replay_session.h"
 #include "game/save_system/save_manager.h"
 
 namespace {
@@ -61,6 +64,9 @@ struct Options {
     uint64_t seed = 0;
     bool seeded = false;
     bool traceInput = false;
+    std::filesystem::path record, replay;
+    double replaySpeed = 1;
+    std::string level;
 };
 
 // The options and their help; nullopt when the program is to stop at once with the exit code in `exitCode`.
@@ -92,7 +98,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         ->default_str("the clock");
     p.Flag("--trace-input", o.traceInput, "print a JSON line for every press and release of the finger");
     p.Flag("--mute", o.mute, "no sound (the audio device is not opened)");
+    auto* record = p.Path("--record", o.record, "FILE",
+                          "write the game as it is played into FILE, a replay (docs/replay-format.md)");
+    auto* replay = p.Path("--replay", o.replay, "FILE", "play the replay FILE back, to where it ended, then quit");
+    p.Seconds("--replay-speed", o.replaySpeed, {0, 100, true}, "with --replay: this many times as fast")->needs(replay);
+    auto* level = p.Text("--level", o.level, "NAME",
+                         "start at the level NAME (Level07, or its scene's path) on a throwaway save, never the player's");
     autoplay->excludes(demo);
+    replay->excludes(record);
+    replay->excludes(autoplay);
+    replay->excludes(level);
+    replay->excludes(demo);
+    record->excludes(demo);
+    level->excludes(demo);
     if (auto code = p.Parse(argc, argv, std::cout, std::cerr)) {
         // The page shows it too: a browser has no terminal.
         if (*code != 0) kv::ShowFailure(p.LastRefusal().message);
@@ -141,12 +159,25 @@ struct App {
     std::unique_ptr<Frames::FrameStats> stats;
     std::unique_ptr<Frames::RenderBench> bench;
     std::optional<Frames::ScreenshotAfter> screenshot;
+    std::unique_ptr<Frames::RecordRun> recording;
+    std::unique_ptr<Frames::ReplayRun> replay;
+    bool refused = false;  // Start failed on a bad option's value (exit 2)
 
     /// Throws (after printing nothing) when the window, the font or the game cannot start.
     void Start() {
+        std::optional<GameCore::Replay::PreparedReplay> prepared;
+        if (!opt.replay.empty()) {
+            // Its own throwaway folder holds the recorded save; the player's is never read.
+            prepared = GameCore::Replay::PrepareReplay(opt.replay, opt.assets, demoData.emplace().path);
+        }
         kv::RenderDriverOptions ro;
         ro.width = opt.width;
         ro.height = opt.height;
+        // The recorded screen, so the replay is seen as it was played.
+        if (prepared && !prepared->replay.frames.empty() && prepared->replay.frames[0].resized) {
+            ro.width = static_cast<int>(prepared->replay.frames[0].screenSize.x);
+            ro.height = static_cast<int>(prepared->replay.frames[0].screenSize.y);
+        }
         ro.vsync = !opt.uncapped;
         ro.msaa = opt.msaa;
         driver = std::make_unique<kv::RenderDriver>(ro);
@@ -166,15 +197,37 @@ struct App {
         if (!opt.dataDir.empty()) so.dataFolder = opt.dataDir;
         // Without threads (a browser), scenes are built on the main thread at the end of a frame.
         so.threadedLoading = !kv::MainLoopReturnsEarly();
+        // The player's own settings and the music; the demo keeps the defaults.
+        so.playerSettings = !opt.demo;
         if (opt.demo) {
             kv::Log::SetStderrLevel(kv::LogLevel::Warning);
             so.buildList = kBenchList;
             // The demo's save is its own: a player's progress is never touched.
             if (opt.dataDir.empty()) so.dataFolder = demoData.emplace().path;
         }
+        if (prepared) {
+            so = prepared->options;
+        } else if (!opt.level.empty()) {
+            if (opt.dataDir.empty()) so.dataFolder = demoData.emplace().path;
+            try {
+                GameCore::Replay::WriteSaveAtLevel(so.dataFolder, so.assets.empty() ? GameCore::GameSession::DefaultAssetsFolder() : so.assets,
+                                                   so.buildList, opt.level);
+            } catch (const std::runtime_error&) {
+                refused = true;
+                throw;
+            }
+        }
+        // A loader thread finishes when it finishes: a recorded game builds its scenes in its own frames.
+        if (!opt.record.empty()) so.threadedLoading = false;
+        const kv::ReplayHeader header =
+            opt.record.empty() ? kv::ReplayHeader{} : GameCore::Replay::MakeHeader("korvessa", opt.seed, so, opt.level);
         session = std::make_unique<GameCore::GameSession>(so);
         driver->Attach(session->Runtime());
-        if (opt.autoplay) autoplay = std::make_unique<Frames::AutoplayRun>(*session, opt.autoplayLevels, opt.autoplayMaxSeconds);
+        if (!opt.record.empty()) recording = std::make_unique<Frames::RecordRun>(*session, header, opt.record);
+        if (prepared) replay = std::make_unique<Frames::ReplayRun>(*session, std::move(prepared->replay), opt.replay, opt.replaySpeed);
+        if (opt.autoplay) {
+            autoplay = std::make_unique<Frames::AutoplayRun>(*session, opt.autoplayLevels, opt.autoplayMaxSeconds, !recording);
+        }
         session->Start();
         runtime = &session->Runtime();
         // A hidden page may be ended without another frame: save now.
@@ -202,19 +255,22 @@ struct App {
     /// One frame; false when the game is to stop.
     bool Frame() {
         const auto frameStart = Clock::now();
-        // The bot's touches replace the window's.
-        const kv::PumpResult events = driver->Pump(autoplay ? nullptr : input);
+        // The bot's touches replace the window's, and a replay's are the recording's alone.
+        const kv::PumpResult events = driver->Pump(autoplay || replay ? nullptr : input);
         if (events.quit || events.escape || quitSignal) return false;
+        if (replay) return replay->Frame(*runtime, *driver, exitCode);
         // A phone going to the background writes the save (the game may be killed there).
         if (events.backgrounded && !opt.demo) QuenlowGames::SaveSystem::SaveManager::SaveLocal();
 
-        const double dt = Seconds(frameStart - last);
+        // A recorded game runs on the steps its file holds.
+        const double dt = recording ? Frames::RecordRun::Step(Seconds(frameStart - last)) : Seconds(frameStart - last);
         last = frameStart;
         elapsed += dt;
         if (autoplay) autoplay->BeforeFrame(dt);
         // The demo's first tap is lifted after one frame, as a finger would be.
         if (opt.demo && elapsed > 0 && elapsed == dt) input->FeedPointerUp({0, 0});
         runtime->Frame(dt);
+        if (recording) recording->AfterFrame();
 
         // Read back before Present, while the frame is still in the back buffer.
         if (screenshot && screenshot->Due(elapsed)) {
@@ -240,6 +296,10 @@ struct App {
         if (bench) bench->Report(*driver);
         // The bot goes before the game it plays.
         if (autoplay) autoplay->StopBot();
+        if (recording) recording->Stop();
+        if (replay) replay->Stop();
+        recording.reset();
+        replay.reset();
         session.reset();
         demoData.reset();
         kv::Haptics::SetBackend(nullptr);
@@ -259,21 +319,32 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    if (parsed->seeded) kv::Random::Seed(parsed->seed);
+    Options options = *parsed;
+    // A recording needs its seed written down: one from the system when none was given.
+    if (!options.record.empty() && !options.seeded) {
+        options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+        options.seeded = true;
+    }
+    if (options.seeded) kv::Random::Seed(options.seed);
     else kv::Random::SeedFromClock();
     kv::RegisterRenderTypes();
     kv::ConnectPersistentStorage();
 
     auto app = std::make_shared<App>();
-    app->opt = *parsed;
+    app->opt = options;
     app->launch = launch;
     try {
         kv::FontAtlas::Shared();
         app->Start();
+    } catch (const kv::ReplayError& e) {
+        // A replay that does not fit these assets, or a damaged one: refused, as a bad option is.
+        std::cerr << "korvessa: " << e.what() << "\n";
+        kv::ShowFailure(e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << "korvessa: " << e.what() << "\n";
         kv::ShowFailure(e.what());
-        return 1;
+        return app->refused ? 2 : 1;
     }
     kv::RunMainLoop([app] { return app->Frame(); }, [app] { app->Stop(); });
     // In a browser the frames have not run yet; the page goes on after main returns.

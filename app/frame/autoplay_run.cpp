@@ -4,12 +4,13 @@
 
 namespace Frames {
 
-AutoplayRun::AutoplayRun(GameCore::GameSession& session, int levels, double maxSeconds)
-    : session_(session), bot_(std::make_unique<GameCore::Autoplay::Bot>(session)), levels_(levels) {
+AutoplayRun::AutoplayRun(GameCore::GameSession& session, int levels, double maxSeconds, bool printLines)
+    : session_(session), bot_(std::make_unique<GameCore::Autoplay::Bot>(session)), levels_(levels), printLines_(printLines) {
     bot_->SetMaxSeconds(maxSeconds);
     bot_->OnLevelFinished([this](const GameCore::Autoplay::LevelResult& r) {
         summary_.Count(r);
         lastFinishedScene_ = r.scene;
+        if (!printLines_) return;
         std::printf("%s\n", GameCore::Autoplay::LevelEndLine(r).c_str());
         std::fflush(stdout);
     });
@@ -19,7 +20,7 @@ AutoplayRun::AutoplayRun(GameCore::GameSession& session, int levels, double maxS
 void AutoplayRun::AfterFrame() {
     ++summary_.frames;
     const std::string scene = session_.CurrentScenePath();
-    if (scene == sceneShown_) return;
+    if (scene == sceneShown_ || !printLines_) return;
     sceneShown_ = scene;
     std::printf("{\"event\":\"scene_loaded\",\"scene\":\"assets/%s\"}\n", scene.c_str());
     std::fflush(stdout);
@@ -32,6 +33,7 @@ bool AutoplayRun::Done() const {
 }
 
 void AutoplayRun::PrintSummary(double wallSeconds) {
+    if (!printLines_) return;
     summary_.wallSeconds = wallSeconds;
     std::printf("%s\n", GameCore::Autoplay::SummaryLine(summary_).c_str());
     std::fflush(stdout);

@@ -13,8 +13,8 @@ namespace Frames {
 
 class AutoplayRun {
 public:
-    /// `levels`: 0 plays on without end.
-    AutoplayRun(GameCore::GameSession& session, int levels, double maxSeconds);
+    /// `levels`: 0 plays on without end. `printLines` off: a recording prints the level lines instead.
+    AutoplayRun(GameCore::GameSession& session, int levels, double maxSeconds, bool printLines = true);
 
     /// Before the runtime's frame: the bot's touches for it.
     void BeforeFrame(double dt) { bot_->BeforeFrame(dt); }
@@ -30,6 +30,7 @@ private:
     GameCore::GameSession& session_;
     std::unique_ptr<GameCore::Autoplay::Bot> bot_;
     int levels_;
+    bool printLines_;
     GameCore::Autoplay::RunSummary summary_;
     std::string lastFinishedScene_, sceneShown_;
 };

@@ -24,7 +24,7 @@ struct Range {
     int count;
 };
 constexpr Range kRanges[] = {
-    {32, 95}, {160, 96}, {0x2010, 0x17}, {0x20AC, 1}, {0x2190, 4}, {0x2605, 1}, {0x2665, 1}, {0x2713, 3},
+    {32, 95}, {160, 96}, {0x2010, 0x17}, {0x20AC, 1}, {0x2190, 4}, {0x2605, 1}, {0x2665, 1}, {0x2699, 1}, {0x2713, 3},
 };
 
 std::string FindFontFile(bool bold, std::vector<std::string>& tried) {

@@ -1,3 +1,4 @@
+#include "game/feedback/ship_card.h"
 #include "game/feedback/register.h"
 #include "engine/core/placement.h"
 
@@ -23,6 +24,7 @@
 
 void RegisterFeedbackTypes() {
     using kv::TypeRegistry;
+    TypeRegistry::Register<GameCore::ShipCard>();
     TypeRegistry::Register<FloatingText::FloatingCanvas>();
     TypeRegistry::Register<FloatingText::TextPool>();
     TypeRegistry::Register<FloatingText::FloatingTextManager>();

@@ -99,6 +99,7 @@ void LevelWatch::AfterFrame() {
         s.activations = activations;
         Report("left");
         Begin();
+        return;  // its objects have not started yet (an enemy reads as sunk before its health is set)
     }
     if (!s.inLevel) return;
     Autoplay::LevelResult& c = s.current;
