@@ -11,7 +11,6 @@
 #include "engine/core/time.h"
 #include "engine/math/random.h"
 #include "engine/render/camera.h"
-#include "engine/services/persistent_data.h"
 #include "engine/services/publishing.h"
 #include "game/ai/enemy_health.h"
 #include "game/autoplay/bot.h"
@@ -20,43 +19,30 @@
 #include "game/feedback/enemy_indicator_controller.h"
 #include "game/game_flow/menu_panel_manager.h"
 #include "game/player/player_movement.h"
-#include "tests/support/game_process.h"
-#include "tests/support/temp_assets.h"
+#include "tests/support/whole_game.h"
 
 namespace GameCore::Autoplay {
 namespace {
-
-using kv::test::ResetGameProcess;
 
 // Plays from a fresh save until `levels` levels are finished or `frames` frames have passed; `each` runs
 // in every frame after the bot has fed its input and before the game runs the frame.
 std::vector<LevelResult> Play(BotProfile profile, uint64_t seed, size_t levels, double maxSeconds, int frames,
                               const std::function<void(GameSession&, Bot&)>& each = {}) {
-    kv::test::TempFolder data;
-    kv::PersistentData::SetFolder(data.Path());
-    ResetGameProcess();
-    kv::PublishingSdk::Instance().SetBackend(std::make_shared<kv::RecordingBackend>());
-    kv::Random::Seed(seed);
     std::vector<LevelResult> results;
-    {
-        GameSessionOptions options;
-        options.dataFolder = data.Path();
-        options.threadedLoading = false;
-        GameSession session(options);
-        Bot bot(session);
-        bot.SetSeed(seed);
-        bot.SetProfile(profile);
-        bot.SetMaxSeconds(maxSeconds);
-        bot.OnLevelFinished([&](const LevelResult& r) { results.push_back(r); });
-        session.Start();
-        for (int frame = 0; frame < frames && results.size() < levels; ++frame) {
-            bot.BeforeFrame(1.0 / 60.0);
-            if (each) each(session, bot);
-            session.Frame(1.0 / 60.0);
-        }
+    kv::test::WholeGame game({.seed = seed});
+    kv::PublishingSdk::Instance().SetBackend(std::make_shared<kv::RecordingBackend>());
+    GameSession& session = game.Session();
+    Bot bot(session);
+    bot.SetSeed(seed);
+    bot.SetProfile(profile);
+    bot.SetMaxSeconds(maxSeconds);
+    bot.OnLevelFinished([&](const LevelResult& r) { results.push_back(r); });
+    session.Start();
+    for (int frame = 0; frame < frames && results.size() < levels; ++frame) {
+        bot.BeforeFrame(1.0 / 60.0);
+        if (each) each(session, bot);
+        session.Frame(1.0 / 60.0);
     }
-    ResetGameProcess();
-    kv::PersistentData::SetFolder({});
     return results;
 }
 
