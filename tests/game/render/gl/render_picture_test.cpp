@@ -44,6 +44,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/temp_assets.h"
 #include "tests/support/test_world.h"
+#include "tests/support/whole_game.h"
 
 namespace kv::test {
 namespace {
@@ -296,13 +297,9 @@ TEST_F(RenderPictureTest, SpritesDrawUprightInTheirTint) {
 TEST_F(RenderPictureTest, TheBenchSeaDrawsEverythingWithoutErrors) {
     // The scene the demo and the render benchmark draw, as they load it: a fleet in combat round the player.
     driver->Detach(w.runtime);
-    TempFolder data;
-    GameCore::GameSessionOptions options;
-    options.buildList = "bench/build_list.json";
-    options.dataFolder = data.Path();
-    options.threadedLoading = false;
     {
-        GameCore::GameSession session(options);
+        kv::test::WholeGame game({.buildList = "bench/build_list.json", .seed = std::nullopt});
+        GameCore::GameSession& session = game.Session();
         driver->Attach(session.Runtime());
         session.Start();
         InputSystem& input = session.Input();
