@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line/command_line.h"
 #include "engine/core/log.h"
 #include "engine/math/random.h"
 #include "engine/platform/gamepad_haptics.h"
@@ -40,7 +41,7 @@ volatile std::sig_atomic_t quitSignal = 0;
 void OnSignal(int) { quitSignal = 1; }
 
 struct Options {
-    std::string dataDir, assets, screenshot;
+    std::filesystem::path dataDir, assets, screenshot;
     int width = 540, height = 960;
     double screenshotAfter = 3.0;
     double quitAfter = -1;
@@ -58,90 +59,45 @@ struct Options {
     bool traceInput = false;
 };
 
-void Usage() {
-    std::cout << "usage: korvessa [options]\n"
-                 "  --data-dir DIR            save file and analytics here (default: the platform's data folder)\n"
-                 "  --assets DIR              the assets folder (default: the project's)\n"
-                 "  --size WxH                window size in points (default 540x960)\n"
-                 "  --screenshot FILE         write the frame as a PNG and quit ...\n"
-                 "  --screenshot-after SECS   ... after this many seconds (default 3)\n"
-                 "  --quit-after SECS         quit after this many seconds\n"
-                 "  --demo                    the busy sea of assets/bench/RenderBench.scene.json instead of the game\n"
-                 "  --bench-render SECS       draw that sea uncapped for SECS seconds after one of warm-up, print\n"
-                 "                            frames per second and milliseconds per frame, and quit\n"
-                 "  --uncapped                no vsync and no frame limit (for measuring)\n"
-                 "  --msaa N                  samples per pixel, 0 for none (default: 4, none on a software renderer)\n"
-                 "  --stats                   print the frames per second every 5 s, and frame times, draw calls\n"
-                 "                            and start-up time at exit\n"
-                 "  --autoplay                the autoplay bot plays, printing a JSON line per finished level\n"
-                 "  --levels N                ... and stops (printing a summary) once N levels are finished\n"
-                 "                            and the next one has loaded\n"
-                 "  --max-seconds S           ... restarting a level that takes longer (default 180)\n"
-                 "  --seed N                  random numbers from this seed (default: from the clock)\n"
-                 "  --trace-input             print a JSON line for every press and release of the finger\n"
-                 "  --mute                    no sound (the audio device is not opened)\n";
-}
-
-std::optional<Options> ParseOptions(int argc, char** argv) {
+// The options and their help; nullopt when the program is to stop at once with the exit code in `exitCode`.
+std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
-            return argv[++i];
-        };
-        if (a == "--data-dir") o.dataDir = value();
-        else if (a == "--assets") o.assets = value();
-        else if (a == "--screenshot") o.screenshot = value();
-        else if (a == "--screenshot-after") o.screenshotAfter = std::stod(value());
-        else if (a == "--quit-after") o.quitAfter = std::stod(value());
-        else if (a == "--demo") o.demo = true;
-        else if (a == "--uncapped") o.uncapped = true;
-        else if (a == "--stats") o.stats = true;
-        else if (a == "--mute") o.mute = true;
-        else if (a == "--msaa") o.msaa = std::stoi(value());
-        else if (a == "--bench-render") {
-            o.benchRender = std::stod(value());
-            if (!(o.benchRender > 0)) throw std::runtime_error("--bench-render wants a number of seconds above 0");
-            o.demo = o.uncapped = true;
-        }
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--trace-input") o.traceInput = true;
-        else if (a == "--levels") o.autoplayLevels = std::stoi(value());
-        else if (a == "--max-seconds") o.autoplayMaxSeconds = std::stod(value());
-        else if (a == "--seed") {
-            o.seed = std::stoull(value());
-            o.seeded = true;
-        }
-        else if (a == "--size") {
-            const std::string v = value();
-            const auto x = v.find('x');
-            if (x == std::string::npos) throw std::runtime_error("--size wants WxH, as 540x960");
-            o.width = std::stoi(v.substr(0, x));
-            o.height = std::stoi(v.substr(x + 1));
-            if (o.width < 64 || o.height < 64) throw std::runtime_error("--size: at least 64x64");
-        } else if (a == "--help" || a == "-h") {
-            Usage();
-            return std::nullopt;
-        } else {
-            throw std::runtime_error("unknown option " + a + " (see --help)");
-        }
+    CommandLine::Parser p("korvessa", "Korvessa: the game in a window.");
+    p.Path("--data-dir", o.dataDir, "DIR", "save file and analytics here (default: the platform's data folder)");
+    p.Path("--assets", o.assets, "DIR", "the assets folder (default: the project's)");
+    p.Size("--size", o.width, o.height, 64, 16384, "window size in points");
+    auto* screenshot = p.Path("--screenshot", o.screenshot, "FILE", "write the frame as a PNG and quit");
+    p.Seconds("--screenshot-after", o.screenshotAfter, {0, 86400}, "... this long after the start")
+        ->needs(screenshot);
+    p.Seconds("--quit-after", o.quitAfter, {0, 86400 * 365.0}, "quit after this long")->default_str("never");
+    auto* demo = p.Flag("--demo", o.demo, "the busy sea of assets/bench/RenderBench.scene.json instead of the game");
+    p.Seconds("--bench-render", o.benchRender, {0, 86400, true},
+              "draw that sea uncapped this long after one second of warm-up, print frames per second and "
+              "milliseconds per frame, and quit")
+        ->default_str("off");
+    p.Flag("--uncapped", o.uncapped, "no vsync and no frame limit (for measuring)");
+    p.Whole("--msaa", o.msaa, 0, 16, "samples per pixel, 0 for none; auto: 4, none on a software renderer")
+        ->default_str("auto");
+    p.Flag("--stats", o.stats, "print the frames per second every 5 s, and frame times, draw calls and start-up time at exit");
+    auto* autoplay = p.Flag("--autoplay", o.autoplay, "the autoplay bot plays, printing a JSON line per finished level");
+    p.Whole("--levels", o.autoplayLevels, 0, 100000,
+            "with --autoplay: stop (printing a summary) once N levels are finished and the next one has loaded; 0: never");
+    p.Seconds("--max-seconds", o.autoplayMaxSeconds, {0, 86400, true},
+              "with --autoplay: restart a level that takes longer");
+    p.Whole("--seed", o.seed, 0, UINT64_MAX, "random numbers from this seed")
+        ->default_str("the clock");
+    p.Flag("--trace-input", o.traceInput, "print a JSON line for every press and release of the finger");
+    p.Flag("--mute", o.mute, "no sound (the audio device is not opened)");
+    autoplay->excludes(demo);
+    if (auto code = p.Parse(argc, argv, std::cout, std::cerr)) {
+        // The page shows it too: a browser has no terminal.
+        if (*code != 0) kv::ShowFailure(p.LastRefusal().message);
+        exitCode = *code;
+        return std::nullopt;
     }
-    if (o.autoplay && o.demo) throw std::runtime_error("--autoplay plays the game, not --demo");
-    if (o.autoplayLevels < 0 || o.autoplayMaxSeconds <= 0)
-        throw std::runtime_error("--levels and --max-seconds must be positive");
+    o.seeded = p.App().count("--seed") > 0;
+    if (o.benchRender > 0) o.demo = o.uncapped = true;
     return o;
-}
-
-// A number that does not read as one is named with its option, not by the library's conversion.
-std::optional<Options> Parse(int argc, char** argv) {
-    try {
-        return ParseOptions(argc, argv);
-    } catch (const std::logic_error&) {
-        std::string line;
-        for (int i = 1; i < argc; ++i) line += std::string(i > 1 ? " " : "") + argv[i];
-        throw std::runtime_error("a number in the options does not read as one: " + line);
-    }
 }
 
 using Clock = std::chrono::steady_clock;
@@ -334,8 +290,8 @@ struct App {
         runtime->Frame(dt);
 
         if (!opt.screenshot.empty() && elapsed >= opt.screenshotAfter) {
-            if (!driver->SaveScreenshot(opt.screenshot)) exitCode = 1;
-            else std::cerr << "korvessa: wrote " << opt.screenshot << "\n";
+            if (!driver->SaveScreenshot(opt.screenshot.string())) exitCode = 1;
+            else std::cerr << "korvessa: wrote " << opt.screenshot.string() << "\n";
             return false;
         }
         driver->Present();
@@ -415,15 +371,9 @@ struct App {
 
 int main(int argc, char** argv) {
     const auto launch = Clock::now();
-    std::optional<Options> parsed;
-    try {
-        parsed = Parse(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "korvessa: " << e.what() << "\n";
-        kv::ShowFailure(e.what());
-        return 2;
-    }
-    if (!parsed) return 0;
+    int optionsExit = 0;
+    const std::optional<Options> parsed = ParseOptions(argc, argv, optionsExit);
+    if (!parsed) return optionsExit;
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -11,12 +11,14 @@
 #include <sstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/command_line/command_line.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/scenes/build_list.h"
@@ -43,7 +45,7 @@ struct Options {
     double fixedDt = 1.0 / 60.0;
     bool quiet = false;
     bool trace = false;
-    bool shop = true;
+    bool noShop = false;
     bool render = false;
     std::filesystem::path screenshots;
     double screenshotEvery = 5;
@@ -54,108 +56,42 @@ struct Options {
     int giveUpAfter = 0;              // end when the same level has been lost this many times in a row
 };
 
-const char* kUsage =
-    "usage: korvessa-autoplay [--assets DIR] [--build-list FILE] [--data-dir DIR] [--levels N]\n"
-    "                         [--max-seconds S] [--seed N] [--fixed-dt SECONDS] [--quiet] [--trace]\n"
-    "                         [--no-shop]\n"
-    "                         [--render [--screenshots DIR] [--screenshot-every SECONDS]]\n"
-    "                         [--keep-saves DIR] [--stop-at-level N] [--give-up-after N]\n"
-    "       korvessa-autoplay --report DIR [--seeds N] [--assets DIR] [--build-list FILE] [--max-seconds S]\n"
-    "  --report plays every level after the tutorials N times (default 10), each from the record that the\n"
-    "  bot's own play-through had on reaching it, and writes DIR/report.json and DIR/report.svg.\n";
-
-bool Parse(int argc, char** argv, Options& o, std::string& error) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        try {
-            if (a == "--assets") {
-                if (!value(v)) return false;
-                o.assets = v;
-            } else if (a == "--build-list") {
-                if (!value(o.buildList)) return false;
-            } else if (a == "--data-dir") {
-                if (!value(v)) return false;
-                o.dataDir = v;
-            } else if (a == "--levels") {
-                if (!value(v)) return false;
-                o.levels = std::stoi(v);
-            } else if (a == "--max-seconds") {
-                if (!value(v)) return false;
-                o.maxSeconds = std::stod(v);
-            } else if (a == "--seed") {
-                if (!value(v)) return false;
-                o.seed = std::stoull(v);
-            } else if (a == "--fixed-dt") {
-                if (!value(v)) return false;
-                o.fixedDt = std::stod(v);
-            } else if (a == "--render") {
-                o.render = true;
-            } else if (a == "--screenshots") {
-                if (!value(v)) return false;
-                o.screenshots = v;
-            } else if (a == "--screenshot-every") {
-                if (!value(v)) return false;
-                o.screenshotEvery = std::stod(v);
-            } else if (a == "--report") {
-                if (!value(v)) return false;
-                o.report = v;
-            } else if (a == "--seeds") {
-                if (!value(v)) return false;
-                o.seeds = std::stoi(v);
-            } else if (a == "--keep-saves") {
-                if (!value(v)) return false;
-                o.keepSaves = v;
-            } else if (a == "--stop-at-level") {
-                if (!value(v)) return false;
-                o.stopAtLevel = std::stoi(v);
-            } else if (a == "--give-up-after") {
-                if (!value(v)) return false;
-                o.giveUpAfter = std::stoi(v);
-            } else if (a == "--trace") {
-                o.trace = true;
-            } else if (a == "--no-shop") {
-                o.shop = false;
-            } else if (a == "--quiet") {
-                o.quiet = true;
-            } else if (a == "--help" || a == "-h") {
-                std::cout << kUsage;
-                std::exit(0);
-            } else {
-                error = "unknown option " + a;
-                return false;
-            }
-        } catch (const std::exception&) {
-            error = "bad value for " + a + ": " + v;
-            return false;
-        }
+// The options and their help; nullopt when the program is to stop at once with the exit code in `exitCode`.
+std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
+    Options o;
+    CommandLine::Parser p("korvessa-autoplay",
+                          "Plays the real game headless from its start-up scene with the bot, printing one JSON line per "
+                          "finished level and a summary line.");
+    p.App().footer(
+        "With --report DIR it plays every level after the tutorials N times (--seeds, default 10), each from the\n"
+        "record that the bot's own play-through had on reaching it, and writes DIR/report.json and DIR/report.svg.");
+    p.Path("--assets", o.assets, "DIR", "the assets folder (default: the project's)");
+    p.Text("--build-list", o.buildList, "FILE", "the build list, relative to the assets folder");
+    p.Path("--data-dir", o.dataDir, "DIR", "the save file's folder, kept afterwards (default: a temporary one, removed)")
+        ->default_str("temporary");
+    p.Whole("--levels", o.levels, 1, 100000, "stop once N levels are finished");
+    p.Seconds("--max-seconds", o.maxSeconds, {0, 86400, true}, "restart a level that takes longer than this game time");
+    p.Whole("--seed", o.seed, 0, UINT64_MAX, "random numbers (the game's and the bot's) from this seed");
+    p.Seconds("--fixed-dt", o.fixedDt, {0.001, 0.25}, "the game time of one frame");
+    p.Flag("--quiet", o.quiet, "print only errors of the game's log, besides the JSON lines");
+    p.Flag("--trace", o.trace, "write the bot's view (ship, health, target, stick) to stderr about once a game second");
+    p.Flag("--no-shop", o.noShop, "the bot buys nothing in the shop");
+    auto* render = p.Flag("--render", o.render, "draw every frame off-screen (needs a display, as under xvfb-run)");
+    p.Folder("--screenshots", o.screenshots, "with --render: write a PNG of the frame into DIR every few seconds")
+        ->needs(render);
+    p.Seconds("--screenshot-every", o.screenshotEvery, {0, 86400, true}, "game time between two screenshots");
+    p.Folder("--report", o.report, "write the balance report into DIR (see below)");
+    p.Whole("--seeds", o.seeds, 1, 10000, "with --report: plays of each level");
+    p.Folder("--keep-saves", o.keepSaves, "copy the save file into DIR as each new level begins (level-N.qnl)");
+    p.Whole("--stop-at-level", o.stopAtLevel, 0, 100000,
+            "end once this level number has begun, before playing it; 0: never");
+    p.Whole("--give-up-after", o.giveUpAfter, 0, 100000,
+            "end when the same level has been lost this many times in a row; 0: never");
+    if (auto code = p.Parse(argc, argv, std::cout, std::cerr)) {
+        exitCode = *code;
+        return std::nullopt;
     }
-    if (!o.screenshots.empty() && !o.render) {
-        error = "--screenshots needs --render";
-        return false;
-    }
-    if (o.screenshotEvery <= 0) {
-        error = "--screenshot-every must be positive";
-        return false;
-    }
-    if (o.seeds < 1) {
-        error = "--seeds must be positive";
-        return false;
-    }
-    if (o.levels < 1 || o.maxSeconds <= 0 || o.fixedDt <= 0 || o.fixedDt > 0.25) {
-        error = "--levels, --max-seconds and --fixed-dt must be positive (and --fixed-dt at most 0.25)";
-        return false;
-    }
-    return true;
+    return o;
 }
 
 bool HasWord(const std::string& path, const char* upper, const char* lower) {
@@ -322,12 +258,10 @@ int RunReport(const Options& o, const std::string& self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
-    std::string error;
-    if (!Parse(argc, argv, o, error)) {
-        std::cerr << "korvessa-autoplay: " << error << "\n" << kUsage;
-        return 2;
-    }
+    int optionsExit = 0;
+    std::optional<Options> parsed = ParseOptions(argc, argv, optionsExit);
+    if (!parsed) return optionsExit;
+    Options& o = *parsed;
     if (o.quiet) kv::Log::SetStderrLevel(kv::LogLevel::Error);
     if (!o.report.empty()) {
         try {
@@ -369,7 +303,7 @@ int main(int argc, char** argv) {
         GameCore::Autoplay::Bot bot(session);
         bot.SetMaxSeconds(o.maxSeconds);
         bot.SetTrace(o.trace);
-        bot.SetShopping(o.shop);
+        bot.SetShopping(!o.noShop);
         bot.SetSeed(o.seed);
         int lostLevel = -1, lostInARow = 0;
         bool gaveUp = false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line/command_line.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -21,10 +22,6 @@
 #include "game/register_types.h"
 
 namespace {
-const char* kUsage =
-    "usage: korvessa-navbake [--assets DIR] [--build-list FILE] [--check] [scenes/NAME.scene.json ...]\n"
-    "  bakes every scene of the build list (or the scenes named, relative to the assets folder)\n";
-
 // Bakes or checks one scene; false when it failed or (checking) is out of date.
 bool Process(kv::AssetDatabase& db, const std::string& scene, bool check) {
     const std::filesystem::path navFile = db.Root() / kv::NavBakeStore::FileFor(scene);
@@ -66,30 +63,14 @@ int main(int argc, char** argv) {
     std::string buildList = "build_list.json";
     bool check = false;
     std::vector<std::string> scenes;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (a == "--check") {
-            check = true;
-            continue;
-        }
-        if ((a == "--assets" || a == "--build-list") && i + 1 < args.size()) {
-            if (a == "--assets") assets = args[++i];
-            else buildList = args[++i];
-            continue;
-        }
-        if (a.rfind("--", 0) != 0) {
-            scenes.push_back(a);
-            continue;
-        }
-        std::cerr << "korvessa-navbake: " << (i + 1 >= args.size() && a != "--check" ? a + " needs a value or is unknown" : "unknown option " + a)
-                  << "\n" << kUsage;
-        return 2;
-    }
+    CommandLine::Parser p("korvessa-navbake",
+                          "Bakes the navigation of every scene of the build list (or of the scenes named, relative to "
+                          "the assets folder) and stores it beside each scene as scenes/<Name>.nav.");
+    p.Path("--assets", assets, "DIR", "the assets folder");
+    p.Text("--build-list", buildList, "FILE", "the build list, relative to the assets folder");
+    p.Flag("--check", check, "write nothing; list the scenes whose stored navigation is stale or missing (exit 1)");
+    p.App().add_option("scenes", scenes, "scene files to bake instead of the build list's")->type_name("SCENE");
+    if (auto code = p.Parse(argc, argv, std::cout, std::cerr)) return *code;
     kv::Log::SetStderrLevel(kv::LogLevel::Error);
     kv::RegisterEngineTypes();
     GameCore::RegisterGameTypes();

@@ -11,7 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "bench/alloc_counter.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"

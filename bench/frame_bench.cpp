@@ -2,8 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
-#include "bench_components.h"
+#include "bench/alloc_counter.h"
+#include "bench/bench_components.h"
 #include "engine/core/runtime.h"
 
 namespace kv::bench {

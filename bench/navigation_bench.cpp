@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "bench/alloc_counter.h"
 #include "engine/assets/asset_database.h"
 #include "engine/engine_types.h"
 #include "engine/core/runtime.h"

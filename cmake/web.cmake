@@ -1,7 +1,7 @@
 # The browser build (Emscripten): the same engine and game, with the desktop's libraries replaced by
 # targets of the same names. SDL2 comes prebuilt for the web (scripts/build-web makes it from Debian's
 # source package); Bullet's collision library and Recast/Detour are compiled here; GL is the toolchain's
-# WebGL2; header-only nlohmann-json and stb come from the Debian packages through a folder of links, as
+# WebGL2; header-only nlohmann-json, stb and CLI11 come from the Debian packages through a folder of links, as
 # the system's include folder cannot be put before the toolchain's own.
 
 set(KORVESSA_WEB_SDL2_PREFIX "" CACHE PATH "SDL2 built for the web, installed here")
@@ -20,12 +20,15 @@ include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/engine/platform/web/include)
 
 set(web_links ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${web_links})
-foreach(header_folder nlohmann stb)
+foreach(header_folder nlohmann stb CLI)
   if(NOT EXISTS /usr/include/${header_folder})
     message(FATAL_ERROR "/usr/include/${header_folder} is missing: scripts/install-deps installs it")
   endif()
   file(CREATE_LINK /usr/include/${header_folder} ${web_links}/${header_folder} SYMBOLIC)
 endforeach()
+
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${web_links})
 
 # No threads in the browser: scenes load on the main thread.
 add_library(Threads::Threads INTERFACE IMPORTED)

@@ -9,7 +9,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/runtime.h"
 #include "engine/engine_types.h"
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 #include "game/game_session.h"
 #include "game/register_types.h"
 

@@ -6,7 +6,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/physics/layers.h"
 #include "engine/scenes/build_list.h"
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto folder = kv::fuzz::Scratch();

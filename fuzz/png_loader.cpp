@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "engine/render/sprite_library.h"
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

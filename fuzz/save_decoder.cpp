@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 #include "game/save_system/base64_encryptor.h"
 #include "game/save_system/saved_data.h"
 #include "game/save_system/saver.h"

@@ -17,7 +17,7 @@ int UIPurchasable::PriceFor(const EconomyData& data, int purchases) {
     return price >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(price);
 }
 
-std::string UIPurchasable::PriceLabel(int price) { return price == 0 ? "MAX" : std::to_string(price) + "$"; }
+std::string UIPurchasable::PriceLabel(int price) { return price == 0 ? "MAX" : std::to_string(price); }
 
 const EconomyData& UIPurchasable::Data() const {
     const EconomyData* data = economyData.Get();

@@ -31,7 +31,7 @@ public:
     int CurrentPrice() const { return currentPrice; }
     /// basePrice + pricingMultiplier x level, the product in single precision rounded half to even.
     static int PriceFor(const EconomyData& data, int level);
-    /// The price label's text for a price: "120$", or "MAX" for 0.
+    /// The price label's text for a price: "120" (the coin icon sits beside it), or "MAX" for 0.
     static std::string PriceLabel(int price);
 
     void OnCreate() override;

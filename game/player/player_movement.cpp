@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quat.h"
+#include "engine/physics/physics_world.h"
 
 namespace GameCore::Movement {
 
@@ -62,15 +63,39 @@ void PlayerMovement::VerticalModelRotation() {
 }
 
 void PlayerMovement::CalculateMovement() {
+    kv::Vec3 heading = _placement->Forward();
     if (_collision && _collision->Collision()) {
-        // Blocked: the ramp starts again from nothing once the way is clear; MoveAmount keeps its value.
-        inputHandler->SetCurveEvaluator(0);
-        return;
+        // Against a shore the ship keeps the part of its heading along the surface and slides; nearly
+        // head-on it stands, and the ramp starts again from nothing once the way is clear.
+        heading = AlongSurface(heading, _collision->Hit().normal);
+        if (heading.Length() < kStandingShare) {
+            inputHandler->SetCurveEvaluator(0);
+            KeepBowOutside();
+            return;
+        }
     }
     const kv::Curve& curve = inputHandler->Speeding() ? speedingCurve : breakingCurve;
     moveAmount = speed * kv::Time::DeltaTime() * curve.Evaluate(inputHandler->CurveEvaluator());
     const kv::Vec3 p = _placement->Position();
-    _placement->SetPosition(p + _placement->Forward() * kv::Mathf::Min(moveAmount, 1.0f));
+    _placement->SetPosition(p + heading * kv::Mathf::Min(moveAmount, 1.0f));
+    KeepBowOutside();
+}
+
+kv::Vec3 PlayerMovement::AlongSurface(kv::Vec3 heading, kv::Vec3 normal) {
+    const kv::Vec3 n = kv::Vec3{normal.x, 0, normal.z}.Normalized();
+    const float into = kv::Vec3::Dot(heading, n);
+    return into < 0 ? heading - n * into : heading;
+}
+
+void PlayerMovement::KeepBowOutside() {
+    if (!_collision || !(_collision->bowDistance > 0)) return;
+    const kv::Vec3 forward = _placement->Forward();
+    kv::RaycastHit hit;
+    if (!_collision->Probe(_placement->Position(), forward, _collision->bowDistance, hit)) return;
+    // The bow lies behind the surface's plane by this much: push the ship back out along the normal.
+    const kv::Vec3 n = kv::Vec3{hit.normal.x, 0, hit.normal.z}.Normalized();
+    const float depth = (_collision->bowDistance - hit.distance) * -kv::Vec3::Dot(forward, n);
+    if (depth > 0) _placement->SetPosition(_placement->Position() + n * depth);
 }
 
 }  // namespace GameCore::Movement

@@ -1,6 +1,7 @@
 #pragma once
 // Sails the player's ship along its own forward direction: the joystick sets the heading it turns
-// toward, the throttle ramp sets the speed through two curves, and the forward probe stops it. The
+// toward, the throttle ramp sets the speed through two curves, and against a shore seen by the forward
+// probe it slides along the surface, its bow kept out. The
 // visible model leans into the steering and raises its bow.
 
 #include "engine/core/component.h"
@@ -41,6 +42,12 @@ private:
     void HorizontalModelRotation();
     void VerticalModelRotation();
     void CalculateMovement();
+    /// The heading less its part into a surface of this normal (unchanged when it points away).
+    static kv::Vec3 AlongSurface(kv::Vec3 heading, kv::Vec3 normal);
+    void KeepBowOutside();
+
+    /// Below this share of the heading along a shore (sin of about 11.5 degrees) the ship stands.
+    static constexpr float kStandingShare = 0.2f;
 
     float speed = 0;
     float moveAmount = 0;

@@ -38,24 +38,6 @@ std::string ReadFile(const std::string& file) {
 
 }  // namespace
 
-const char* SaveTool::Usage() {
-    return "usage: korvessa-save decode SAVE_FILE\n"
-           "       korvessa-save encode JSON_FILE SAVE_FILE\n"
-           "decode prints the progress record of a save file as JSON; encode writes a save file from a JSON\n"
-           "object holding every member of the record, exactly as the game writes it.\n";
-}
-
-int SaveTool::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-        out << Usage();
-        return kOk;
-    }
-    if (args.size() == 2 && args[0] == "decode") return Decode(args[1], out, err);
-    if (args.size() == 3 && args[0] == "encode") return Encode(args[1], args[2], err);
-    err << Usage();
-    return kUsageError;
-}
-
 int SaveTool::Decode(const std::string& saveFile, std::ostream& out, std::ostream& err) {
     SavedData record;
     std::vector<std::string> missing, unknown;

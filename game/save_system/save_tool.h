@@ -1,10 +1,10 @@
 #pragma once
-// The korvessa-save program: shows a save file as readable JSON, and writes a save file from JSON exactly
-// as the game does. Kept apart from main so that it runs under test with string streams.
+// The korvessa-save program's work: shows a save file as readable JSON, and writes a save file from JSON
+// exactly as the game does. Kept apart from its command line (app/korvessa_save.cpp) so that it runs under
+// test with string streams.
 
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace QuenlowGames::SaveSystem {
 
@@ -12,16 +12,11 @@ class SaveTool {
 public:
     static constexpr int kOk = 0;
     static constexpr int kFileError = 1;  // a file could not be read, parsed or written
-    static constexpr int kUsageError = 2;
 
-    /// `args` without the program name. Problems are one line each on `err`.
-    static int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
     /// Members the file lacks are shown as 0, with a warning on `err`.
     static int Decode(const std::string& saveFile, std::ostream& out, std::ostream& err);
     /// The JSON must be an object with exactly the record's members; the save file is replaced in one step.
     static int Encode(const std::string& jsonFile, const std::string& saveFile, std::ostream& err);
-
-    static const char* Usage();
 };
 
 }  // namespace QuenlowGames::SaveSystem

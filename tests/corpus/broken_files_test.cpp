@@ -21,7 +21,7 @@
 #include "game/register_types.h"
 #include "game/save_system/saved_data.h"
 #include "game/save_system/saver.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

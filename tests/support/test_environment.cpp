@@ -10,7 +10,7 @@
 #include "engine/services/persistent_data.h"
 #include "game/game_session.h"
 #include "game/register_types.h"
-#include "support/temp_assets.h"
+#include "tests/support/temp_assets.h"
 
 namespace {
 

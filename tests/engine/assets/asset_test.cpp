@@ -5,8 +5,8 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/field_reader.h"
 #include "engine/core/type_registry.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 enum class Mood { Calm, Angry };

@@ -13,8 +13,8 @@
 #include "engine/engine_types.h"
 #include "engine/physics/layers.h"
 #include "engine/scenes/build_list.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

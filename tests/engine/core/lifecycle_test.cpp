@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

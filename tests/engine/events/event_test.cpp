@@ -15,7 +15,7 @@
 
 #include "engine/core/object.h"
 #include "engine/events/event.h"
-#include "support/sanitizers.h"
+#include "tests/support/sanitizers.h"
 
 // Heap allocations made on this thread while a probe is armed. The replacements are weak so that another
 // test file replacing operator new does not break the link; the probe then notices that it counts nothing.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/input/input_system.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

@@ -1,7 +1,7 @@
 // Agents: when a requested path appears, arriving, stopping and resuming, turning, keeping apart, and
 // joining and leaving the crowd.
 
-#include "nav_fixture.h"
+#include "tests/engine/navigation/nav_fixture.h"
 
 namespace kv::test {
 namespace {

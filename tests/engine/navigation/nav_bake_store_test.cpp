@@ -18,7 +18,7 @@
 #include "engine/navigation/nav_surface.h"
 #include "engine/navigation/navigation_baker.h"
 #include "engine/physics/layers.h"
-#include "support/temp_assets.h"
+#include "tests/support/temp_assets.h"
 
 namespace kv {
 namespace {

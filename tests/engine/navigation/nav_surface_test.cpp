@@ -5,7 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "nav_fixture.h"
+#include "tests/engine/navigation/nav_fixture.h"
 
 namespace kv::test {
 namespace {

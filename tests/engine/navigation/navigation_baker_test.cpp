@@ -18,8 +18,8 @@
 #include "engine/navigation/navigation_world.h"
 #include "engine/physics/layers.h"
 #include "engine/scenes/scene_manager.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

@@ -1,6 +1,6 @@
 // Path queries on the world's mesh: around obstacles, and to points off the mesh.
 
-#include "nav_fixture.h"
+#include "tests/engine/navigation/nav_fixture.h"
 
 namespace kv::test {
 namespace {

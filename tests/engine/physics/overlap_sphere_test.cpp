@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/physics/layers.h"
-#include "physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace kv::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "engine/physics/layers.h"
-#include "physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace kv::test {
 namespace {

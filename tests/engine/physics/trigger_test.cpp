@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "physics_fixture.h"
+#include "tests/engine/physics/physics_fixture.h"
 
 namespace kv::test {
 namespace {

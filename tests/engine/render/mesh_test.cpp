@@ -9,8 +9,8 @@
 #include "engine/render/mesh_library.h"
 #include "engine/render/obj_loader.h"
 #include "engine/render/procedural_meshes.h"
-#include "support/mesh_faces.h"
-#include "support/temp_assets.h"
+#include "tests/support/mesh_faces.h"
+#include "tests/support/temp_assets.h"
 
 namespace kv::test {
 namespace {

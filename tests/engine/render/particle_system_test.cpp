@@ -5,7 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/render/particle_system.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

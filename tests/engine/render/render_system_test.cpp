@@ -9,8 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/routines/routine.h"
-#include "game/libraries/meshes/game_meshes.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {
@@ -40,7 +39,6 @@ public:
 class RenderSystemTest : public ::testing::Test {
 protected:
     RenderSystemTest() {
-        GameCore::RegisterGameMeshes();  // the names below are the game's models
         SceneObject& cam = w.Create("Camera");
         cam.Place().SetPosition({0, 10, -10});
         cam.AddComponent<Camera>();
@@ -94,10 +92,10 @@ TEST_F(RenderSystemTest, ComponentsJoinWhileEnabledInCreationOrder) {
 }
 
 TEST_F(RenderSystemTest, GathersVisibleMeshesSolidFirstAndSeeThroughBackToFront) {
-    Put("ship", {0, 0, 0});
-    MeshRenderer& hidden = Put("rock", {1, 0, 0});
+    Put("sphere", {0, 0, 0});
+    MeshRenderer& hidden = Put("plane", {1, 0, 0});
     hidden.Owner().SetActive(false);
-    MeshRenderer& off = Put("rock", {2, 0, 0});
+    MeshRenderer& off = Put("plane", {2, 0, 0});
     off.SetEnabled(false);
     Put("no_such_mesh", {3, 0, 0});
     Put("cube", {0, 0, 5}, {1, 0, 0, 0.5f});   // far
@@ -107,7 +105,7 @@ TEST_F(RenderSystemTest, GathersVisibleMeshesSolidFirstAndSeeThroughBackToFront)
     render.BuildFrame(f);
     ASSERT_TRUE(f.hasCamera);
     ASSERT_EQ(f.opaque.size(), 1u);
-    EXPECT_EQ(f.opaque[0].mesh->Name(), "ship");
+    EXPECT_EQ(f.opaque[0].mesh->Name(), "sphere");
     ASSERT_EQ(f.transparent.size(), 2u);
     EXPECT_EQ(f.transparent[0].color, (Rgba{1, 0, 0, 0.5f})) << "the farther one is drawn first";
     EXPECT_EQ(f.transparent[1].color, (Rgba{0, 1, 0, 0.5f}));
@@ -117,11 +115,11 @@ TEST_F(RenderSystemTest, GathersVisibleMeshesSolidFirstAndSeeThroughBackToFront)
 }
 
 TEST_F(RenderSystemTest, ADynamicMeshReplacesTheNamedOneAndChangesAreSeen) {
-    MeshRenderer& r = Put("ship", {0, 0, 0});
+    MeshRenderer& r = Put("sphere", {0, 0, 0});
     DynamicMesh& d = r.Owner().AddComponent<DynamicMesh>();
     RenderFrame f;
     render.BuildFrame(f);
-    EXPECT_EQ(f.opaque[0].mesh->Name(), "ship") << "an empty dynamic mesh leaves the named one";
+    EXPECT_EQ(f.opaque[0].mesh->Name(), "sphere") << "an empty dynamic mesh leaves the named one";
     Mesh& cone = d.GetMesh();
     cone.SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 1}});
     cone.SetTriangles({0, 1, 2});
@@ -155,7 +153,7 @@ TEST_F(RenderSystemTest, TheSunAndParticlesComeWithTheFrame) {
 TEST_F(RenderSystemTest, DrawsAfterTheLateUpdatesAndBeforeEndOfFrameRoutines) {
     std::vector<std::string> journal;
     recorder.journal = &journal;
-    Put("ship", {0, 0, 0});
+    Put("sphere", {0, 0, 0});
     auto& rec = w.Create("Rec").AddComponent<Recorder>();
     rec.onLateUpdate = [&](Recorder&) { journal.push_back("late"); };
     auto& eof = w.Create("Eof").AddComponent<EndOfFrame>();

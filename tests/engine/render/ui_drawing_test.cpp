@@ -16,7 +16,7 @@
 #include "engine/ui/ui_raycast.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

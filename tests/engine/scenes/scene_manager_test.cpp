@@ -8,8 +8,8 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/type_registry.h"
 #include "engine/scenes/scene_manager.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
-#include "support/temp_assets.h"
+#include "tests/support/temp_assets.h"
 
 namespace kv::test {
 namespace {

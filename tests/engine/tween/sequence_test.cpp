@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/tween/tween_service.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "engine/tween/tween_service.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

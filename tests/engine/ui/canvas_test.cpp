@@ -6,7 +6,7 @@
 #include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

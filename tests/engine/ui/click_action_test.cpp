@@ -11,8 +11,8 @@
 #include "engine/core/type_registry.h"
 #include "engine/engine_types.h"
 #include "engine/ui/ui_button.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

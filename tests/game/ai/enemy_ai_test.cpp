@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "enemy_sea_support.h"
+#include "tests/game/ai/enemy_sea_support.h"
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/type_registry.h"
@@ -18,8 +18,8 @@
 #include "game/combat/register.h"
 #include "game/game_flow/enemy_holder.h"
 #include "game/game_flow/game_manager.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace GameCore {
 namespace {

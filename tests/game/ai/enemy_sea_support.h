@@ -6,7 +6,7 @@
 #include "game/ai/register.h"
 #include "game/combat/register.h"
 #include "game/game_flow/game_manager.h"
-#include "support/temp_assets.h"
+#include "tests/support/temp_assets.h"
 
 namespace GameCore::test {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "enemy_sea_support.h"
+#include "tests/game/ai/enemy_sea_support.h"
 
 #include <cmath>
 #include <ostream>
@@ -21,8 +21,8 @@
 #include "game/combat/health.h"
 #include "game/combat/register.h"
 #include "game/game_flow/game_manager.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace GameCore {
 namespace {

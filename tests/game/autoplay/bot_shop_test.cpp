@@ -19,8 +19,8 @@
 #include "game/progression/player_experience_user.h"
 #include "game/save_system/save_manager.h"
 #include "game/save_system/saver.h"
-#include "support/game_process.h"
-#include "support/temp_assets.h"
+#include "tests/support/game_process.h"
+#include "tests/support/temp_assets.h"
 
 namespace GameCore::Autoplay {
 namespace {

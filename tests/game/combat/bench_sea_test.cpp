@@ -13,8 +13,8 @@
 #include "game/game_session.h"
 #include "game/level_system/level_manager.h"
 #include "game/save_system/save_manager.h"
-#include "support/game_process.h"
-#include "support/temp_assets.h"
+#include "tests/support/game_process.h"
+#include "tests/support/temp_assets.h"
 
 namespace GameCore {
 namespace {

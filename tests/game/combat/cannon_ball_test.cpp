@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "combat_fixture.h"
+#include "tests/game/combat/combat_fixture.h"
 #include "game/combat/cannon_ball.h"
 #include "game/combat/player_health.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "combat_fixture.h"
+#include "tests/game/combat/combat_fixture.h"
 #include "engine/core/time.h"
 #include "game/combat/cannon.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "combat_fixture.h"
+#include "tests/game/combat/combat_fixture.h"
 #include "engine/math/random.h"
 #include "game/combat/combat_controller.h"
 #include "game/combat/player_combat_controller.h"

@@ -23,7 +23,7 @@
 #include "game/combat/ship_combat_data.h"
 #include "game/libraries/events/game_event_shot_arg.h"
 #include "game/libraries/events/game_event_vec3.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace combat_test {
 

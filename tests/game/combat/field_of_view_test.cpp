@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "combat_fixture.h"
+#include "tests/game/combat/combat_fixture.h"
 #include "engine/core/log.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/sphere_collider.h"

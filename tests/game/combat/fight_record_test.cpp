@@ -31,8 +31,8 @@
 #include "game/combat/register.h"
 #include "game/game_flow/game_manager.h"
 #include "game/libraries/register.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace GameCore {
 namespace {

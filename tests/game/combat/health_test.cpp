@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "combat_fixture.h"
+#include "tests/game/combat/combat_fixture.h"
 #include "game/combat/health.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "combat_fixture.h"
+#include "tests/game/combat/combat_fixture.h"
 #include "engine/core/time.h"
 #include "engine/services/publishing.h"
 #include "game/combat/player_combat_controller.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "combat_fixture.h"
+#include "tests/game/combat/combat_fixture.h"
 #include "engine/assets/asset_database.h"
 #include "engine/engine_types.h"
 #include "engine/physics/sphere_collider.h"

@@ -26,7 +26,7 @@ TEST(PriceTest, GrowsByTheMultiplierPerPurchaseWithTheProductInSinglePrecision) 
         data.SetPricingMultiplier(c.multiplier);
         EXPECT_EQ(UIPurchasable::PriceFor(data, c.purchases), c.price) << c.basePrice << " + " << c.multiplier << " x " << c.purchases;
     }
-    EXPECT_EQ(UIPurchasable::PriceLabel(120), "120$");
+    EXPECT_EQ(UIPurchasable::PriceLabel(120), "120");
     EXPECT_EQ(UIPurchasable::PriceLabel(0), "MAX");
 }
 
@@ -37,10 +37,10 @@ TEST_F(ShopTest, PricesRiseWithEachPurchaseAtOneButtonOnly) {
         labels.push_back(PriceLabel("Damage"));
         Clickable("Damage").Click();
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"100$", "150$", "200$"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"100", "150", "200"}));
     EXPECT_EQ(Economy().Coins(), 1000 - 450);
     EXPECT_EQ(Button("Damage").Level(), 3);
-    EXPECT_EQ(PriceLabel("Hp"), "100$");
+    EXPECT_EQ(PriceLabel("Hp"), "100");
     EXPECT_FLOAT_EQ(Combat().Damage(), 13);
     EXPECT_FLOAT_EQ(Record().playerDamage, 13);
 }
@@ -65,7 +65,7 @@ TEST_F(ShopTest, ExactBalanceBuysAndEveryButtonGreysOutAfterwards) {
     EXPECT_EQ(labelDuringSpend, "0") << "the counter subscribed first and already shows the new balance";
     EXPECT_EQ(Record().coins, 0);
     EXPECT_EQ(CoinLabel(), "0");
-    EXPECT_EQ(PriceLabel("Damage"), "160$");
+    EXPECT_EQ(PriceLabel("Damage"), "160");
     for (const char* b : {"Damage", "Hp", "Speed"}) EXPECT_FALSE(Clickable(b).Interactable()) << b;
 }
 
@@ -96,7 +96,7 @@ TEST_F(ShopTest, EachButtonRaisesItsStatisticAndSavesTheStatisticItself) {
     EXPECT_EQ(Record().playerHealth, 200);
     EXPECT_FLOAT_EQ(Movement().Speed(), 5.25f);
     EXPECT_FLOAT_EQ(Record().playerSpeed, 5.25f);
-    EXPECT_EQ(PriceLabel("Speed"), "150$");
+    EXPECT_EQ(PriceLabel("Speed"), "150");
     EXPECT_EQ(Economy().Coins(), 800);
     EXPECT_EQ(Record().coins, 800);
 }
@@ -109,7 +109,7 @@ TEST_F(ShopTest, ButtonsStartFromTheSavedStatisticsWithTheirCountsAtZero) {
     EXPECT_EQ(Health().MaxHealth(), 400);
     EXPECT_FLOAT_EQ(Combat().Damage(), 12);
     EXPECT_FLOAT_EQ(Movement().Speed(), 6.5f);
-    for (const char* b : {"Damage", "Hp", "Speed"}) EXPECT_EQ(PriceLabel(b), "100$") << b;
+    for (const char* b : {"Damage", "Hp", "Speed"}) EXPECT_EQ(PriceLabel(b), "100") << b;
 }
 
 TEST_F(ShopTest, AHullBoughtAtTheLargestSavedHealthStaysThereInsteadOfWrapping) {

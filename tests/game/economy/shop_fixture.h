@@ -19,8 +19,8 @@
 #include "engine/engine_types.h"
 #include "game/register_types.h"
 #include "game/save_system/save_manager.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace GameCore::test {
 

@@ -11,7 +11,7 @@
 #include "engine/engine_types.h"
 #include "game/game_session.h"
 #include "game/register_types.h"
-#include "support/temp_assets.h"
+#include "tests/support/temp_assets.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "game/feedback/damage_shaker.h"
 #include "game/feedback/enemy_indicator_controller.h"
 #include "game/feedback/explosion_particle_pool.h"
-#include "game/feedback/feedback_support.h"
+#include "tests/game/feedback/feedback_support.h"
 #include "game/feedback/haptic_controller.h"
 #include "game/feedback/haptic_manager.h"
 #include "game/feedback/health_bar.h"

@@ -10,7 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
-#include "game/combat/combat_fixture.h"
+#include "tests/game/combat/combat_fixture.h"
 #include "game/libraries/floating_text/floating_canvas.h"
 #include "game/libraries/floating_text/floating_text_manager.h"
 #include "game/libraries/floating_text/text_pool.h"

@@ -7,7 +7,7 @@
 
 #include "game/combat/player_health.h"
 #include "game/feedback/damage_floating_text.h"
-#include "game/feedback/feedback_support.h"
+#include "tests/game/feedback/feedback_support.h"
 #include "game/feedback/heal_floating_text.h"
 
 namespace {

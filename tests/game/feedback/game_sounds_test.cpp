@@ -13,11 +13,11 @@
 #include "engine/ui/ui_button.h"
 #include "game/feedback/button_sound.h"
 #include "game/feedback/explosion_particle_pool.h"
-#include "game/feedback/feedback_support.h"
+#include "tests/game/feedback/feedback_support.h"
 #include "game/feedback/game_sounds.h"
 #include "game/game_session.h"
 #include "game/register_types.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

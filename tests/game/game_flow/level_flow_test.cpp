@@ -28,8 +28,8 @@
 #include "game/save_system/base64_encryptor.h"
 #include "game/save_system/save_manager.h"
 #include "game/save_system/saver.h"
-#include "support/game_process.h"
-#include "support/temp_assets.h"
+#include "tests/support/game_process.h"
+#include "tests/support/temp_assets.h"
 
 namespace GameCore {
 namespace {
@@ -215,8 +215,16 @@ TEST_F(SpineTest, HealthAndSpeedBoughtOnTheEndPanelLastThroughTheNextLevelAndARe
     StartGame();
     ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
     Tap({270, 480});
+    EXPECT_EQ(SaveManager::Data().coins, 500);
     GameManager::LevelSuccess();
     session->Frame(1.0 / 60.0);
+    auto* label = session->Runtime().FindFirst<QuenlowGames::Economy::LevelRewardLabel>();
+    ASSERT_NE(label, nullptr);
+    const int reward = label->Paid();
+    EXPECT_GT(reward, 0) << "the first tutorial earns coins";
+    EXPECT_EQ(label->Owner().GetComponent<kv::UiText>()->Text(), "+" + std::to_string(reward));
+    EXPECT_EQ(SaveManager::Data().coins, 500 + reward) << "the reward is earned as the panel opens";
+    EXPECT_EQ(QuenlowGames::Economy::LevelRewardLabel::RewardOf(*VisibleButton()), 0) << "and never again by the button";
     auto buy = [&](const char* name) {
         for (auto* p : session->Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
             if (p->Owner().Name() == name) return Tap(p->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
@@ -225,18 +233,12 @@ TEST_F(SpineTest, HealthAndSpeedBoughtOnTheEndPanelLastThroughTheNextLevelAndARe
     };
     buy("Health");
     buy("Speed");
-    const int spent = 500 - SaveManager::Data().coins;
+    const int spent = 500 + reward - SaveManager::Data().coins;
     EXPECT_GT(spent, 0);
     const int health = SaveManager::Data().playerHealth;
     const float speed = SaveManager::Data().playerSpeed;
     EXPECT_GT(health, 100);
     EXPECT_GT(speed, 5.0f);
-    const int reward = QuenlowGames::Economy::LevelRewardLabel::RewardOf(*VisibleButton());
-    EXPECT_GT(reward, 0) << "the first tutorial earns coins";
-    auto* label = session->Runtime().FindFirst<QuenlowGames::Economy::LevelRewardLabel>();
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->Owner().GetComponent<kv::UiText>()->Text(), "+" + std::to_string(reward))
-        << "the panel shows what the button earns";
     Tap(VisibleButton()->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
     ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
 

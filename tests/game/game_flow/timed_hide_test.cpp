@@ -5,7 +5,7 @@
 
 #include "engine/core/time.h"
 #include "game/game_flow/timed_hide.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace GameCore {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "game/player/camera_controller.h"
-#include "player_test_support.h"
+#include "tests/game/player/player_test_support.h"
 
 namespace player_test {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/player/player_collision.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

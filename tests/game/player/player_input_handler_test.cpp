@@ -8,7 +8,7 @@
 
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
-#include "player_test_support.h"
+#include "tests/game/player/player_test_support.h"
 
 namespace player_test {
 namespace {

@@ -1,11 +1,15 @@
 // Ship movement: speed from the curves at the ramp value, the one-unit cap, the forward probe stopping
 // the ship, the heading turning toward the joystick, and the model's lean and pitch.
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layers.h"
-#include "player_test_support.h"
+#include "engine/physics/sphere_collider.h"
+#include "tests/game/player/player_test_support.h"
 
 namespace player_test {
 namespace {
@@ -220,6 +224,82 @@ TEST_F(PlayerMovementTest, SteeredByTheJoystickTheShipTurnsAndSpeedsUpWhileTheSc
     EXPECT_EQ(Ship().Rotation(), Quat::LookRotation({1, 0, 0}));
     EXPECT_GT(Ship().Position().x, 1);
     EXPECT_NEAR(b.movement->MoveAmount(), 0.1f, 1e-6f);
+}
+
+TEST_F(PlayerMovementTest, AgainstAShoreTheShipSlidesAlongItAndItsBowNeverGoesIn) {
+    // A straight shore along x at z = 10 (its face at z = 9.5), met at several angles off head-on.
+    struct Case {
+        const char* what;
+        float yaw;        // the heading held, degrees from +z toward +x
+        bool slides;      // along the shore, toward +x
+    };
+    const Case cases[] = {
+        {"head-on stands", 0, false},
+        {"ten degrees off still stands", 10, false},
+        {"a slant slides", 45, true},
+        {"nearly along slides", 80, true},
+    };
+    for (const Case& c : cases) {
+        Bench bench{kStep};
+        bench.AddShip();
+        bench.collision->layerMask = kv::LayerBits::Of(kv::Layers::NameToLayer("Obstacle"));
+        bench.collision->reach = 3;
+        bench.collision->halfBeam = 0.9f;
+        bench.collision->bowDistance = 2.5f;
+        bench.movement->SetSpeed(10);
+        bench.movement->maxTurningAngle = 1000;
+        bench.movement->speedingCurve = kv::Curve::Constant(1);
+        kv::SceneObject& shore = bench.w.Create("Shore");
+        shore.SetLayer(kv::Layers::NameToLayer("Obstacle"));
+        shore.Place().SetPosition({0, 0, 10});
+        shore.AddComponent<kv::BoxCollider>().size = {200, 2, 1};
+        const float rad = c.yaw * 3.14159265f / 180;
+        const kv::Vec2 stick{std::sin(rad), std::cos(rad)};
+        float deepest = 0;
+        for (int i = 0; i < 300; ++i) {
+            bench.handler->SetHorizontal(stick.x);
+            bench.handler->SetVertical(stick.y);
+            bench.handler->SetDirection(stick);
+            bench.handler->SetCurveEvaluator(1);
+            bench.handler->SetSpeeding(true);
+            bench.w.Step();
+            // The bow and its two corners against the shore's face.
+            const kv::Placement& at = bench.ship->Place();
+            for (float side : {-0.9f, 0.0f, 0.9f}) {
+                const Vec3 bow = at.Position() + at.Forward() * 2.5f + at.Right() * side;
+                deepest = std::max(deepest, bow.z - 9.5f);
+            }
+        }
+        const Vec3 end = bench.ship->Place().Position();
+        EXPECT_LT(deepest, 0.02f) << c.what << ": the bow went into the shore";
+        EXPECT_GT(end.z, 6) << c.what << ": it reached the shore";
+        if (c.slides) {
+            // 300 steps of 0.2 units, at least the share along the shore once there.
+            EXPECT_GT(end.x, 20 * std::sin(rad)) << c.what;
+        } else {
+            EXPECT_LT(end.x, 2) << c.what;
+            EXPECT_EQ(bench.handler->CurveEvaluator(), 0.0f) << c.what << ": standing restarts the ramp";
+        }
+    }
+}
+
+TEST_F(PlayerMovementTest, SteeringIntoAnIslandCarriesTheShipRoundItsShore) {
+    kv::SceneObject& island = b.w.Create("Island");
+    island.SetLayer(kv::Layers::NameToLayer("Obstacle"));
+    island.Place().SetPosition({3.5f, 0, 12});
+    island.AddComponent<kv::SphereCollider>().radius = 6;
+    b.collision->reach = 3;
+    b.collision->halfBeam = 0.9f;
+    b.collision->bowDistance = 2.5f;
+    b.movement->SetSpeed(10);
+    b.movement->maxTurningAngle = 1000;
+    float nearest = 1e9f;
+    for (int i = 0; i < 400; ++i) {
+        Drive({0, 1});  // at it, well off its centre
+        nearest = std::min(nearest, Vec3::Distance(Ship().Position() + Ship().Forward() * 2.5f, {3.5f, 0, 12}));
+    }
+    EXPECT_GT(nearest, 6 - 0.02f) << "the bow stays out of the island";
+    EXPECT_LT(Ship().Position().x, -3) << "the ship slid off to the side it leant to";
 }
 
 }  // namespace

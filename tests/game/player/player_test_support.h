@@ -10,7 +10,7 @@
 #include "game/player/player_collision.h"
 #include "game/player/player_input_handler.h"
 #include "game/player/player_movement.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace player_test {
 

@@ -5,7 +5,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/animator.h"
 #include "game/player/sandal_controller.h"
-#include "player_test_support.h"
+#include "tests/game/player/player_test_support.h"
 
 namespace player_test {
 namespace {

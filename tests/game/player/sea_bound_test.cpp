@@ -10,7 +10,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/player/sea_bound.h"
-#include "player_test_support.h"
+#include "tests/game/player/player_test_support.h"
 
 namespace player_test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/math/random.h"
 #include "game/player/wobbler.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

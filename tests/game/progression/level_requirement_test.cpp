@@ -9,7 +9,7 @@
 #include "engine/assets/asset_database.h"
 #include "game/game_session.h"
 #include "game/progression/register.h"
-#include "progression_test_support.h"
+#include "tests/game/progression/progression_test_support.h"
 
 namespace GameCore::LevelSystem {
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "game/progression/player_experience_user.h"
-#include "progression_test_support.h"
-#include "support/test_world.h"
+#include "tests/game/progression/progression_test_support.h"
+#include "tests/support/test_world.h"
 
 namespace GameCore::LevelSystem::test {
 namespace {

@@ -16,8 +16,8 @@
 #include "game/progression/xp_bar_controller.h"
 #include "game/progression/xp_image.h"
 #include "game/progression/xp_tween.h"
-#include "progression_test_support.h"
-#include "support/test_world.h"
+#include "tests/game/progression/progression_test_support.h"
+#include "tests/support/test_world.h"
 
 namespace GameCore::LevelSystem::test {
 namespace {

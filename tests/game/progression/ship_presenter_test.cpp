@@ -11,9 +11,9 @@
 #include "game/progression/enemy_experience_user.h"
 #include "game/progression/player_ship_presenter.h"
 #include "game/progression/register.h"
-#include "progression_test_support.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/game/progression/progression_test_support.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace GameCore::Ship::test {
 namespace {

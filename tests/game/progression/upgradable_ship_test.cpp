@@ -18,8 +18,8 @@
 #include "game/progression/register.h"
 #include "game/save_system/register.h"
 #include "game/save_system/save_controller.h"
-#include "progression_test_support.h"
-#include "support/test_world.h"
+#include "tests/game/progression/progression_test_support.h"
+#include "tests/support/test_world.h"
 
 namespace GameCore::LevelSystem::test {
 namespace {

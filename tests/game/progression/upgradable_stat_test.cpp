@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/curve.h"
-#include "progression_test_support.h"
+#include "tests/game/progression/progression_test_support.h"
 
 namespace GameCore::LevelSystem::test {
 namespace {

@@ -24,8 +24,8 @@
 #include "game/progression/upgrade_panel_controller.h"
 #include "game/register_types.h"
 #include "game/save_system/save_manager.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

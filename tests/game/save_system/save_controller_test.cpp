@@ -11,8 +11,8 @@
 
 #include "engine/assets/asset_database.h"
 #include "game/save_system/register.h"
-#include "save_test_support.h"
-#include "support/test_world.h"
+#include "tests/game/save_system/save_test_support.h"
+#include "tests/support/test_world.h"
 
 namespace QuenlowGames::SaveSystem::test {
 namespace {

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
-#include "save_test_support.h"
+#include "tests/game/save_system/save_test_support.h"
 
 namespace QuenlowGames::SaveSystem::test {
 namespace {

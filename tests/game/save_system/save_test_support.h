@@ -12,7 +12,7 @@
 #include "game/save_system/save_manager.h"
 #include "game/save_system/saved_data.h"
 #include "game/save_system/saver.h"
-#include "support/temp_assets.h"
+#include "tests/support/temp_assets.h"
 
 namespace QuenlowGames::SaveSystem {
 

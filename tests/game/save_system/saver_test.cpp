@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <random>
 
-#include "save_test_support.h"
+#include "tests/game/save_system/save_test_support.h"
 
 namespace QuenlowGames::SaveSystem::test {
 namespace {

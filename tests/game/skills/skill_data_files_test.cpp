@@ -8,7 +8,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/engine_types.h"
 #include "game/register_types.h"
-#include "support/temp_assets.h"
+#include "tests/support/temp_assets.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/skills/player_skill_indicator.h"
 #include "game/skills/skill_button_controller.h"
-#include "skill_test_support.h"
+#include "tests/game/skills/skill_test_support.h"
 
 namespace skills_test {
 namespace {

@@ -10,7 +10,7 @@
 #include "game/skills/random_skill_picker.h"
 #include "game/skills/skill_collectible.h"
 #include "game/skills/skill_spawner.h"
-#include "skill_test_support.h"
+#include "tests/game/skills/skill_test_support.h"
 
 namespace skills_test {
 namespace {

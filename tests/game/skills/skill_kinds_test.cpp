@@ -17,7 +17,7 @@
 #include "game/skills/mine_behaviour.h"
 #include "game/skills/missile_behaviour.h"
 #include "game/skills/missile_projectile.h"
-#include "skill_test_support.h"
+#include "tests/game/skills/skill_test_support.h"
 
 namespace skills_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../combat/combat_fixture.h"
+#include "tests/game/combat/combat_fixture.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/runtime.h"
 #include "engine/engine_types.h"
@@ -16,7 +16,7 @@
 #include "game/save_system/save_manager.h"
 #include "game/skills/skill_data.h"
 #include "game/skills/skill_user.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace skills_test {
 

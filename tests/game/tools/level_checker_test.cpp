@@ -8,7 +8,7 @@
 #include "engine/physics/layers.h"
 #include "game/game_session.h"
 #include "game/tools/level_checker.h"
-#include "support/temp_assets.h"
+#include "tests/support/temp_assets.h"
 
 namespace GameCore::Tools {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/input/input_system.h"
 #include "engine/platform/event_pump.h"
 #include "engine/platform/window.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {

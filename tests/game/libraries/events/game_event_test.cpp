@@ -19,8 +19,8 @@
 #include "game/libraries/events/game_event_string.h"
 #include "game/libraries/events/game_event_vec3.h"
 #include "game/libraries/register.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

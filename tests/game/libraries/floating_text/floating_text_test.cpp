@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/feedback/feedback_support.h"
+#include "tests/game/feedback/feedback_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_library.h"
 #include "game/libraries/meshes/game_meshes.h"
-#include "support/mesh_faces.h"
+#include "tests/support/mesh_faces.h"
 
 namespace GameCore {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "game/libraries/pool/object_pooler.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/libraries/utilities/helpers.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/physics/physics_body.h"
 #include "game/libraries/utilities/physics_body_extension.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

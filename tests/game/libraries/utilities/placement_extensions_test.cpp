@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/libraries/utilities/placement_extensions.h"
-#include "support/test_world.h"
+#include "tests/support/test_world.h"
 
 namespace {
 

@@ -28,15 +28,15 @@
 #include "engine/engine_types.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/sphere_collider.h"
-#include "game/combat/combat_fixture.h"
+#include "tests/game/combat/combat_fixture.h"
 #include "game/combat/field_of_view_presenter.h"
 #include "game/game_session.h"
 #include "game/libraries/events/game_event_shot_arg.h"
 #include "game/libraries/meshes/game_meshes.h"
 #include "game/progression/player_experience_user.h"
 #include "game/register_types.h"
-#include "support/temp_assets.h"
-#include "support/test_world.h"
+#include "tests/support/temp_assets.h"
+#include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {
