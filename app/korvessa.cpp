@@ -19,6 +19,7 @@
 #include "app/command_line/command_line.h"
 #include "engine/core/log.h"
 #include "engine/math/random.h"
+#include "engine/platform/browser_haptics.h"
 #include "engine/platform/gamepad_haptics.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/persistent_storage.h"
@@ -175,6 +176,7 @@ struct App {
     FrameStats stats;
     double runSeconds = 0;
     int exitCode = 0;
+    std::string ended;  // why the run ended by itself, for the page
 
     // --bench-render: the frames after the warm-up.
     std::vector<double> benchWork;
@@ -198,11 +200,15 @@ struct App {
         ro.height = opt.height;
         ro.vsync = !opt.uncapped;
         ro.msaa = opt.msaa;
+        // A phone's browser holds 60 frames a second by drawing fewer pixels when it must.
+        ro.dynamicResolution = kv::MainLoopReturnsEarly();
         driver = std::make_unique<kv::RenderDriver>(ro);
         kv::Log::Info("korvessa: drawing with " + driver->Renderer().Description());
         gamepads = std::make_shared<kv::GamepadHaptics>();
         driver->Events().SetGamepads(gamepads.get());
-        kv::Haptics::SetBackend(gamepads);
+        // A phone vibrates; a desktop rumbles its gamepads.
+        if (kv::MainLoopReturnsEarly()) kv::Haptics::SetBackend(std::make_shared<kv::BrowserHaptics>());
+        else kv::Haptics::SetBackend(gamepads);
         // Without a sound card the game plays on in silence, through the null backend.
         if (!opt.mute) {
             std::string audioError;
@@ -308,6 +314,7 @@ struct App {
         if (bot) PrintSceneChange();
         if (opt.traceInput) PrintPointer();
         if (opt.stats) PrintFramesPerSecond(work, rs);
+        kv::ReportPlaying(kv::Time::TimeScale() > 0);
         if (opt.benchRender > 0 && elapsed >= kBenchWarmUp) {
             benchWork.push_back(work);
             benchStats.drawCalls += rs.drawCalls;
@@ -315,19 +322,38 @@ struct App {
             benchSeconds += dt;
             if (benchSeconds >= opt.benchRender) return false;
         }
-        if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) return false;
-        if (BotDone()) return false;
+        if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) {
+            ended = "The time given by quit-after is up.";
+            return false;
+        }
+        if (BotDone()) {
+            ended = "The bot has played its " + std::to_string(summary.levels) + (summary.levels == 1 ? " level." : " levels.");
+            return false;
+        }
         driver->Pace(opt.uncapped ? 0 : kv::Time::TargetFrameRate());
         return true;
     }
 
-    // Framebuffer pixels from the bottom-left, as the game sees them.
+    // Framebuffer pixels from the bottom-left, as the game sees them: the primary pointer, then each
+    // finger that went down or up (several at once on a touch screen).
     void PrintPointer() {
         const char* phase = input->PointerPressedThisFrame() ? "down" : input->PointerReleasedThisFrame() ? "up" : nullptr;
-        if (!phase) return;
-        const kv::Vec2 at = input->PointerPosition();
-        std::printf("{\"event\":\"pointer\",\"phase\":\"%s\",\"x\":%.1f,\"y\":%.1f,\"timeScale\":%.2f}\n", phase,
-                    at.x, at.y, kv::Time::TimeScale());
+        if (phase) {
+            const kv::Vec2 at = input->PointerPosition();
+            std::printf("{\"event\":\"pointer\",\"phase\":\"%s\",\"x\":%.1f,\"y\":%.1f,\"width\":%d,\"height\":%d,"
+                        "\"timeScale\":%.2f}\n", phase, at.x, at.y, static_cast<int>(driver->FrameSize().x),
+                        static_cast<int>(driver->FrameSize().y), kv::Time::TimeScale());
+        }
+        int held = 0;
+        for (const kv::Touch& t : input->Touches()) held += t.held;
+        for (const kv::Touch& t : input->Touches()) {
+            for (const char* p : {t.pressed ? "down" : nullptr, t.released ? "up" : nullptr}) {
+                if (!p) continue;
+                std::printf("{\"event\":\"touch\",\"id\":%lld,\"phase\":\"%s\",\"x\":%.1f,\"y\":%.1f,\"width\":%d,"
+                            "\"height\":%d,\"held\":%d}\n", static_cast<long long>(t.id), p, t.position.x, t.position.y,
+                            static_cast<int>(driver->FrameSize().x), static_cast<int>(driver->FrameSize().y), held);
+            }
+        }
         std::fflush(stdout);
     }
 
@@ -338,10 +364,12 @@ struct App {
         if (period < 5.0) return;
         const std::string scene = "assets/" + session->CurrentScenePath();
         std::printf("{\"event\":\"fps\",\"scene\":\"%s\",\"fps\":%.1f,\"frameMs\":%.2f,\"workMs\":%.2f,"
-                    "\"drawCalls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,\"timeScale\":%.2f}\n",
+                    "\"drawCalls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,\"pixelRatio\":%.2f,\"renderScale\":%.3f,"
+                    "\"msaa\":%d,\"timeScale\":%.2f}\n",
                     scene.c_str(), periodFrames / period, period * 1e3 / periodFrames, periodWork * 1e3 / periodFrames,
                     rs.drawCalls, rs.triangles, static_cast<int>(driver->FrameSize().x),
-                    static_cast<int>(driver->FrameSize().y), kv::Time::TimeScale());
+                    static_cast<int>(driver->FrameSize().y), driver->PixelRatio(), driver->RenderScale(),
+                    driver->GetWindow().Samples(), kv::Time::TimeScale());
         std::fflush(stdout);
         periodStart = Clock::now();
         periodFrames = 0;
@@ -364,6 +392,8 @@ struct App {
             std::fflush(stdout);
         }
         if (opt.stats) Report(stats, runSeconds, *driver);
+        kv::ReportPlaying(false);
+        if (!ended.empty()) kv::ShowEnded(ended);
     }
 };
 

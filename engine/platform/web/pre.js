@@ -4,27 +4,58 @@
 //   IndexedDB: read in before main starts, and stored again after every write (korvessaStore, called by
 //   the engine), so a closed tab loses nothing that was saved. Where the browser keeps nothing (no
 //   IndexedDB, storage blocked, full), the game plays on and the page says so.
+// - The drawing buffer's pixel ratio is capped at 2 and scaled by the game's dynamic resolution.
 // - Phone comforts: fullscreen and an upright screen from the first touch, the screen kept awake while
 //   the game runs, vibration for the game's haptics.
 
+// [options] Only the options that change how the game runs, never where it reads or writes its files. Each
+// goes to the game's parser as --key=value (a value such as -1 is then never read as an option), and its
+// refusals are shown in the address's own words: "seed=" where the parser says "--seed".
+var korvessaAddress = { written: {} };
 (function () {
-  // Only the options that change how the game runs, never where it reads or writes its files.
   var allowed = { autoplay: false, levels: true, seed: true, 'max-seconds': true, demo: false, msaa: true,
                   'quit-after': true, stats: false, 'trace-input': false };
   var args = ['--stats'];
+  var refusal = '';
   if (typeof location !== 'undefined') {
     new URLSearchParams(location.search).forEach(function (value, key) {
       if (!(key in allowed)) {
         console.warn('korvessa: ignoring the address option ' + key);
         return;
       }
+      korvessaAddress.written['--' + key] = { name: allowed[key] ? key + '=' : key, value: value };
+      if (!allowed[key] && value !== '' && !refusal) {
+        refusal = 'the address option ' + key + ' takes no value (write ?' + key + ', not ?' + key + '=' + value + ')';
+      }
       if (key === 'stats') return;
-      args.push('--' + key);
-      if (allowed[key]) args.push(value);
+      args.push(allowed[key] ? '--' + key + '=' + value : '--' + key);
     });
   }
   Module['arguments'] = args;
+  var show = Module['korvessaFailed'];
+  Module['korvessaFailed'] = function (text) {
+    if (show) show(korvessaInAddressWords(text));
+  };
+  if (refusal) {
+    Module['noInitialRun'] = true;
+    Module['preRun'] = Module['preRun'] || [];
+    Module['preRun'].push(function () { Module['korvessaFailed'](refusal); });
+  }
 })();
+
+// "--seed: '-1' is out of range: ..." reads "seed=-1 is refused: '-1' is out of range: ...".
+function korvessaInAddressWords(text) {
+  text = String(text);
+  var lead = /^(--[a-z][a-z-]*): /.exec(text);
+  var given = lead && korvessaAddress.written[lead[1]];
+  if (given) {
+    var value = given.value.length > 40 ? given.value.slice(0, 40) + '...' : given.value;
+    text = given.name + value + ' is refused: ' + text.slice(lead[0].length);
+  }
+  return text.replace(/--[a-z][a-z-]*/g, function (option) {
+    return korvessaAddress.written[option] ? korvessaAddress.written[option].name : option;
+  });
+}
 
 // [storage] The folder's files live in one IndexedDB object store, one record a file (the layout earlier
 // builds wrote, so their saves still load). A store writes every changed file and removes every removed
@@ -265,11 +296,58 @@ Module['korvessaPlaying'] = function (playing) {
 };
 if (typeof document !== 'undefined') document.addEventListener('visibilitychange', korvessaKeepAwake);
 
-// The game's haptics, as a phone's vibration where the browser has it.
+// The game's haptics, as a phone's vibration where the browser has it. Browsers refuse (and complain in
+// the console) before the page's first touch; the bot's games have none.
 Module['korvessaVibrate'] = function (ms) {
-  if (navigator.vibrate) {
-    try {
-      navigator.vibrate(ms);
-    } catch (e) { /* a browser may refuse before the first touch */ }
+  if (!navigator.vibrate) return;
+  if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+  try {
+    navigator.vibrate(ms);
+  } catch (e) { /* refused: nothing to feel */ }
+};
+
+// [render] SDL sizes the drawing buffer by the page's pixel ratio (page_library.js asks here): a 3x phone
+// draws at 2x, times the render scale the game's dynamic resolution chose. A new scale is applied through
+// the resize SDL listens to, once no finger is on the screen (a held stick keeps its pixels).
+var korvessaRender = { cap: 2, scale: 1, fingers: 0, pending: false };
+Module['korvessaPixelRatio'] = function () {
+  return Math.min((typeof devicePixelRatio === 'number' && devicePixelRatio) || 1, korvessaRender.cap) * korvessaRender.scale;
+};
+function korvessaApplyScale() {
+  korvessaRender.pending = false;
+  window.dispatchEvent(new Event('resize'));
+}
+Module['korvessaSetRenderScale'] = function (scale, samples, stepsDown) {
+  korvessaRender.scale = scale;
+  if (korvessaRender.fingers > 0) korvessaRender.pending = true;
+  else korvessaApplyScale();
+  // Anti-aliasing cannot be dropped from a running WebGL context: frames that ran long with it turn it
+  // off from the next start.
+  if (samples > 0 && stepsDown > 0) {
+    try { localStorage.setItem('korvessa-msaa', 'off'); } catch (e) { /* storage blocked: next start asks again */ }
   }
+};
+if (typeof document !== 'undefined') {
+  var korvessaCountFingers = function (e) {
+    korvessaRender.fingers = e.touches ? e.touches.length : 0;
+    if (korvessaRender.fingers === 0 && korvessaRender.pending) korvessaApplyScale();
+  };
+  ['touchstart', 'touchend', 'touchcancel'].forEach(function (type) {
+    document.addEventListener(type, korvessaCountFingers, true);
+  });
+}
+
+// Samples per pixel when the game chooses: none on a software renderer (which only the unmasked name
+// tells), none after frames ran long with them, else what a graphics processor is asked for.
+Module['korvessaAutoMsaa'] = function (gpu) {
+  try {
+    if (localStorage.getItem('korvessa-msaa') === 'off') return 0;
+  } catch (e) { /* no storage: decide by the renderer alone */ }
+  var gl = document.createElement('canvas').getContext('webgl2');
+  if (!gl) return gpu;
+  var info = gl.getExtension('WEBGL_debug_renderer_info');
+  var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+  var lose = gl.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();
+  return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 0 : gpu;
 };
