@@ -424,7 +424,8 @@ async function main() {
   // 2. A new browser on the same profile: the game resumes there; frames per second and a screenshot.
   log('run 2: a new browser on the same profile');
   browser = new Browser(o.chromium, profile, chromeLog);
-  page = await Page.open(browser, path.join(o.out, 'console-2.txt'));
+  page = await Page.open(browser, path.join(o.out, 'console-2.txt'), {},
+    `window.vibrations = []; navigator.vibrate = (ms) => { window.vibrations.push(ms); return true; };`);
   await page.go(`${base}?autoplay&seed=2`);
   const first = await page.waitFor('a level loaded', 60,
     (ev) => ev.find((e) => e.event === 'scene_loaded' && !/Transition/.test(e.scene)));
@@ -464,6 +465,10 @@ async function main() {
     throw new Error(`no sound from the game while it played (${playedState}, peak ${peak})`);
   }
   log(`  the game's sound reached the page's output (peak ${peak.toFixed(2)})`);
+  const vibrations = await page.evaluate('window.vibrations');
+  if (!vibrations.length) throw new Error('the cannon balls landed without a vibration');
+  log(`  the phone vibrated ${vibrations.length} times (${[...new Set(vibrations)].join(', ')} ms)`);
+  if (fps.msaa !== 0) throw new Error(`${fps.msaa}x anti-aliasing on a software renderer`);
   page.checkConsole('run 2');
   await browser.close();
 
@@ -471,6 +476,7 @@ async function main() {
   log('run 3: a touch starts the level; two fingers at once');
   browser = new Browser(o.chromium, profile, chromeLog, ['--autoplay-policy=user-gesture-required']);
   page = await Page.open(browser, path.join(o.out, 'console-3.txt'));
+  await browser.send('Browser.grantPermissions', { origin: new URL(base).origin, permissions: ['wakeLockScreen'] });
   await page.go(`${base}?trace-input&seed=3`);
   await page.waitFor('the start menu (game time stopped)', 60,
     (ev) => ev.find((e) => e.event === 'fps' && e.scene === resumeAt && e.timeScale === 0));
@@ -507,6 +513,11 @@ async function main() {
     await sleep(200);
   }
   log(`  pressed at (${down.x}, ${down.y}), released at (${up.x}, ${up.y}); the level started, and the sound (${before} before)`);
+  for (const deadline = Date.now() + 10000; !(await page.evaluate('!!korvessaAwake.lock'));) {
+    if (Date.now() > deadline) throw new Error('the screen is not kept awake while the level runs');
+    await sleep(200);
+  }
+  log('  the screen is kept awake while the level runs');
 
   // Steering with one finger while another taps the skill button's corner: the game sees two touches,
   // each at its place, and the stick's finger still held when the tap ends.
@@ -550,7 +561,8 @@ async function main() {
     if (Date.now() > deadline) throw new Error(`hiding the page stored no save (${visibility}, ${storesBefore} -> ${stores} stores)`);
     await sleep(200);
   }
-  log('  hidden behind another tab, the page stored its save');
+  if (await page.evaluate('!!korvessaAwake.lock')) throw new Error('a hidden page keeps the screen awake');
+  log('  hidden behind another tab, the page stored its save and let the screen sleep');
   page.checkConsole('run 3', [{ pattern: /Ignored attempt to cancel a touch\w* event with cancelable=false/,
     why: 'SDL cancels every touch it reads; the browser does not let it cancel the touch events it sends while ' +
          'another finger is already moving, and says so' }]);
@@ -619,18 +631,28 @@ async function main() {
     { what: 'IndexedDB refusing to open (storage blocked)', file: 'blocked-storage.png',
       init: `IDBFactory.prototype.open = function () { throw new DOMException('The operation is insecure.', 'SecurityError'); };` },
   ];
+  storageCases.push({ what: 'every store failing (a full disk)', file: 'failing-store.png', afterLevel: true,
+    init: `const open = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (names, mode, options) {
+        if (mode === 'readwrite') throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        return open.call(this, names, mode, options);
+      };` });
   for (const [i, c] of storageCases.entries()) {
-    log(`run 6${'ab'[i]}: ${c.what}`);
+    log(`run 6${'abc'[i]}: ${c.what}`);
     browser = new Browser(o.chromium, path.join(o.out, `profile-storage-${i}`), chromeLog);
-    page = await Page.open(browser, path.join(o.out, `console-6${'ab'[i]}.txt`), {}, c.init);
-    await page.go(`${base}?autoplay&levels=1&seed=6`);
-    await page.waitFor('the bot playing', 60, (ev) => ev.find((e) => e.event === 'fps' && e.timeScale > 0));
-    const notice = await page.waitShown('notice', 5, (t) => t === 'Progress cannot be saved in this browser');
+    page = await Page.open(browser, path.join(o.out, `console-6${'abc'[i]}.txt`), {}, c.init);
+    await page.go(`${base}?autoplay&levels=${c.afterLevel ? 2 : 1}&seed=6`);
+    // Where only the stores fail, the notice comes with the first save (the end of a level) and its retry.
+    await page.waitFor('the bot playing', 60, (ev) => ev.find((e) => e.event === 'fps' && e.timeScale > 0 &&
+      (!c.afterLevel || ev.some((x) => x.event === 'level_end'))));
+    const notice = await page.waitShown('notice', 10, (t) => t === 'Progress cannot be saved in this browser');
     if (!notice.onScreen) throw new Error(`${c.what}: the notice is not on the screen`);
     await page.screenshot(path.join(o.out, c.file));
     const end = await page.waitFor('the bot\'s tutorial', 180, (ev) => ev.find((e) => e.event === 'level_end'));
     if (end.outcome !== 'success') throw new Error(`${c.what}: the bot did not win the tutorial: ${JSON.stringify(end)}`);
-    log(`  ${end.scene} ${end.outcome}; the notice is on the screen (${await page.evaluate('korvessaStorage.lost')})`);
+    const reports = page.lines.filter((l) => /progress cannot be saved/.test(l)).length;
+    if (reports !== 1) throw new Error(`${c.what}: reported ${reports} times, not once`);
+    log(`  ${end.scene} ${end.outcome}; the notice is on the screen, reported once (${await page.evaluate('korvessaStorage.lost')})`);
     page.checkConsole(`run 6 (${c.what})`);
     await browser.close();
   }
@@ -682,6 +704,15 @@ async function main() {
     log(`  ?${option.slice(0, 40)}${option.length > 40 ? '...' : ''}: ${status.text.replace(/\n/g, ' ').slice(0, 160)}`);
     page.checkConsole(`run 7 (?${option.slice(0, 40)})`);
   }
+  // Held sideways, a phone shows the hint to turn it upright.
+  page = await Page.open(browser, path.join(o.out, 'console-7-sideways.txt'), { width: 844, height: 390, ratio: 3 });
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 3, mobile: true,
+    screenOrientation: { type: 'landscapePrimary', angle: 90 } });
+  await page.go(`${base}`);
+  const rotate = await page.waitShown('rotate', 30);
+  if (!/upright/.test(rotate.text) || !rotate.onScreen) throw new Error(`sideways: ${JSON.stringify(rotate)}`);
+  await page.screenshot(path.join(o.out, 'sideways.png'));
+  log(`  sideways: ${rotate.text}`);
   await browser.close();
 
   log(`passed in ${((Date.now() - started) / 1000).toFixed(0)} s`);

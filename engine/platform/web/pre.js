@@ -202,14 +202,22 @@ Module['korvessaStore'] = function () {
     if (err) {
       s.failures++;
       console.warn('korvessa: the save could not be stored in the browser: ' + err);
-      if (s.failures === 1 && !s.again) {
-        s.retry = setTimeout(function () { s.retry = null; Module['korvessaStore'](); }, 2000);
+      // The first failure is tried again (by the store already asked for, or in two seconds).
+      if (s.failures === 1) {
+        if (!s.again) s.retry = setTimeout(function () { s.retry = null; Module['korvessaStore'](); }, 2000);
       } else korvessaStorageLost(err);
     } else {
       s.known = local;
       s.stores++;
       if (s.failures > 0) console.info('korvessa: the save is stored again');
       s.failures = 0;
+      // Storage that came back: the notice would no longer be true.
+      if (s.reported && typeof document !== 'undefined') {
+        var notice = document.getElementById('notice');
+        if (notice) notice.hidden = true;
+        s.reported = false;
+        s.lost = '';
+      }
     }
     if (s.again) {
       s.again = false;
@@ -318,6 +326,7 @@ function korvessaApplyScale() {
   window.dispatchEvent(new Event('resize'));
 }
 Module['korvessaSetRenderScale'] = function (scale, samples, stepsDown) {
+  console.info('korvessa: render scale ' + scale);
   korvessaRender.scale = scale;
   if (korvessaRender.fingers > 0) korvessaRender.pending = true;
   else korvessaApplyScale();

@@ -17,13 +17,17 @@ const urlOf = (name) => new URL(name, self.registration.scope).href;
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
+    const matches = async (bytes, file) =>
+      bytes.byteLength === file.size && hex(await crypto.subtle.digest('SHA-256', bytes)) === file.sha256;
     for (const file of BUILD.files) {
+      // The page of this build may have put its checked files here already.
+      const have = await cache.match(urlOf(file.name));
+      if (have && await matches(await have.arrayBuffer(), file)) continue;
       // Around the browser's own cache, so a stale copy of an older build cannot slip in.
       const response = await fetch(urlOf(file.name), { cache: 'no-store' });
       if (!response.ok) throw new Error(`${file.name}: the server answered ${response.status}`);
       const bytes = await response.arrayBuffer();
-      const sum = hex(await crypto.subtle.digest('SHA-256', bytes));
-      if (bytes.byteLength !== file.size || sum !== file.sha256) {
+      if (!await matches(bytes, file)) {
         await caches.delete(CACHE);
         throw new Error(`${file.name} is not the one of build ${BUILD.id}`);
       }
