@@ -17,6 +17,13 @@
 #include <vector>
 
 #include "app/command_line/command_line.h"
+#include "app/frame/autoplay_run.h"
+#include "app/frame/frame_sample.h"
+#include "app/frame/frame_stats.h"
+#include "app/frame/input_trace.h"
+#include "app/frame/render_bench.h"
+#include "app/frame/replay_frames.h"
+#include "app/frame/screenshot_after.h"
 #include "engine/core/log.h"
 #include "engine/math/random.h"
 #include "engine/platform/browser_haptics.h"
@@ -31,9 +38,9 @@
 #include "engine/render/render_types.h"
 #include "engine/services/audio.h"
 #include "engine/services/haptics.h"
-#include "game/autoplay/bot.h"
-#include "game/autoplay/report_lines.h"
 #include "game/game_session.h"
+#include "game/replay/level_start.h"
+#include "game/replay/replay_session.h"
 #include "game/save_system/save_manager.h"
 
 namespace {
@@ -58,6 +65,9 @@ struct Options {
     uint64_t seed = 0;
     bool seeded = false;
     bool traceInput = false;
+    std::filesystem::path record, replay;
+    double replaySpeed = 1;
+    std::string level;
 };
 
 // The options and their help; nullopt when the program is to stop at once with the exit code in `exitCode`.
@@ -89,7 +99,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         ->default_str("the clock");
     p.Flag("--trace-input", o.traceInput, "print a JSON line for every press and release of the finger");
     p.Flag("--mute", o.mute, "no sound (the audio device is not opened)");
+    auto* record = p.Path("--record", o.record, "FILE",
+                          "write the game as it is played into FILE, a replay (docs/replay-format.md)");
+    auto* replay = p.Path("--replay", o.replay, "FILE", "play the replay FILE back, to where it ended, then quit");
+    p.Seconds("--replay-speed", o.replaySpeed, {0, 100, true}, "with --replay: this many times as fast")->needs(replay);
+    auto* level = p.Text("--level", o.level, "NAME",
+                         "start at the level NAME (Level07, or its scene's path) on a throwaway save, never the player's");
     autoplay->excludes(demo);
+    replay->excludes(record);
+    replay->excludes(autoplay);
+    replay->excludes(level);
+    replay->excludes(demo);
+    record->excludes(demo);
+    level->excludes(demo);
     if (auto code = p.Parse(argc, argv, std::cout, std::cerr)) {
         // The page shows it too: a browser has no terminal.
         if (*code != 0) kv::ShowFailure(p.LastRefusal().message);
@@ -101,51 +123,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     return o;
 }
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-struct FrameStats {
-    std::vector<double> work;  // seconds of work per frame, pacing excluded
-    long long drawCalls = 0, triangles = 0;
-    double firstFrame = -1, interactive = -1;
-};
-
-void Report(const FrameStats& s, double runSeconds, const kv::RenderDriver& driver) {
-    if (s.work.empty()) return;
-    std::vector<double> w = s.work;
-    std::sort(w.begin(), w.end());
-    double sum = 0;
-    for (double x : w) sum += x;
-    const double mean = sum / static_cast<double>(w.size());
-    const auto n = static_cast<double>(w.size());
-    std::fprintf(stderr,
-                 "korvessa: %zu frames in %.2f s (%.1f fps shown); work per frame %.2f ms mean, %.2f ms p50, "
-                 "%.2f ms p95 (%.0f fps possible); %.1f draw calls and %.0f triangles per frame; first frame "
-                 "%.0f ms after launch",
-                 w.size(), runSeconds, n / runSeconds, mean * 1e3, w[w.size() / 2] * 1e3, w[w.size() * 95 / 100] * 1e3,
-                 1.0 / mean, static_cast<double>(s.drawCalls) / n, static_cast<double>(s.triangles) / n, s.firstFrame * 1e3);
-    if (s.interactive >= 0) std::fprintf(stderr, ", first level frame %.0f ms after launch", s.interactive * 1e3);
-    std::fprintf(stderr, "\n");
-    (void)driver;
-}
+using Frames::Clock;
+using Frames::Seconds;
 
 // The busy sea the demo and the render benchmark draw: a level-like scene of its own build list.
 constexpr const char* kBenchList = "bench/build_list.json";
-constexpr double kBenchWarmUp = 1.0;
-
-void ReportBench(const std::vector<double>& work, double seconds, const FrameStats& s, const kv::RenderDriver& driver,
-                 int samples) {
-    if (work.empty()) return;
-    std::vector<double> w = work;
-    std::sort(w.begin(), w.end());
-    const auto n = static_cast<double>(w.size());
-    const kv::Vec2 size = driver.FrameSize();
-    std::printf("render bench: %.0fx%.0f, %s, MSAA %d: %zu frames in %.2f s: %.1f fps, %.2f ms per frame "
-                "(p50 %.2f, p95 %.2f); %.0f draw calls and %.0f triangles per frame\n",
-                size.x, size.y, const_cast<kv::RenderDriver&>(driver).Renderer().Description().c_str(), samples,
-                w.size(), seconds, n / seconds, seconds / n * 1e3, w[w.size() / 2] * 1e3, w[w.size() * 95 / 100] * 1e3,
-                static_cast<double>(s.drawCalls) / n, static_cast<double>(s.triangles) / n);
-}
 
 // Everything one run of the game holds. It lives on the heap: in a browser main returns before the first
 // frame, and the page's animation frames call Frame from then on.
@@ -167,37 +149,37 @@ struct App {
     };
     std::optional<TempFolder> demoData;
     std::unique_ptr<GameCore::GameSession> session;
-    std::unique_ptr<GameCore::Autoplay::Bot> bot;
     kv::Runtime* runtime = nullptr;
     kv::InputSystem* input = nullptr;
-    std::string firstScene;
     Clock::time_point last, loopStart;
     double elapsed = 0;
-    FrameStats stats;
-    double runSeconds = 0;
     int exitCode = 0;
     std::string ended;  // why the run ended by itself, for the page
 
-    // --bench-render: the frames after the warm-up.
-    std::vector<double> benchWork;
-    FrameStats benchStats;
-    double benchSeconds = 0;
-
-    // Frames per second, printed every few seconds with --stats.
-    Clock::time_point periodStart;
-    int periodFrames = 0;
-    double periodWork = 0;
-
-    // The bot's run: its levels, and the scene it is waiting to leave before it stops.
-    GameCore::Autoplay::RunSummary summary;
-    std::string lastFinishedScene;
-    std::string sceneShown;
+    // What the options ask of the frames besides the game; each is there only when asked for.
+    std::unique_ptr<Frames::AutoplayRun> autoplay;
+    std::unique_ptr<Frames::FrameStats> stats;
+    std::unique_ptr<Frames::RenderBench> bench;
+    std::optional<Frames::ScreenshotAfter> screenshot;
+    std::unique_ptr<Frames::RecordRun> recording;
+    std::unique_ptr<Frames::ReplayRun> replay;
+    bool refused = false;  // Start failed on a bad option's value (exit 2)
 
     /// Throws (after printing nothing) when the window, the font or the game cannot start.
     void Start() {
+        std::optional<GameCore::Replay::PreparedReplay> prepared;
+        if (!opt.replay.empty()) {
+            // Its own throwaway folder holds the recorded save; the player's is never read.
+            prepared = GameCore::Replay::PrepareReplay(opt.replay, opt.assets, demoData.emplace().path);
+        }
         kv::RenderDriverOptions ro;
         ro.width = opt.width;
         ro.height = opt.height;
+        // The recorded screen, so the replay is seen as it was played.
+        if (prepared && !prepared->replay.frames.empty() && prepared->replay.frames[0].resized) {
+            ro.width = static_cast<int>(prepared->replay.frames[0].screenSize.x);
+            ro.height = static_cast<int>(prepared->replay.frames[0].screenSize.y);
+        }
         ro.vsync = !opt.uncapped;
         ro.msaa = opt.msaa;
         // A phone's browser holds 60 frames a second by drawing fewer pixels when it must.
@@ -221,15 +203,37 @@ struct App {
         if (!opt.dataDir.empty()) so.dataFolder = opt.dataDir;
         // Without threads (a browser), scenes are built on the main thread at the end of a frame.
         so.threadedLoading = !kv::MainLoopReturnsEarly();
+        // The player's own settings and the music; the demo keeps the defaults.
+        so.playerSettings = !opt.demo;
         if (opt.demo) {
             kv::Log::SetStderrLevel(kv::LogLevel::Warning);
             so.buildList = kBenchList;
             // The demo's save is its own: a player's progress is never touched.
             if (opt.dataDir.empty()) so.dataFolder = demoData.emplace().path;
         }
+        if (prepared) {
+            so = prepared->options;
+        } else if (!opt.level.empty()) {
+            if (opt.dataDir.empty()) so.dataFolder = demoData.emplace().path;
+            try {
+                GameCore::Replay::WriteSaveAtLevel(so.dataFolder, so.assets.empty() ? GameCore::GameSession::DefaultAssetsFolder() : so.assets,
+                                                   so.buildList, opt.level);
+            } catch (const std::runtime_error&) {
+                refused = true;
+                throw;
+            }
+        }
+        // A loader thread finishes when it finishes: a recorded game builds its scenes in its own frames.
+        if (!opt.record.empty()) so.threadedLoading = false;
+        const kv::ReplayHeader header =
+            opt.record.empty() ? kv::ReplayHeader{} : GameCore::Replay::MakeHeader("korvessa", opt.seed, so, opt.level);
         session = std::make_unique<GameCore::GameSession>(so);
         driver->Attach(session->Runtime());
-        if (opt.autoplay) StartBot();
+        if (!opt.record.empty()) recording = std::make_unique<Frames::RecordRun>(*session, header, opt.record);
+        if (prepared) replay = std::make_unique<Frames::ReplayRun>(*session, std::move(prepared->replay), opt.replay, opt.replaySpeed);
+        if (opt.autoplay) {
+            autoplay = std::make_unique<Frames::AutoplayRun>(*session, opt.autoplayLevels, opt.autoplayMaxSeconds, !recording);
+        }
         session->Start();
         runtime = &session->Runtime();
         // A hidden page may be ended without another frame: save now.
@@ -243,155 +247,81 @@ struct App {
             });
         }
         input = &runtime->GetService<kv::InputSystem>();
-        firstScene = opt.demo ? std::string() : session->CurrentScenePath();
+        if (opt.stats) stats = std::make_unique<Frames::FrameStats>(launch, opt.demo ? std::string() : session->CurrentScenePath());
+        if (opt.benchRender > 0) bench = std::make_unique<Frames::RenderBench>(opt.benchRender);
+        if (!opt.screenshot.empty()) screenshot.emplace(opt.screenshot, opt.screenshotAfter);
         // The demo's start menu waits for a first touch, as a level's does: one tap starts the fight.
         if (opt.demo) {
             const kv::Vec2 size = driver->FrameSize();
             input->FeedPointerDown({size.x * 0.5f, size.y * 0.5f});
         }
-        last = loopStart = periodStart = Clock::now();
-    }
-
-    void StartBot() {
-        bot = std::make_unique<GameCore::Autoplay::Bot>(*session);
-        bot->SetMaxSeconds(opt.autoplayMaxSeconds);
-        bot->OnLevelFinished([this](const GameCore::Autoplay::LevelResult& r) {
-            summary.Count(r);
-            lastFinishedScene = r.scene;
-            std::printf("%s\n", GameCore::Autoplay::LevelEndLine(r).c_str());
-            std::fflush(stdout);
-        });
-    }
-
-    // The bot's run ends once its levels are finished and the level after them has loaded, so the save
-    // already points at it.
-    bool BotDone() const {
-        if (!bot || opt.autoplayLevels == 0 || summary.levels < opt.autoplayLevels) return false;
-        const std::string scene = session->CurrentScenePath();
-        return !scene.empty() && scene != lastFinishedScene;
-    }
-
-    // For whoever reads the bot's lines: where a run starts (a saved game resumes at its level).
-    void PrintSceneChange() {
-        const std::string scene = session->CurrentScenePath();
-        if (scene == sceneShown) return;
-        sceneShown = scene;
-        std::printf("{\"event\":\"scene_loaded\",\"scene\":\"assets/%s\"}\n", scene.c_str());
-        std::fflush(stdout);
+        last = loopStart = Clock::now();
     }
 
     /// One frame; false when the game is to stop.
     bool Frame() {
         const auto frameStart = Clock::now();
-        const kv::PumpResult events = driver->Pump(bot ? nullptr : input);
+        // The bot's touches replace the window's, and a replay's are the recording's alone.
+        const kv::PumpResult events = driver->Pump(autoplay || replay ? nullptr : input);
         if (events.quit || events.escape || quitSignal) return false;
+        if (replay) return replay->Frame(*runtime, *driver, exitCode);
         // A phone going to the background writes the save (the game may be killed there).
         if (events.backgrounded && !opt.demo) QuenlowGames::SaveSystem::SaveManager::SaveLocal();
 
-        const double dt = Seconds(frameStart - last);
+        // A recorded game runs on the steps its file holds.
+        const double dt = recording ? Frames::RecordRun::Step(Seconds(frameStart - last)) : Seconds(frameStart - last);
         last = frameStart;
         elapsed += dt;
-        if (bot) bot->BeforeFrame(dt);
+        if (autoplay) autoplay->BeforeFrame(dt);
+        // The demo's first tap is lifted after one frame, as a finger would be.
         if (opt.demo && elapsed > 0 && elapsed == dt) input->FeedPointerUp({0, 0});
         runtime->Frame(dt);
+        if (recording) recording->AfterFrame();
 
-        if (!opt.screenshot.empty() && elapsed >= opt.screenshotAfter) {
-            if (!driver->SaveScreenshot(opt.screenshot.string())) exitCode = 1;
-            else std::cerr << "korvessa: wrote " << opt.screenshot.string() << "\n";
+        // Read back before Present, while the frame is still in the back buffer.
+        if (screenshot && screenshot->Due(elapsed)) {
+            if (!screenshot->Take(*driver)) exitCode = 1;
             return false;
         }
         driver->Present();
-        const kv::RenderStats rs = driver->Renderer().Stats();
-        stats.drawCalls += rs.drawCalls;
-        stats.triangles += rs.triangles;
-        const double work = Seconds(Clock::now() - frameStart);
-        stats.work.push_back(work);
-        ++summary.frames;
-        if (stats.firstFrame < 0) stats.firstFrame = Seconds(Clock::now() - launch);
-        if (!opt.demo && stats.interactive < 0 && session->CurrentScenePath() != firstScene) {
-            stats.interactive = Seconds(Clock::now() - launch);
-        }
-        if (bot) PrintSceneChange();
-        if (opt.traceInput) PrintPointer();
-        if (opt.stats) PrintFramesPerSecond(work, rs);
+        const Frames::FrameSample frame{dt, Seconds(Clock::now() - frameStart), driver->Renderer().Stats()};
+        const Frames::FrameView view{driver->FrameSize(), driver->PixelRatio(), driver->RenderScale(),
+                                     driver->GetWindow().Samples()};
+        if (stats) stats->Add(frame, session->CurrentScenePath(), view, kv::Time::TimeScale());
+        if (autoplay) autoplay->AfterFrame();
+        if (opt.traceInput) Frames::TraceInput(*input, view.size);
         kv::ReportPlaying(kv::Time::TimeScale() > 0);
-        if (opt.benchRender > 0 && elapsed >= kBenchWarmUp) {
-            benchWork.push_back(work);
-            benchStats.drawCalls += rs.drawCalls;
-            benchStats.triangles += rs.triangles;
-            benchSeconds += dt;
-            if (benchSeconds >= opt.benchRender) return false;
-        }
+        if (bench && bench->Add(frame, elapsed)) return false;
         if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) {
             ended = "The time given by quit-after is up.";
             return false;
         }
-        if (BotDone()) {
-            ended = "The bot has played its " + std::to_string(summary.levels) + (summary.levels == 1 ? " level." : " levels.");
+        if (autoplay && autoplay->Done()) {
+            const int n = autoplay->LevelsPlayed();
+            ended = "The bot has played its " + std::to_string(n) + (n == 1 ? " level." : " levels.");
             return false;
         }
         driver->Pace(opt.uncapped ? 0 : kv::Time::TargetFrameRate());
         return true;
     }
 
-    // Framebuffer pixels from the bottom-left, as the game sees them: the primary pointer, then each
-    // finger that went down or up (several at once on a touch screen).
-    void PrintPointer() {
-        const char* phase = input->PointerPressedThisFrame() ? "down" : input->PointerReleasedThisFrame() ? "up" : nullptr;
-        if (phase) {
-            const kv::Vec2 at = input->PointerPosition();
-            std::printf("{\"event\":\"pointer\",\"phase\":\"%s\",\"x\":%.1f,\"y\":%.1f,\"width\":%d,\"height\":%d,"
-                        "\"timeScale\":%.2f}\n", phase, at.x, at.y, static_cast<int>(driver->FrameSize().x),
-                        static_cast<int>(driver->FrameSize().y), kv::Time::TimeScale());
-        }
-        int held = 0;
-        for (const kv::Touch& t : input->Touches()) held += t.held;
-        for (const kv::Touch& t : input->Touches()) {
-            for (const char* p : {t.pressed ? "down" : nullptr, t.released ? "up" : nullptr}) {
-                if (!p) continue;
-                std::printf("{\"event\":\"touch\",\"id\":%lld,\"phase\":\"%s\",\"x\":%.1f,\"y\":%.1f,\"width\":%d,"
-                            "\"height\":%d,\"held\":%d}\n", static_cast<long long>(t.id), p, t.position.x, t.position.y,
-                            static_cast<int>(driver->FrameSize().x), static_cast<int>(driver->FrameSize().y), held);
-            }
-        }
-        std::fflush(stdout);
-    }
-
-    void PrintFramesPerSecond(double work, const kv::RenderStats& rs) {
-        ++periodFrames;
-        periodWork += work;
-        const double period = Seconds(Clock::now() - periodStart);
-        if (period < 5.0) return;
-        const std::string scene = "assets/" + session->CurrentScenePath();
-        std::printf("{\"event\":\"fps\",\"scene\":\"%s\",\"fps\":%.1f,\"frameMs\":%.2f,\"workMs\":%.2f,"
-                    "\"drawCalls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,\"pixelRatio\":%.2f,\"renderScale\":%.3f,"
-                    "\"msaa\":%d,\"timeScale\":%.2f}\n",
-                    scene.c_str(), periodFrames / period, period * 1e3 / periodFrames, periodWork * 1e3 / periodFrames,
-                    rs.drawCalls, rs.triangles, static_cast<int>(driver->FrameSize().x),
-                    static_cast<int>(driver->FrameSize().y), driver->PixelRatio(), driver->RenderScale(),
-                    driver->GetWindow().Samples(), kv::Time::TimeScale());
-        std::fflush(stdout);
-        periodStart = Clock::now();
-        periodFrames = 0;
-        periodWork = 0;
-    }
-
     void Stop() {
         kv::OnPageHidden(nullptr);
-        runSeconds = Seconds(Clock::now() - loopStart);
+        const double runSeconds = Seconds(Clock::now() - loopStart);
         driver->Detach(*runtime);
-        if (opt.benchRender > 0) ReportBench(benchWork, benchSeconds, benchStats, *driver, driver->GetWindow().Samples());
-        bot.reset();
+        if (bench) bench->Report(*driver);
+        // The bot goes before the game it plays.
+        if (autoplay) autoplay->StopBot();
+        if (recording) recording->Stop();
+        if (replay) replay->Stop();
+        recording.reset();
+        replay.reset();
         session.reset();
         demoData.reset();
         kv::Haptics::SetBackend(nullptr);
         kv::Audio::SetBackend(nullptr);
-        if (opt.autoplay) {
-            summary.wallSeconds = runSeconds;
-            std::printf("%s\n", GameCore::Autoplay::SummaryLine(summary).c_str());
-            std::fflush(stdout);
-        }
-        if (opt.stats) Report(stats, runSeconds, *driver);
+        if (autoplay) autoplay->PrintSummary(runSeconds);
+        if (stats) stats->Report(runSeconds);
         kv::ReportPlaying(false);
         if (!ended.empty()) kv::ShowEnded(ended);
     }
@@ -407,21 +337,32 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    if (parsed->seeded) kv::Random::Seed(parsed->seed);
+    Options options = *parsed;
+    // A recording needs its seed written down: one from the system when none was given.
+    if (!options.record.empty() && !options.seeded) {
+        options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+        options.seeded = true;
+    }
+    if (options.seeded) kv::Random::Seed(options.seed);
     else kv::Random::SeedFromClock();
     kv::RegisterRenderTypes();
     kv::ConnectPersistentStorage();
 
     auto app = std::make_shared<App>();
-    app->opt = *parsed;
+    app->opt = options;
     app->launch = launch;
     try {
         kv::FontAtlas::Shared();
         app->Start();
+    } catch (const kv::ReplayError& e) {
+        // A replay that does not fit these assets, or a damaged one: refused, as a bad option is.
+        std::cerr << "korvessa: " << e.what() << "\n";
+        kv::ShowFailure(e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << "korvessa: " << e.what() << "\n";
         kv::ShowFailure(e.what());
-        return 1;
+        return app->refused ? 2 : 1;
     }
     kv::RunMainLoop([app] { return app->Frame(); }, [app] { app->Stop(); });
     // In a browser the frames have not run yet; the page goes on after main returns.

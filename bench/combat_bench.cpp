@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/measure.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -19,7 +20,7 @@
 #include "game/feedback/damage_shaker.h"
 #include "engine/navigation/nav_surface.h"
 #include "game/ai/enemy_state_machine.h"
-#include "game/combat/enemy_kill_behaviour.h"
+#include "game/combat/rewards/enemy_kill_behaviour.h"
 #include "game/progression/experience_user.h"
 #include "game/progression/upgradable_ship.h"
 #include "game/register_types.h"
@@ -129,7 +130,8 @@ struct Battle {
     /// Warms up until every pool is filled and every list has its size, then times one frame per iteration.
     void Measure(benchmark::State& state, int warmUpFrames = 600) {
         const double frame = 1.0 / 60.0;
-        for (int i = 0; i < warmUpFrames; ++i) runtime.Frame(frame);
+        for (int i = 0, n = WarmUpFrames(warmUpFrames); i < n; ++i) runtime.Frame(frame);
+        CountFramesIfAsked([&] { runtime.Frame(frame); });
 
         std::vector<double> micros;
         micros.reserve(static_cast<size_t>(state.max_iterations));

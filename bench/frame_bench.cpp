@@ -47,5 +47,3 @@ BENCHMARK(FrameRoutines)->Name("Frame/Routines")->Arg(1000);
 
 }  // namespace
 }  // namespace kv::bench
-
-BENCHMARK_MAIN();

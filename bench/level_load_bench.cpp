@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "game/game_session.h"
+#include "bench/measure.h"
 
 namespace kv::bench {
 namespace {
@@ -44,6 +45,10 @@ void LevelLoad(benchmark::State& state, int buildIndex) {
     session.Frame(1.0 / 60.0);
     state.counters["cold_ms"] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    CountFramesIfAsked([&] {  // here a "frame" is a whole load
+        session.Scenes().LoadSceneNow(buildIndex);
+        session.Frame(1.0 / 60.0);
+    });
     for (auto _ : state) {
         session.Scenes().LoadSceneNow(buildIndex);  // replaces the previous copy
         session.Frame(1.0 / 60.0);

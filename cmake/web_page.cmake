@@ -5,7 +5,7 @@
 set(web_dir ${CMAKE_SOURCE_DIR}/engine/platform/web)
 add_executable(korvessa ${CMAKE_SOURCE_DIR}/app/korvessa.cpp)
 target_compile_options(korvessa PRIVATE ${KORVESSA_WARNINGS})
-target_link_libraries(korvessa PRIVATE korvessa_game korvessa_engine korvessa_command_line)
+target_link_libraries(korvessa PRIVATE korvessa_game korvessa_engine korvessa_app_parts)
 
 set(font_dir /usr/share/fonts/truetype/dejavu)
 foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)

@@ -4,6 +4,7 @@
 #include "engine/navigation/navigation_baker.h"
 #include "engine/physics/layers.h"
 #include "engine/services/persistent_data.h"
+#include "engine/services/settings.h"
 #include "game/feedback/game_sounds.h"
 #include "game/register_types.h"
 
@@ -37,7 +38,13 @@ GameSession::~GameSession() {
     assets_.reset();
 }
 
-void GameSession::Start() { Scenes().LoadSceneNow(0); }
+void GameSession::Start() {
+    if (options_.playerSettings) {
+        kv::Settings::Load();
+        GameSounds::StartMusic();
+    }
+    Scenes().LoadSceneNow(0);
+}
 
 std::string GameSession::CurrentScenePath() const {
     const auto& scenes = runtime_->Scenes();

@@ -22,6 +22,9 @@ struct GameSessionOptions {
     std::filesystem::path dataFolder;
     /// Off: scenes are built on the main thread at the end of a frame, so that runs repeat exactly.
     bool threadedLoading = true;
+    /// The player's own game (the window, the page): their settings file is read (and written when
+    /// missing or broken) and the music plays. Off for the bot, tests and replays, which keep the defaults.
+    bool playerSettings = false;
 };
 
 class GameSession {

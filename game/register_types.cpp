@@ -6,10 +6,12 @@
 
 #include "game/ai/register.h"
 #include "game/combat/register.h"
-#include "game/combat/reward_types.h"
+#include "game/combat/rewards/reward_types.h"
+#include "game/combat/view_cone/register.h"
 #include "game/feedback/register.h"
 #include "game/economy/register.h"
 #include "game/game_flow/register.h"
+#include "game/game_flow/roster/register.h"
 #include "game/libraries/meshes/game_meshes.h"
 #include "game/libraries/register.h"
 #include "game/player/register.h"
@@ -31,10 +33,12 @@ void RegisterGameTypes() {
     RegisterGameFlowTypes();
     RegisterCombatTypes();
     ::RegisterRewardTypes();
+    RegisterViewConeTypes();
     RegisterPlayerTypes();
     RegisterProgressionTypes();
     RegisterEconomyTypes();
     RegisterAiTypes();
+    RegisterRosterTypes();
     ::RegisterFeedbackTypes();
     ::RegisterSkillTypes();
     RegisterGameMeshes();

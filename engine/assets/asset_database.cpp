@@ -1,12 +1,12 @@
 #include "engine/assets/asset_database.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/field_reader.h"
 #include "engine/assets/scene_file_reader.h"
+#include "engine/core/file_reader.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
 
@@ -58,6 +58,7 @@ void AssetDatabase::MakeCurrent() { gCurrent = this; }
 
 std::string AssetDatabase::Normalize(std::string_view path) {
     std::filesystem::path p(path);
+    if (auto problem = PathControlProblem(path)) throw AssetError(std::string(path), "", "", *problem);
     if (p.is_absolute() || path.empty()) {
         throw AssetError(std::string(path), "", "", "asset paths are relative to the assets folder");
     }
@@ -69,20 +70,24 @@ std::string AssetDatabase::Normalize(std::string_view path) {
     return s;
 }
 
-std::string AssetDatabase::ReadText(std::string_view path) const {
+std::string AssetDatabase::ReadText(std::string_view path, FileKind kind) const {
     std::string rel = Normalize(path);
-    // Opening a folder works and reads nothing; a FIFO would wait for a writer forever.
-    std::error_code ec;
-    auto status = std::filesystem::status(root_ / rel, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        throw AssetError(rel, "", "", std::string(std::filesystem::is_directory(status) ? "is a folder" : "is not a regular file") +
-                                          ", not a data file (" + (root_ / rel).string() + ")");
+    const std::filesystem::path full = root_ / rel;
+    try {
+        return ReadWholeFile(full, kind);
+    } catch (const FileReadError& e) {
+        const std::string where = " (" + full.string() + ")";
+        switch (e.Cause()) {
+            case FileReadError::Why::Folder:
+                throw AssetError(rel, "", "", std::string("is a folder, not a ") + FileKindName(kind) + where);
+            case FileReadError::Why::NotRegular:
+                throw AssetError(rel, "", "", std::string("is not a regular file, not a ") + FileKindName(kind) + where);
+            case FileReadError::Why::Missing:
+                throw AssetError(rel, "", "", "cannot read the file (looked in " + full.string() + ")");
+            default:
+                throw AssetError(rel, "", "", "cannot read the file: " + e.Reason() + where);
+        }
     }
-    std::ifstream in(root_ / rel, std::ios::binary);
-    if (!in) throw AssetError(rel, "", "", "cannot read the file (looked in " + (root_ / rel).string() + ")");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 DataAsset& AssetDatabase::LoadAsset(std::string_view pathIn) {
@@ -131,6 +136,7 @@ const TemplateAsset& AssetDatabase::LoadTemplate(std::string_view pathIn) {
     t->root = builder.BuildObject(j["root"], "");
     builder.Finish();
     t->ids = std::move(builder.Ids());
+    t->size = builder.Size();
     const TemplateAsset& ref = *t;
     templates_.emplace(path, std::move(t));
     return ref;
@@ -150,6 +156,19 @@ std::vector<std::unique_ptr<SceneObject>> AssetDatabase::BuildScene(std::string_
     for (const auto& oj : j["objects"]) roots.push_back(builder.BuildObject(oj, ""));
     builder.Finish();
     return roots;
+}
+
+std::string AssetDatabase::LoadingChain() const {
+    // A long chain keeps its two ends: where it started and where it went too far.
+    std::string chain;
+    for (size_t i = 0; i < loading_.size(); ++i) {
+        if (loading_.size() > 5 && i >= 2 && i + 2 < loading_.size()) {
+            if (i == 2) chain += " -> ...";
+            continue;
+        }
+        chain += (chain.empty() ? "" : " -> ") + loading_[i];
+    }
+    return chain;
 }
 
 DataAsset& AssetDatabase::Add(std::string path, std::unique_ptr<DataAsset> asset) {

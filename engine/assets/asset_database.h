@@ -6,21 +6,33 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/assets/asset_error.h"
+#include "engine/core/file_reader.h"
 #include "engine/core/data_asset.h"
 #include "engine/core/scene_object.h"
 
 namespace kv {
 
 /// A loaded template: its detached object tree and the local ids of its objects and components.
+/// What one file expands to once its templates are applied: each copy of a template counts whole.
+struct ExpansionCount {
+    long long objects = 0, components = 0, listEntries = 0;
+};
+
+/// The most a scene or a template may expand to; beyond it the file is refused (a few small files that
+/// each place the next twice would otherwise describe billions of objects).
+inline constexpr ExpansionCount kMaxExpansion{10000, 50000, 200000};
+
 struct TemplateAsset {
     std::string path;
     std::unique_ptr<SceneObject> root;
     std::unordered_map<std::string, Object*> ids;
+    ExpansionCount size;
 };
 
 class AssetDatabase {
@@ -54,8 +66,11 @@ public:
     /// Registers an asset made in code under a path, as if it had been loaded from there.
     DataAsset& Add(std::string path, std::unique_ptr<DataAsset> asset);
 
-    /// The whole text of a file under the root. Throws AssetError when it cannot be read.
-    std::string ReadText(std::string_view path) const;
+    /// The whole text of a file under the root, within the size limit of its kind. Throws AssetError
+    /// naming the file when it cannot be read, is not a regular file or is too large.
+    std::string ReadText(std::string_view path, FileKind kind = FileKind::Data) const;
+    /// The files being loaded, outermost first, as "a -> b -> c".
+    std::string LoadingChain() const;
     /// A path made relative, with '/' separators; throws for absolute paths and for ".." that leaves the root.
     static std::string Normalize(std::string_view path);
 

@@ -23,10 +23,10 @@ public:
     /// short: names and values come from the file, which may hold anything.
     static std::string Compose(const std::string& file, const std::string& objectPath, const std::string& field,
                                const std::string& problem) {
-        std::string m = file.empty() ? std::string("(no file)") : CutShort(file, 160);
-        if (!objectPath.empty()) m += ": object '" + CutShort(objectPath, 100) + "'";
-        if (!field.empty()) m += ": field '" + CutShort(field, 80) + "'";
-        return m + ": " + CutShort(problem, 300);
+        std::string m = file.empty() ? std::string("(no file)") : ShownText(file, 160);
+        if (!objectPath.empty()) m += ": object '" + ShownText(objectPath, 100) + "'";
+        if (!field.empty()) m += ": field '" + ShownText(field, 80) + "'";
+        return m + ": " + ShownText(problem, 300);
     }
 
 private:

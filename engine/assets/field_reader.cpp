@@ -6,6 +6,7 @@
 
 #include "engine/assets/asset_error.h"
 #include "engine/core/field_error.h"
+#include "engine/core/file_reader.h"
 #include "engine/core/json_limits.h"
 #include "engine/core/scene_object.h"
 
@@ -144,6 +145,7 @@ Object* ReadReference(const json& v, const ReadContext& ctx, const std::string& 
     if (!ctx.resolver) Fail(ctx, field, "references cannot be read here");
     if (v.is_string()) {
         std::string path = v.get<std::string>();
+        if (auto problem = PathControlProblem(path)) Fail(ctx, field, *problem);
         Object* o = ctx.resolver->ResolveAsset(path);
         if (!o) Fail(ctx, field, "no data asset \"" + path + "\"");
         return o;
@@ -156,6 +158,7 @@ Object* ReadReference(const json& v, const ReadContext& ctx, const std::string& 
     }
     if (v.is_object() && v.size() == 1 && v.contains("template") && v["template"].is_string()) {
         std::string path = v["template"].get<std::string>();
+        if (auto problem = PathControlProblem(path)) Fail(ctx, field, *problem);
         Object* o = ctx.resolver->ResolveTemplate(path);
         if (!o) Fail(ctx, field, "no template \"" + path + "\"");
         return o;

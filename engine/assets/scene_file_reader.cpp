@@ -17,7 +17,9 @@ json ParseAssetJson(const std::string& text, const std::string& file) {
     // Refused before parsing: the object builders and the messages recurse per level.
     if (auto deep = JsonDepthProblem(text)) throw AssetError(file, "", "", "not accepted: " + *deep);
     try {
-        return json::parse(text);
+        return ParseJsonOnceEachKey<json>(text);
+    } catch (const DuplicateKeyError& e) {
+        throw AssetError(file, "", "", std::string("not accepted: ") + e.what());
     } catch (const json::exception& e) {
         // Also numbers beyond a double's range (1e309), which the library reports apart from syntax errors:
         // refused here, before they could become infinity.
@@ -34,7 +36,34 @@ void CheckAssetKeys(const json& j, std::initializer_list<std::string_view> allow
     }
 }
 
+namespace {
+// The entries of every list inside a value: what copying it costs beyond its component.
+long long ListEntries(const json& v) {
+    long long n = 0;
+    if (v.is_array()) n += static_cast<long long>(v.size());
+    if (v.is_array() || v.is_object()) {
+        for (const auto& e : v) n += ListEntries(e);
+    }
+    return n;
+}
+}  // namespace
+
 SceneFileReader::SceneFileReader(AssetDatabase& db, std::string file) : db_(db), file_(std::move(file)) {}
+
+void SceneFileReader::Grow(const ExpansionCount& more, const std::string& path, const std::string& copied) {
+    size_.objects += more.objects;
+    size_.components += more.components;
+    size_.listEntries += more.listEntries;
+    const auto over = [&](long long have, long long limit, const char* what) {
+        if (have <= limit) return;
+        throw AssetError(file_, path, "",
+                         "expands to more than " + std::to_string(limit) + " " + what + " once its templates are applied (" +
+                             db_.LoadingChain() + (copied.empty() ? "" : " -> " + copied) + ")");
+    };
+    over(size_.objects, kMaxExpansion.objects, "objects");
+    over(size_.components, kMaxExpansion.components, "components");
+    over(size_.listEntries, kMaxExpansion.listEntries, "list entries");
+}
 
 std::unique_ptr<SceneObject> SceneFileReader::BuildObject(const json& j, const std::string& parentPath) {
     if (!j.is_object()) throw AssetError(file_, parentPath, "", "an object must be a record {...}");
@@ -43,6 +72,7 @@ std::unique_ptr<SceneObject> SceneFileReader::BuildObject(const json& j, const s
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     CheckAssetKeys(j, {"name", "id", "layer", "active", "position", "rotation", "scale", "components", "children"},
               file_, path, "an object");
+    Grow({1, 0, 0}, path);
     auto obj = SceneObject::CreateDetached(name);
     ApplyObjectKeys(*obj, j, path);
     if (j.contains("components")) {
@@ -125,6 +155,7 @@ void SceneFileReader::AddComponent(SceneObject& obj, const json& cj, const std::
     }
     CheckAssetKeys(cj, {"type", "id", "enabled", "fields"}, file_, path, "a component");
     std::string typeName = Text(cj["type"], path, "type");
+    Grow({0, 1, cj.contains("fields") ? ListEntries(cj["fields"]) : 0}, path);
     const ComponentType* type = TypeRegistry::FindComponent(typeName);
     if (!type) throw AssetError(file_, path, "type", "unknown component type \"" + typeName + "\"");
     if (!type->create) throw AssetError(file_, path, "type", "component type \"" + typeName + "\" is abstract");
@@ -155,7 +186,12 @@ std::unique_ptr<SceneObject> SceneFileReader::BuildInstance(const json& j, const
                   "children"},
               file_, parentPath, "a template instance");
     std::string tpath = Text(j["template"], parentPath, "template");
+    if (auto problem = PathControlProblem(tpath)) throw AssetError(file_, parentPath, "template", *problem);
     const TemplateAsset& tmpl = db_.LoadTemplate(tpath);
+    // Counted before the copy is made, so that a file past the limit costs nothing.
+    const std::string where = parentPath.empty() ? tmpl.root->Name() : parentPath + "/" + tmpl.root->Name();
+    Grow(tmpl.size, where, tmpl.path);
+    if (j.contains("overrides")) Grow({0, 0, ListEntries(j["overrides"])}, where);
     CloneMap map;
     auto obj = Runtime::CloneDetached(*tmpl.root, &map);
     if (j.contains("name")) obj->SetName(Text(j["name"], parentPath, "name"));

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/asset_database.h"
 #include "engine/assets/field_reader.h"
 #include "engine/core/scene_object.h"
 
@@ -37,6 +38,8 @@ public:
     void Finish();
 
     std::unordered_map<std::string, Object*>& Ids() { return ids_; }
+    /// What the file has expanded to so far.
+    const ExpansionCount& Size() const { return size_; }
 
     Object* ResolveLocal(std::string_view id) override;
     Object* ResolveAsset(std::string_view path) override;
@@ -68,7 +71,11 @@ private:
 
     void ApplyOverrides(SceneObject& root, const nlohmann::json& overrides, const std::string& rootPath);
 
+    /// Adds to the file's size; AssetError naming the file and the chain of templates once past the limit.
+    void Grow(const ExpansionCount& more, const std::string& path, const std::string& copied = "");
+
     AssetDatabase& db_;
+    ExpansionCount size_;
     std::string file_;
     std::unordered_map<std::string, Object*> ids_;
     std::vector<PendingFields> fields_;

@@ -96,6 +96,7 @@ void Placement::SetParent(Placement* parent, bool keepWorld) {
         return;
     }
 
+    SceneObject::NoteStructureChange();
     Scene* scene = newParent ? newParent->scene_ : self.scene_;
     if (newParent) {
         self.parent_ = newParent;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -137,9 +138,31 @@ public:
     }
 
     /// FindAll for several types in one walk over the objects: each list is replaced by what FindAll of its
-    /// type gives, in the same order (so its first entry is what FindFirst gives).
+    /// type gives, in the same order (so its first entry is what FindFirst gives). The answer is kept until
+    /// the objects change (SceneObject::StructureChanges), so code that asks every frame (the autoplay bot)
+    /// walks only after something was added, moved in the hierarchy, switched on or off or destroyed.
     template <class... Ts>
     void FindAllOf(std::vector<Ts*>&... lists) const {
+        struct Kept {
+            const Runtime* runtime = nullptr;
+            uint64_t changes = 0;
+            std::tuple<std::vector<Ts*>...> lists;
+        };
+        static thread_local Kept kept;
+        const uint64_t changes = SceneObject::StructureChanges();
+        if (kept.runtime == this && kept.changes == changes) {
+            std::tie(lists...) = kept.lists;  // copies into the callers' lists, whose capacity is kept
+            return;
+        }
+        WalkAllOf(lists...);
+        kept.runtime = this;
+        kept.changes = changes;
+        kept.lists = std::tie(lists...);
+    }
+
+private:
+    template <class... Ts>
+    void WalkAllOf(std::vector<Ts*>&... lists) const {
         constexpr size_t kTypes = sizeof...(Ts);
         static_assert(kTypes <= 32);
         // Which of the types each dynamic type converts to, and where: one table lookup per component
@@ -192,6 +215,7 @@ public:
         });
     }
 
+public:
     RoutineScheduler& Routines() { return routines_; }
     /// The screen this runtime is shown on.
     Viewport& GetViewport() { return viewport_; }

@@ -56,6 +56,7 @@ void Runtime::AdoptDetached(SceneObject& parent, std::unique_ptr<SceneObject> ch
     KV_ASSERT(parent.IsTemplate() && child->IsTemplate(), "AdoptDetached on a scene object");
     child->parent_ = &parent;
     parent.children_.push_back(std::move(child));
+    SceneObject::NoteStructureChange();
 }
 
 SceneObject& Runtime::Spawn(const SceneObject& original) { return Spawn(original, nullptr, false); }

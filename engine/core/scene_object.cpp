@@ -44,6 +44,7 @@ void SceneObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    NoteStructureChange();
     if (Runtime* r = GetRuntime()) r->OnActiveChanged(*this, was);
 }
 
@@ -59,6 +60,7 @@ void SceneObject::MarkSurvivesLoads() {
     SceneObject* root = this;
     while (root->parent_) root = root->parent_;
     root->survivesLoads_ = true;
+    NoteStructureChange();
     Runtime* r = GetRuntime();
     if (!r || root->scene_ == &r->SurvivorScene()) return;
     // Move the whole hierarchy into the scene that outlives loads; nothing else about it changes.
@@ -91,6 +93,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
     child->scene_ = scene_;
     SceneObject& ref = *child;
     children_.push_back(std::move(child));
+    NoteStructureChange();
     return ref;
 }
 
@@ -106,6 +109,7 @@ void SceneObject::AdoptComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    NoteStructureChange();
     if (Runtime* r = GetRuntime()) r->OnComponentAdded(ref);
 }
 

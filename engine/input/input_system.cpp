@@ -36,6 +36,7 @@ void InputSystem::BeginFrame() {
     released_ = false;
     sampling_.clear();
     sampling_.swap(queue_);
+    if (tap_) tap_->Sampling(*this, sampling_);
     // A tap that goes down and up within one frame reads as pressed and released in that frame.
     for (const Feed& f : sampling_) {
         switch (f.kind) {

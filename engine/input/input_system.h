@@ -13,6 +13,25 @@
 
 namespace kv {
 
+class InputSystem;
+
+/// One fed event, as the input system queues it for the next frame's sample.
+struct InputEvent {
+    enum class Kind : uint8_t { Down, Up, Move, ReleaseAll, KeyDown, KeyUp };
+    Kind kind;
+    Vec2 position;
+    int64_t id;  // the touch's id, or the key's code
+};
+
+/// Sees every frame's input as it is sampled, before it takes effect: a recorder writes it down, a
+/// player of a recording puts its own in. Called inside the frame's input step, on the main thread.
+class InputTap {
+public:
+    virtual ~InputTap() = default;
+    /// `events` are the frame's in the order fed; the tap may change them.
+    virtual void Sampling(InputSystem& input, std::vector<InputEvent>& events) = 0;
+};
+
 /// One finger (or the mouse) as the current frame sees it.
 struct Touch {
     int64_t id = 0;
@@ -63,16 +82,17 @@ public:
     bool KeyHeld(int key) const { return keys_.count(key) > 0; }
     Vec2 ScreenSize() const { return runtime_.GetViewport().ScreenSize(); }
 
+    /// The tap sees each frame's events from the next sample on (null: none). Not owned.
+    void SetTap(InputTap* tap) { tap_ = tap; }
+    Runtime& Owner() { return runtime_; }
+
     void BeginFrame() override;
 
 private:
-    enum class Kind : uint8_t { Down, Up, Move, ReleaseAll, KeyDown, KeyUp };
-    struct Feed {
-        Kind kind;
-        Vec2 position;
-        int64_t id;
-    };
+    using Kind = InputEvent::Kind;
+    using Feed = InputEvent;
     Touch* Find(int64_t id);
+    InputTap* tap_ = nullptr;
     std::vector<Feed> queue_;
     std::vector<Feed> sampling_;
     std::vector<Touch> touches_;

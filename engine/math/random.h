@@ -18,6 +18,8 @@ public:
     void Seed(uint64_t seed);
     /// The next raw 32 bits.
     uint32_t NextU32();
+    /// Where the stream stands: two streams that agree here draw the same numbers from now on.
+    uint64_t State() const { return state_; }
 
     /// Uniform in [0, 1], both ends included.
     float Value();

@@ -3,13 +3,15 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
+#include "engine/core/file_reader.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_surface.h"
+#include "engine/navigation/nav_tile_check.h"
 #include "engine/navigation/navigation_baker.h"
 
 namespace kv {
@@ -58,12 +60,13 @@ public:
     }
     void Take(void* out, size_t n, const char* what) {
         if (bytes_.size() - at_ < n) Fail(std::string("ends inside ") + what);
+        if (n == 0) return;  // an empty part has no storage to copy into
         std::memcpy(out, bytes_.data() + at_, n);
         at_ += n;
     }
     bool AtEnd() const { return at_ == bytes_.size(); }
     [[noreturn]] void Fail(const std::string& why) const {
-        throw std::runtime_error("navigation file '" + file_.string() + "': " + why);
+        throw std::runtime_error("navigation file '" + ShownText(file_.string(), 200) + "': " + why);
     }
 
 private:
@@ -120,10 +123,14 @@ uint64_t NavBakeStore::Fingerprint(const NavBakeInput& in) {
 }
 
 std::vector<StoredNavMesh> NavBakeStore::Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Reader r(file, std::move(bytes));
+    std::string text;
+    try {
+        text = ReadWholeFile(file, FileKind::NavBake);
+    } catch (const FileReadError& e) {
+        if (e.Cause() == FileReadError::Why::Missing) return {};
+        Reader(file, {}).Fail(e.Cause() == FileReadError::Why::Folder ? "is a folder, not a navigation file" : e.Reason());
+    }
+    Reader r(file, std::vector<unsigned char>(text.begin(), text.end()));
     char magic[sizeof kMagic];
     r.Take(magic, sizeof magic, "the file's mark");
     if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) r.Fail("not a navigation file");
@@ -141,10 +148,12 @@ std::vector<StoredNavMesh> NavBakeStore::Read(const std::filesystem::path& file)
         m.fingerprint = r.Get<uint64_t>("a fingerprint");
         const auto checksum = r.Get<uint64_t>("a checksum");
         const auto dataSize = r.Get<uint32_t>("a mesh's size");
-        if (dataSize > kMaxData) r.Fail("surface '" + m.surface + "': mesh too large");
+        if (dataSize > kMaxData) r.Fail("surface '" + ShownText(m.surface, 100) + "': mesh too large");
         m.data.resize(dataSize);
         r.Take(m.data.data(), dataSize, "a mesh");
-        if (Checksum(m.data) != checksum) r.Fail("surface '" + m.surface + "': the mesh does not match its checksum");
+        if (Checksum(m.data) != checksum) r.Fail("surface '" + ShownText(m.surface, 100) + "': the mesh does not match its checksum");
+        // A right checksum says the tile is what was written, not that it is safe to hand to Detour.
+        if (auto problem = NavTileProblem(m.data)) r.Fail("surface '" + ShownText(m.surface, 100) + "': a damaged tile: " + *problem);
         out.push_back(std::move(m));
     }
     if (!r.AtEnd()) r.Fail("bytes after the last surface");

@@ -17,6 +17,7 @@
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_mesh_impl.h"
 #include "engine/navigation/nav_surface.h"
+#include "engine/navigation/nav_tile_check.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/world_shape.h"
 #include "engine/scenes/scene_manager.h"
@@ -106,31 +107,6 @@ struct RecastPtr {
 
 void Check(bool ok, const char* step) {
     if (!ok) throw std::runtime_error(std::string("the bake failed at ") + step);
-}
-
-int Align4(int n) { return (n + 3) & ~3; }
-
-// Detour reads a tile through the counts in its header without checking them against the data's size;
-// stored data is held to the size those counts give, as a bake lays it out.
-bool WholeTile(const std::vector<unsigned char>& bytes) {
-    if (bytes.size() < sizeof(dtMeshHeader)) return false;
-    dtMeshHeader h;
-    std::memcpy(&h, bytes.data(), sizeof h);
-    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return true;  // Detour says so itself
-    const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                          h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
-    for (int c : counts) {
-        if (c < 0 || c > (1 << 20)) return false;
-    }
-    const long long size = static_cast<long long>(Align4(sizeof(dtMeshHeader))) +
-                           Align4(static_cast<int>(sizeof(float)) * 3 * h.vertCount) +
-                           Align4(static_cast<int>(sizeof(dtPoly)) * h.polyCount) +
-                           Align4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount) +
-                           Align4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount) +
-                           Align4(static_cast<int>(sizeof(float)) * 3 * h.detailVertCount) +
-                           Align4(4 * h.detailTriCount) + Align4(static_cast<int>(sizeof(dtBVNode)) * h.bvNodeCount) +
-                           Align4(static_cast<int>(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
-    return size == static_cast<long long>(bytes.size());
 }
 
 // Takes `data` (allocated by Detour), freeing it on failure. The counts and the walkable extent come from
@@ -296,7 +272,7 @@ std::shared_ptr<const NavMesh> NavigationBaker::Bake(const NavBakeInput& in) {
 }
 
 std::shared_ptr<const NavMesh> NavigationBaker::FromTileData(const std::vector<unsigned char>& bytes) {
-    if (!WholeTile(bytes)) throw std::runtime_error("the mesh data is not one whole Detour tile");
+    if (auto problem = NavTileProblem(bytes)) throw std::runtime_error("the mesh data is not a sound tile: " + *problem);
     auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
     if (!data) throw std::runtime_error("out of memory");
     std::copy(bytes.begin(), bytes.end(), data);

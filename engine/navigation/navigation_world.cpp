@@ -33,6 +33,11 @@ constexpr float kHeightReach = 1000.0f;
 constexpr float kMovedElsewhere = 1e-3f;
 // An arrived agent pushed this much past its stopping distance sets off again.
 constexpr float kPushedAway = 0.5f;
+// An agent at rest that the crowd moved less than this in a step is settled: two ships that touch exactly
+// can trade pushes of a few float steps back and forth for ever.
+constexpr float kSettled = 1e-5f;
+// The crowd resolves overlaps in four passes, each moving an agent by at most this share of the two radii.
+constexpr float kCollisionPushes = 4 * 0.35f;
 
 void ToDt(Vec3 v, float* out) {
     out[0] = v.x;
@@ -90,6 +95,12 @@ struct NavigationWorld::Impl {
     float corners[kMaxCorners * 3];
     unsigned char cornerFlags[kMaxCorners];
     dtPolyRef cornerPolys[kMaxCorners];
+    // Settled agents, by crowd index: standing still without a path where nothing can push them, their crowd
+    // update would give back exactly what they have, so they sit it out (parked in the crowd as not walking,
+    // still on its grid for the others to meet) until something could change that.
+    std::vector<char> parked;
+    std::vector<float> before;  // each agent's position before the crowd's update: x, y, z
+    std::vector<NavAgent*> waking;
 
     dtNavMesh* Nav() const { return mesh ? mesh->Internal().nav : nullptr; }
 
@@ -168,6 +179,8 @@ struct NavigationWorld::Impl {
         for (NavAgent* a : agents) largest = std::max(largest, a->radius);
         crowd.reset(dtAllocCrowd());
         if (!crowd || !crowd->init(capacity, largest, Nav())) throw std::runtime_error("navigation crowd");
+        parked.assign(static_cast<size_t>(capacity), 0);
+        before.assign(static_cast<size_t>(capacity) * 3, 0.0f);
         dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
         avoid.velBias = 0.5f;
         avoid.adaptiveDivs = 5;
@@ -260,6 +273,7 @@ struct NavigationWorld::Impl {
             PlaceObject(a, pos);
             return true;
         }
+        parked[static_cast<size_t>(a.crowdIndex_)] = 0;
         dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
         ag->corridor.reset(ref, pos);
         dtVcopy(ag->npos, pos);
@@ -367,6 +381,62 @@ struct NavigationWorld::Impl {
         Log::Warning("NavAgent on '" + a.Owner().Path() + "': there is no navigation surface, so it stays put");
     }
 
+    // --- settled agents ---------------------------------------------------------------------------
+    bool IsParked(const NavAgent& a) const { return parked[static_cast<size_t>(a.crowdIndex_)] != 0; }
+
+    void Unpark(NavAgent& a) {
+        if (a.crowdIndex_ < 0 || !IsParked(a)) return;
+        parked[static_cast<size_t>(a.crowdIndex_)] = 0;
+        crowd->getEditableAgent(a.crowdIndex_)->state = DT_CROWDAGENT_STATE_WALKING;
+    }
+
+    // After an update: an agent that brakes without a path, has no speed and did not move in it (by more than
+    // float noise) is at a fixed point of the crowd's step for as long as nothing near it moves.
+    void ParkIfSettled(NavAgent& a, const dtCrowdAgent& ag) {
+        const float* was = &before[static_cast<size_t>(a.crowdIndex_) * 3];
+        if (ag.state != DT_CROWDAGENT_STATE_WALKING || ag.targetState != DT_CROWDAGENT_TARGET_NONE ||
+            ag.params.maxSpeed != 0 || a.pathPending_ || a.replan_) {
+            return;
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (ag.vel[k] != 0 || ag.dvel[k] != 0 || ag.nvel[k] != 0 || std::fabs(ag.npos[k] - was[k]) > kSettled) return;
+        }
+        parked[static_cast<size_t>(a.crowdIndex_)] = 1;
+        crowd->getEditableAgent(a.crowdIndex_)->state = DT_CROWDAGENT_STATE_INVALID;
+    }
+
+    // How far an agent may get in one update: its speed after a step of acceleration, and the overlap
+    // pushes (a parked agent woken by a push has no speed).
+    float Reach(const dtCrowdAgent& ag, float dt) const {
+        const float speed = dtVlen(ag.vel) + ag.params.maxAcceleration * dt;
+        return speed * dt + kCollisionPushes * (ag.params.radius + largestRadius) + 0.01f * dtVlen(ag.dvel);
+    }
+
+    // Before an update: every parked agent that an agent in motion could reach (its neighbours could change),
+    // and then those that the woken ones could reach, takes part again.
+    void WakeNear(float dt) {
+        waking.clear();
+        bool anyParked = false;
+        for (NavAgent* a : agents) {
+            if (a->crowdIndex_ < 0) continue;
+            if (IsParked(*a)) anyParked = true;
+            else if (crowd->getAgent(a->crowdIndex_)->state == DT_CROWDAGENT_STATE_WALKING) waking.push_back(a);
+        }
+        if (!anyParked) return;
+        for (size_t i = 0; i < waking.size(); ++i) {
+            const dtCrowdAgent& mover = *crowd->getAgent(waking[i]->crowdIndex_);
+            const float reach = Reach(mover, dt);
+            for (NavAgent* a : agents) {
+                if (a->crowdIndex_ < 0 || !IsParked(*a)) continue;
+                const dtCrowdAgent& still = *crowd->getAgent(a->crowdIndex_);
+                const float range = std::max(mover.params.radius + still.params.radius, still.params.collisionQueryRange) + reach;
+                if (dtVdist2DSqr(mover.npos, still.npos) > range * range) continue;
+                Unpark(*a);
+                waking.push_back(a);
+            }
+        }
+    }
+
     void Step(float dt) {
         EnsureMesh();
         if (!mesh) {
@@ -383,20 +453,37 @@ struct NavigationWorld::Impl {
                 WarpTo(*a, p);
             }
             if (a->pathPending_ || a->replan_) {
+                Unpark(*a);
                 Plan(*a);
                 Measure(*a, false);
             }
             const dtCrowdAgentParams params = ParamsOf(*a, largestRadius);
             dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
+            if (IsParked(*a)) {
+                if (params.maxSpeed == 0 && params.radius == ag->params.radius &&
+                    params.collisionQueryRange == ag->params.collisionQueryRange &&
+                    params.maxAcceleration == ag->params.maxAcceleration && ag->targetState == DT_CROWDAGENT_TARGET_NONE) {
+                    continue;
+                }
+                Unpark(*a);
+            }
             // Setting off again: the wall segments gathered while braking cover the short range only.
             if (ag->params.maxSpeed == 0 && params.maxSpeed > 0) ag->boundary.reset();
             crowd->updateAgentParameters(a->crowdIndex_, &params);
         }
-        if (dt > 0) crowd->update(dt, nullptr);
+        if (dt > 0) {
+            WakeNear(dt);
+            for (NavAgent* a : agents) {
+                if (a->crowdIndex_ >= 0 && !IsParked(*a)) dtVcopy(&before[static_cast<size_t>(a->crowdIndex_) * 3], crowd->getAgent(a->crowdIndex_)->npos);
+            }
+            crowd->update(dt, nullptr);
+        }
         for (NavAgent* a : agents) {
-            if (a->crowdIndex_ < 0) continue;
-            WriteBack(*a, *crowd->getAgent(a->crowdIndex_), dt);
+            if (a->crowdIndex_ < 0 || IsParked(*a)) continue;  // a parked agent's object, speed and path stay
+            const dtCrowdAgent& ag = *crowd->getAgent(a->crowdIndex_);
+            WriteBack(*a, ag, dt);
             Measure(*a, dt > 0);
+            if (dt > 0) ParkIfSettled(*a, ag);
         }
     }
 };
@@ -451,6 +538,12 @@ size_t NavigationWorld::AgentCount() const {
                                              [](const NavAgent* a) { return a->crowdIndex_ >= 0; }));
 }
 
+size_t NavigationWorld::SettledCount() const {
+    return static_cast<size_t>(std::count_if(impl_->agents.begin(), impl_->agents.end(), [this](const NavAgent* a) {
+        return a->crowdIndex_ >= 0 && impl_->IsParked(*a);
+    }));
+}
+
 void NavigationWorld::AfterUpdate(double scaledDt, double) { Step(static_cast<float>(scaledDt)); }
 
 void NavigationWorld::Step(float dt) { impl_->Step(dt); }
@@ -485,7 +578,10 @@ void NavigationWorld::Add(NavAgent& agent) {
 void NavigationWorld::Remove(NavAgent& agent) {
     auto& list = impl_->agents;
     list.erase(std::remove(list.begin(), list.end(), &agent), list.end());
-    if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->removeAgent(agent.crowdIndex_);
+    if (agent.crowdIndex_ >= 0 && impl_->crowd) {
+        impl_->parked[static_cast<size_t>(agent.crowdIndex_)] = 0;
+        impl_->crowd->removeAgent(agent.crowdIndex_);
+    }
     agent.world_ = nullptr;
     agent.crowdIndex_ = -1;
     agent.velocity_ = {};

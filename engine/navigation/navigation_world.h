@@ -36,6 +36,8 @@ public:
     bool SamplePosition(Vec3 position, float maxDistance, Vec3& hit);
     /// Agents moving on the mesh (enabled ones wait off it while there is no surface).
     size_t AgentCount() const;
+    /// Agents settled (still, without a path, nothing near them moving) that sit out the crowd's step.
+    size_t SettledCount() const;
 
     // --- frame hook -------------------------------------------------------------------------------
     /// Agents move after the tweens of the same moment.

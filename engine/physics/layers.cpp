@@ -1,12 +1,11 @@
 #include "engine/physics/layers.h"
 
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_reader.h"
 #include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 
@@ -32,14 +31,16 @@ Table& Current() {
 }
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {
-    throw std::runtime_error("layers file '" + path + "': " + what);
+    throw std::runtime_error("layers file '" + ShownText(path, 160) + "': " + ShownText(what, 300));
 }
 
 Table Parse(const std::string& path, const std::string& text) {
     if (auto deep = JsonDepthProblem(text)) Fail(path, "not accepted: " + *deep);
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
+        doc = ParseJsonOnceEachKey<nlohmann::json>(text);
+    } catch (const DuplicateKeyError& e) {
+        Fail(path, std::string("not accepted: ") + e.what());
     } catch (const nlohmann::json::exception& e) {
         Fail(path, std::string("not valid JSON (") + e.what() + ")");
     }
@@ -67,11 +68,13 @@ Table Parse(const std::string& path, const std::string& text) {
 }  // namespace
 
 void Layers::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("layers file '" + path + "' cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    Current() = Parse(path, text.str());
+    std::string text;
+    try {
+        text = ReadWholeFile(path, FileKind::Data);
+    } catch (const FileReadError& e) {
+        Fail(path, "cannot be read: " + e.Reason());
+    }
+    Current() = Parse(path, text);
 }
 
 void Layers::LoadAsDefaults(const std::string& path) {

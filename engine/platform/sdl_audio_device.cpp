@@ -48,6 +48,12 @@ void SdlAudioDevice::Start(std::shared_ptr<const AudioClip> clip, float volume, 
     SDL_UnlockAudioDevice(device_);
 }
 
+void SdlAudioDevice::SetMusic(std::shared_ptr<const AudioClip> clip, float volume) {
+    SDL_LockAudioDevice(device_);
+    mixer_.SetMusic(std::move(clip), volume);
+    SDL_UnlockAudioDevice(device_);
+}
+
 void SdlAudioDevice::Callback(void*, unsigned char* stream, int bytes) {
     float* out = reinterpret_cast<float*>(stream);
     const int frames = bytes / static_cast<int>(2 * sizeof(float));

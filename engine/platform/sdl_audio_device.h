@@ -20,6 +20,7 @@ public:
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
     void Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch) override;
+    void SetMusic(std::shared_ptr<const AudioClip> clip, float volume) override;
 
 private:
     SdlAudioDevice(unsigned device, int rate);

@@ -2,12 +2,12 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <unordered_map>
 
 #include <stb/stb_truetype.h>
 
+#include "engine/core/file_reader.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_text.h"
 
@@ -24,7 +24,7 @@ struct Range {
     int count;
 };
 constexpr Range kRanges[] = {
-    {32, 95}, {160, 96}, {0x2010, 0x17}, {0x20AC, 1}, {0x2190, 4}, {0x2605, 1}, {0x2665, 1}, {0x2713, 3},
+    {32, 95}, {160, 96}, {0x2010, 0x17}, {0x20AC, 1}, {0x2190, 4}, {0x2605, 1}, {0x2665, 1}, {0x2699, 1}, {0x2713, 3},
 };
 
 std::string FindFontFile(bool bold, std::vector<std::string>& tried) {
@@ -106,8 +106,13 @@ FontAtlas::FontAtlas() {
                                      "\nInstall the Debian package fonts-dejavu-core (scripts/install-deps does).");
         }
         auto face = std::make_unique<Face>();
-        std::ifstream in(path, std::ios::binary);
-        face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        try {
+            const std::string bytes = ReadWholeFile(path, FileKind::Font);
+            face->data.assign(bytes.begin(), bytes.end());
+        } catch (const FileReadError& e) {
+            stbtt_PackEnd(&ctx);
+            throw std::runtime_error(std::string("font: ") + e.what());
+        }
         if (face->data.empty() || !stbtt_InitFont(&face->info, face->data.data(), stbtt_GetFontOffsetForIndex(face->data.data(), 0))) {
             stbtt_PackEnd(&ctx);
             throw std::runtime_error("font: " + path + " is not a readable TrueType font");

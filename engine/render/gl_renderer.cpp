@@ -1,6 +1,7 @@
 #include "engine/render/gl_renderer.h"
 
-// Sections: programs - GPU caches (meshes, textures, streams) - frame passes - targets.
+// Sections: programs - GPU caches (meshes, textures, streams) - targets - frame passes (begin, opaque,
+// transparent, particles, interface, end).
 
 #include <algorithm>
 #include <cstddef>
@@ -152,6 +153,33 @@ struct GlRenderer::Impl {
     GLuint whiteTexture = 0;
     uint64_t frameNumber = 0;
     bool reportedError = false;
+
+    // The frame's camera, sun and fog, on a program about to draw meshes.
+    void FrameUniforms(Program& p, const RenderFrame& f, const Mat4& viewProj) {
+        glUseProgram(p.id);
+        p.Mat("uViewProj", viewProj);
+        p.V3("uCameraPos", f.cameraPosition);
+        p.V3("uSunDir", f.sunDirection.Normalized());
+        p.V3("uSunColor", f.sunColor);
+        p.V3("uAmbient", f.ambient);
+        p.V3("uSky", f.sky);
+        glUniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
+    }
+
+    void DrawMesh(Program& p, const MeshDraw& d, RenderStats& stats) {
+        GpuMesh& g = Upload(d.mesh);
+        g.lastFrame = frameNumber;
+        if (d.doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        p.Mat("uModel", d.model);
+        p.V4("uColor", d.color);
+        p.V4("uSecond", d.secondColor);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        ++stats.meshes;
+        stats.triangles += g.indexCount / 3;
+    }
 
     GpuMesh& Upload(const std::shared_ptr<const Mesh>& m) {
         GpuMesh& g = meshes[m->Id()];
@@ -335,147 +363,146 @@ std::string GlRenderer::Description() const {
 
 // --- frame passes ----------------------------------------------------------------------------------
 
+// One frame, pass by pass: each pass sets the state it needs, as the one before left it.
 void GlRenderer::Draw(const RenderFrame& f) {
-    Impl& im = *impl_;
+    BeginFrame(f);
+    if (f.hasCamera) {
+        const Mat4 viewProj = f.projection * f.view;
+        DrawOpaque(f, viewProj);
+        DrawTransparent(f, viewProj);
+        DrawParticles(f, viewProj);
+    }
+    DrawInterface(f);
+    EndFrame();
+}
+
+void GlRenderer::BeginFrame(const RenderFrame& f) {
     stats_ = {};
-    ++im.frameNumber;
+    ++impl_->frameNumber;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
     glClearColor(f.sky.r, f.sky.g, f.sky.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-    if (f.hasCamera) {
-        const Mat4 viewProj = f.projection * f.view;
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
-        glCullFace(GL_BACK);
-        glDisable(GL_BLEND);
+// Solid meshes first, the water after them, so the sea's many pixels behind hulls fail the depth test
+// instead of being shaded.
+void GlRenderer::DrawOpaque(const RenderFrame& f, const Mat4& viewProj) {
+    Impl& im = *impl_;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
 
-        auto frameUniforms = [&](Program& p) {
-            glUseProgram(p.id);
-            p.Mat("uViewProj", viewProj);
-            p.V3("uCameraPos", f.cameraPosition);
-            p.V3("uSunDir", f.sunDirection.Normalized());
-            p.V3("uSunColor", f.sunColor);
-            p.V3("uAmbient", f.ambient);
-            p.V3("uSky", f.sky);
-            glUniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
-        };
-        auto drawMesh = [&](Program& p, const MeshDraw& d) {
-            GpuMesh& g = im.Upload(d.mesh);
-            g.lastFrame = im.frameNumber;
-            if (d.doubleSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
-            p.Mat("uModel", d.model);
-            p.V4("uColor", d.color);
-            p.V4("uSecond", d.secondColor);
-            glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            ++stats_.meshes;
-            stats_.triangles += g.indexCount / 3;
-        };
-
-        // Solid meshes first, the water after them, so the sea's many pixels behind hulls fail the
-        // depth test instead of being shaded.
-        frameUniforms(im.mesh);
-        for (const MeshDraw& d : f.opaque) {
-            if (d.mesh->Surface() == MeshSurface::Water) continue;
-            im.mesh.I("uUnlit", d.unlit ? 1 : 0);
-            drawMesh(im.mesh, d);
-        }
-        bool waterReady = false;
-        for (const MeshDraw& d : f.opaque) {
-            if (d.mesh->Surface() != MeshSurface::Water) continue;
-            if (!waterReady) {
-                frameUniforms(im.water);
-                im.water.F("uTime", f.time);
-                waterReady = true;
-            }
-            drawMesh(im.water, d);
-        }
-
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        if (!f.transparent.empty()) {
-            frameUniforms(im.mesh);
-            for (const MeshDraw& d : f.transparent) {
-                if (d.mesh->Surface() == MeshSurface::Water) {
-                    frameUniforms(im.water);
-                    im.water.F("uTime", f.time);
-                    drawMesh(im.water, d);
-                    frameUniforms(im.mesh);
-                    continue;
-                }
-                im.mesh.I("uUnlit", d.unlit ? 1 : 0);
-                drawMesh(im.mesh, d);
-            }
-        }
-
-        // Particles: camera-facing quads, the soft edge drawn in the shader.
-        glDisable(GL_CULL_FACE);
-        auto drawParticles = [&](const std::vector<ParticleDraw>& list, bool additive) {
-            if (list.empty()) return;
-            auto& verts = im.particleScratch;
-            verts.clear();
-            verts.reserve(list.size() * 4);
-            for (const ParticleDraw& p : list) {
-                const Vec3 r = f.cameraRight * (p.size * 0.5f), u = f.cameraUp * (p.size * 0.5f);
-                const Vec3 c[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
-                const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                for (int i = 0; i < 4; ++i) {
-                    verts.push_back({c[i].x, c[i].y, c[i].z, uv[i][0], uv[i][1], p.color.r, p.color.g, p.color.b, p.color.a});
-                }
-            }
-            glUseProgram(im.particles.id);
-            im.particles.Mat("uViewProj", viewProj);
-            im.particleStream.Upload(verts.data(), list.size());
-            if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.size() * 6), GL_UNSIGNED_INT, nullptr);
-            if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            ++stats_.drawCalls;
-            stats_.particles += static_cast<int>(list.size());
-        };
-        drawParticles(f.particles, false);
-        drawParticles(f.additiveParticles, true);
+    im.FrameUniforms(im.mesh, f, viewProj);
+    for (const MeshDraw& d : f.opaque) {
+        if (d.mesh->Surface() == MeshSurface::Water) continue;
+        im.mesh.I("uUnlit", d.unlit ? 1 : 0);
+        im.DrawMesh(im.mesh, d, stats_);
     }
+    bool waterReady = false;
+    for (const MeshDraw& d : f.opaque) {
+        if (d.mesh->Surface() != MeshSurface::Water) continue;
+        if (!waterReady) {
+            im.FrameUniforms(im.water, f, viewProj);
+            im.water.F("uTime", f.time);
+            waterReady = true;
+        }
+        im.DrawMesh(im.water, d, stats_);
+    }
+}
 
-    // Interface: world-space batches in the scene (depth-tested, not depth-writing), then the screen.
+// See-through meshes, already sorted back to front; they test depth but do not write it.
+void GlRenderer::DrawTransparent(const RenderFrame& f, const Mat4& viewProj) {
+    Impl& im = *impl_;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (f.transparent.empty()) return;
+    im.FrameUniforms(im.mesh, f, viewProj);
+    for (const MeshDraw& d : f.transparent) {
+        if (d.mesh->Surface() == MeshSurface::Water) {
+            im.FrameUniforms(im.water, f, viewProj);
+            im.water.F("uTime", f.time);
+            im.DrawMesh(im.water, d, stats_);
+            im.FrameUniforms(im.mesh, f, viewProj);
+            continue;
+        }
+        im.mesh.I("uUnlit", d.unlit ? 1 : 0);
+        im.DrawMesh(im.mesh, d, stats_);
+    }
+}
+
+// Camera-facing quads, the soft edge drawn in the shader; blended particles, then additive ones.
+void GlRenderer::DrawParticles(const RenderFrame& f, const Mat4& viewProj) {
+    Impl& im = *impl_;
+    glDisable(GL_CULL_FACE);
+    auto draw = [&](const std::vector<ParticleDraw>& list, bool additive) {
+        if (list.empty()) return;
+        auto& verts = im.particleScratch;
+        verts.clear();
+        verts.reserve(list.size() * 4);
+        for (const ParticleDraw& p : list) {
+            const Vec3 r = f.cameraRight * (p.size * 0.5f), u = f.cameraUp * (p.size * 0.5f);
+            const Vec3 c[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int i = 0; i < 4; ++i) {
+                verts.push_back({c[i].x, c[i].y, c[i].z, uv[i][0], uv[i][1], p.color.r, p.color.g, p.color.b, p.color.a});
+            }
+        }
+        glUseProgram(im.particles.id);
+        im.particles.Mat("uViewProj", viewProj);
+        im.particleStream.Upload(verts.data(), list.size());
+        if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.size() * 6), GL_UNSIGNED_INT, nullptr);
+        if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        ++stats_.drawCalls;
+        stats_.particles += static_cast<int>(list.size());
+    };
+    draw(f.particles, false);
+    draw(f.additiveParticles, true);
+}
+
+// World-space batches in the scene (depth-tested, not depth-writing), then the screen's on top.
+void GlRenderer::DrawInterface(const RenderFrame& f) {
+    Impl& im = *impl_;
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     const UiDrawList& ui = f.ui;
-    if (ui.QuadCount() > 0) {
-        glUseProgram(im.ui.id);
-        im.ui.I("uTex", 0);
-        glActiveTexture(GL_TEXTURE0);
-        im.uiStream.Upload(ui.Vertices().data(), ui.QuadCount());
-        const Mat4 screen = Mat4::Orthographic(0, f.screenSize.x, 0, f.screenSize.y);
-        const Mat4 world = f.projection * f.view;
-        int space = -1;
-        for (const UiBatch& b : ui.Batches()) {
-            if (b.space == UiSpace::World && !f.hasCamera) continue;
-            if (static_cast<int>(b.space) != space) {
-                space = static_cast<int>(b.space);
-                if (b.space == UiSpace::World) {
-                    glEnable(GL_DEPTH_TEST);
-                    im.ui.Mat("uViewProj", world);
-                } else {
-                    glDisable(GL_DEPTH_TEST);
-                    im.ui.Mat("uViewProj", screen);
-                }
+    if (ui.QuadCount() == 0) return;
+    glUseProgram(im.ui.id);
+    im.ui.I("uTex", 0);
+    glActiveTexture(GL_TEXTURE0);
+    im.uiStream.Upload(ui.Vertices().data(), ui.QuadCount());
+    const Mat4 screen = Mat4::Orthographic(0, f.screenSize.x, 0, f.screenSize.y);
+    const Mat4 world = f.projection * f.view;
+    int space = -1;
+    for (const UiBatch& b : ui.Batches()) {
+        if (b.space == UiSpace::World && !f.hasCamera) continue;
+        if (static_cast<int>(b.space) != space) {
+            space = static_cast<int>(b.space);
+            if (b.space == UiSpace::World) {
+                glEnable(GL_DEPTH_TEST);
+                im.ui.Mat("uViewProj", world);
+            } else {
+                glDisable(GL_DEPTH_TEST);
+                im.ui.Mat("uViewProj", screen);
             }
-            glBindTexture(GL_TEXTURE_2D, im.Texture(b.image));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
-            ++stats_.drawCalls;
         }
-        stats_.uiQuads = static_cast<int>(ui.QuadCount());
+        glBindTexture(GL_TEXTURE_2D, im.Texture(b.image));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
+        ++stats_.drawCalls;
     }
+    stats_.uiQuads = static_cast<int>(ui.QuadCount());
+}
+
+void GlRenderer::EndFrame() {
+    Impl& im = *impl_;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -38,6 +38,14 @@ public:
     std::string Description() const;
 
 private:
+    // The frame's passes, in the order Draw runs them.
+    void BeginFrame(const RenderFrame& frame);
+    void DrawOpaque(const RenderFrame& frame, const Mat4& viewProj);
+    void DrawTransparent(const RenderFrame& frame, const Mat4& viewProj);
+    void DrawParticles(const RenderFrame& frame, const Mat4& viewProj);
+    void DrawInterface(const RenderFrame& frame);
+    void EndFrame();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     RenderStats stats_;

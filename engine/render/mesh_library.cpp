@@ -48,7 +48,7 @@ std::shared_ptr<const Mesh> Make(std::string_view name) {
         return nullptr;
     }
     try {
-        return ObjLoader::Parse(assets->ReadText(name), std::string(name));
+        return ObjLoader::Parse(assets->ReadText(name, FileKind::Mesh), std::string(name));
     } catch (const std::exception& e) {
         Log::Error(std::string("mesh: ") + e.what());
         return nullptr;

@@ -10,12 +10,8 @@
 
 namespace kv {
 
-namespace {
 // Each system draws from its own stream, so effects never shift the game's shared random sequence.
-std::atomic<uint64_t> nextSeed{0x9e3779b97f4a7c15ull};
-}
-
-ParticleSystem::ParticleSystem() : sizeOverLife(Curve::Constant(1)), rng_(nextSeed.fetch_add(0x632be59bd9b4e019ull)) {}
+ParticleSystem::ParticleSystem() : sizeOverLife(Curve::Constant(1)) {}
 
 void ParticleSystem::Describe(Schema<ParticleSystem>& s) {
     s.Field("playOnEnable", &ParticleSystem::playOnEnable);
@@ -85,6 +81,10 @@ void ParticleSystem::Detach() {
 ParticleSystem::~ParticleSystem() { RenderSystem::Leave(*this); }
 
 void ParticleSystem::OnEnable() {
+    if (!seeded_) {
+        rng_.Seed(Runtime::Current().GetService<RenderSystem>().NextParticleSeed());
+        seeded_ = true;
+    }
     RenderSystem::Join(*this);
     if (playOnEnable) Play();
 }

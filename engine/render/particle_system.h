@@ -90,6 +90,7 @@ private:
 
     std::vector<Particle> particles_;
     Rng rng_;
+    bool seeded_ = false;  // at its first enabling
     float cycleTime_ = 0;
     float emitDebt_ = 0;
     bool emitting_ = false;

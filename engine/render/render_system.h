@@ -113,9 +113,19 @@ public:
     static void Leave(MeshRenderer& c);
     static void Leave(ParticleSystem& c);
 
+    /// A seed for a particle system's own stream, one after another in the order they are first enabled
+    /// (on the main thread), so the same game gives every effect the same numbers: never from a
+    /// process-wide count, which loads on another thread and earlier runtimes would shift.
+    uint64_t NextParticleSeed() { return particleSeed_ += 0x632be59bd9b4e019ull; }
+
     /// The renderer must outlive its use here; null goes back to the null renderer.
     void SetRenderer(Renderer* renderer) { renderer_ = renderer ? renderer : &null_; }
     Renderer& GetRenderer() const { return *renderer_; }
+    /// Whether anything draws this runtime's frames (false headless: tests, autoplay without --render), so
+    /// that what exists only to be seen need not be computed.
+    bool Draws() const { return renderer_->WantsFrames(); }
+    /// The same for the current runtime; false when it has no render system.
+    static bool CurrentDraws();
 
     void Render() override;
     /// Fills `out` from the loaded scenes as Render would (public for tests and tools).
@@ -133,6 +143,7 @@ private:
     static void LeaveList(T& c);
 
     Runtime& runtime_;
+    uint64_t particleSeed_ = 0x9e3779b97f4a7c15ull;
     // Mutable: reading a list sweeps its holes out.
     mutable CreationOrderList<Camera> cameras_;
     mutable CreationOrderList<Light> lights_;

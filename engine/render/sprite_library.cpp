@@ -31,7 +31,7 @@ std::shared_ptr<const Image> Load(std::string_view path) {
     }
     std::string bytes;
     try {
-        bytes = assets->ReadText(path);
+        bytes = assets->ReadText(path, FileKind::Image);
     } catch (const std::exception& e) {
         Log::Error(std::string("sprite: ") + e.what());
         return nullptr;

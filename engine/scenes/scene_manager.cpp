@@ -92,6 +92,7 @@ void SceneManager::Activate(SceneLoadOperation& op) {
     op.roots_.clear();
     op.progress_ = 1.0f;
     op.done_ = true;
+    ++activations_;
 }
 
 void SceneManager::EndOfFrame() {

@@ -78,6 +78,8 @@ public:
 
     /// Loads started and not yet active or failed.
     size_t PendingCount() const { return pending_.size(); }
+    /// Scenes activated so far (LoadSceneNow's included): a change says a scene was (re)loaded, even the same.
+    uint64_t Activations() const { return activations_; }
 
     /// Raised at the end of the frame in which a load failed, once it has left the pending list; the old
     /// scenes are still loaded.
@@ -94,6 +96,7 @@ private:
     AssetDatabase* db_ = nullptr;
     BuildList buildList_;
     bool threaded_ = true;
+    uint64_t activations_ = 0;
     std::vector<std::function<void(SceneBuild&)>> buildSteps_;
     std::deque<SceneLoadHandle> pending_;  // main thread: in request order
 

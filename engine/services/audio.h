@@ -17,6 +17,12 @@ public:
     virtual ~AudioBackend() = default;
     /// Starts one voice of `clip`; `pitch` scales its speed (and so its length). Main thread.
     virtual void Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch) = 0;
+    /// Loops `clip` under the effects at `volume`; a new clip starts from its beginning, the same clip
+    /// only moves to the new volume (gliding, never a click); null stops the music. Main thread.
+    virtual void SetMusic(std::shared_ptr<const AudioClip> clip, float volume) {
+        (void)clip;
+        (void)volume;
+    }
 };
 
 /// Keeps every sound started, for tests.
@@ -30,7 +36,13 @@ public:
     void Start(std::shared_ptr<const AudioClip> clip, float volume, float pitch) override {
         started.push_back({clip->name, volume, pitch});
     }
+    void SetMusic(std::shared_ptr<const AudioClip> clip, float volume) override {
+        music = clip ? clip->name : std::string();
+        musicVolume = volume;
+    }
     std::vector<Started> started;
+    std::string music;  // the looping clip, empty when none
+    float musicVolume = 0;
 };
 
 class Audio {
@@ -50,8 +62,23 @@ public:
 
     static void SetMuted(bool muted);
     static bool Muted();
+    /// The player's switches: effects off plays no effect (Play returns false), music off holds the
+    /// music at silence. Both on at start.
+    static void SetEffectsOn(bool on);
+    static bool EffectsOn();
+    static void SetMusicOn(bool on);
+    static bool MusicOn();
 
-    /// Null goes back to the null backend. Main thread only.
+    /// Loops the clip of that name as music at `volume` (an unknown name warns once and plays none).
+    static void PlayMusic(std::string_view clip, float volume);
+    /// Ducked music plays at a third of its volume (while the game is paused).
+    static void SetMusicDucked(bool ducked);
+    static bool MusicDucked();
+    /// The music's clip name (empty when none) and the volume the backend was last given.
+    static std::string MusicClip();
+    static float MusicVolume();
+
+    /// Null goes back to the null backend; a new backend takes up the music where it stands. Main thread.
     static void SetBackend(std::shared_ptr<AudioBackend> backend);
     static AudioBackend* Backend();
 

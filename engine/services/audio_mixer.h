@@ -21,6 +21,8 @@ public:
     /// Writes `frames` stereo frames (2 x frames floats), each within [-1, 1]; silence when idle.
     void Mix(float* out, int frames);
     int Playing() const;
+    /// Loops `clip` under the voices; see AudioBackend::SetMusic.
+    void SetMusic(std::shared_ptr<const AudioClip> clip, float volume);
     /// The whole mix is scaled by this before limiting.
     void SetMasterVolume(float v) { master_ = v; }
 
@@ -32,7 +34,15 @@ private:
         float gain = 0;
         uint64_t order = 0;
     };
+    struct Music {
+        std::shared_ptr<const AudioClip> clip;
+        double position = 0;
+        double step = 1;
+        float gain = 0;    // now
+        float target = 0;  // gliding toward
+    };
     std::array<Voice, kVoices> voices_;
+    Music music_;
     int outputRate_;
     float master_ = 0.7f;
     uint64_t started_ = 0;

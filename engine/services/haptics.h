@@ -26,12 +26,17 @@ public:
 
 class Haptics {
 public:
-    /// Main thread only.
+    /// Main thread only. Nothing while the player has turned vibration off.
     static void Play(HapticKind kind);
+    static void SetEnabled(bool on);
+    static bool Enabled();
     /// Null removes the backend.
     static void SetBackend(std::shared_ptr<HapticsBackend> backend);
     static HapticsBackend* Backend();
-    static void ResetForTests() { SetBackend(nullptr); }
+    static void ResetForTests() {
+        SetBackend(nullptr);
+        SetEnabled(true);
+    }
 };
 
 }  // namespace kv

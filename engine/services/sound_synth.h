@@ -26,7 +26,10 @@ public:
     /// so that it never stops with a click.
     AudioClip Build(std::string name, float peak = 0.9f) const;
 
+    int SampleRate() const { return rate_; }
+
 private:
+    static float Audible(float attack, float decay);
     float Envelope(float t, float attack, float decay) const;
     int rate_;
     std::vector<float> samples_;

@@ -14,6 +14,8 @@ class UiImage : public UiGraphic {
     KV_COMPONENT(UiImage)
 public:
     static void Describe(Schema<UiImage>& s);
+    /// Refuses a sprite path holding a control character.
+    void Validate() const;
 
     /// Path under assets/ of a sprite image; empty: the shape is drawn in the colour.
     std::string sprite;

@@ -18,9 +18,16 @@ UiButton* UiSystem::ButtonAt(Vec2 point) {
     return hits.front()->Owner().GetComponentInParent<UiButton>();
 }
 
+UiGraphic* UiSystem::PressedOnThisFrame() { return Runtime::Current().GetService<UiSystem>().pressedOn_.Get(); }
+
 void UiSystem::BeginFrame() {
     const InputSystem& in = Input::System();
+    pressedOn_ = nullptr;
     for (const Touch& t : in.Touches()) {
+        if (t.pressed && !pressedOn_) {
+            auto hits = UiRaycast::RaycastAll(t.position);
+            if (!hits.empty()) pressedOn_ = hits.front();
+        }
         if (!t.pressed || pressed_) continue;
         UiButton* b = ButtonAt(t.position);
         if (b && b->Interactable() && b->IsActiveAndEnabled()) {

@@ -9,6 +9,7 @@
 namespace kv {
 
 class UiButton;
+class UiGraphic;
 
 class UiSystem : public Subsystem {
 public:
@@ -19,9 +20,13 @@ public:
 
     /// The button under a screen point (the nearest button up from the topmost touch target), or null.
     static UiButton* ButtonAt(Vec2 screenPoint);
+    /// The topmost touch target under the first touch that went down this frame, as it lay before any
+    /// click of this frame ran (a click may close what was pressed); null without such a touch or target.
+    static UiGraphic* PressedOnThisFrame();
 
 private:
     Ref<UiButton> pressed_;
+    Ref<UiGraphic> pressedOn_;
     int64_t pressedTouch_ = 0;  // the finger that pressed it; only its lift clicks
 };
 

@@ -4,7 +4,6 @@
 #include "game/ai/enemy_health.h"
 #include "game/ai/enemy_state_machine.h"
 #include "game/ai/patrol_checkpoint_data.h"
-#include "game/game_flow/enemy_holder.h"
 
 namespace GameCore {
 
@@ -12,7 +11,6 @@ void RegisterAiTypes() {
     kv::TypeRegistry::Register<States::EnemyStateMachine>();
     kv::TypeRegistry::Register<EnemyHealth>();
     kv::TypeRegistry::Register<Movement::PatrolCheckpointData>();
-    kv::TypeRegistry::Register<EnemyHolder>();
 }
 
 }  // namespace GameCore

@@ -29,6 +29,8 @@ public:
     ShipCombatData* CombatData() const { return combatData.Get(); }
     void SetCombatData(ShipCombatData* data) { combatData = data; }
     bool UseLayers() const { return useLayers; }
+    /// The cannons that Attack drives, as authored.
+    const std::vector<kv::Ref<Cannon>>& Cannons() const { return cannons; }
     kv::LayerBits LayerMask() const { return layerMask; }
 
     /// One targeting and attack check for the ship at `placement`. Throws std::logic_error when no

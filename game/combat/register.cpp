@@ -5,8 +5,6 @@
 #include "game/combat/cannon_ball.h"
 #include "game/combat/cannon_ball_pool.h"
 #include "game/combat/damageable_data.h"
-#include "game/combat/field_of_view_controller.h"
-#include "game/combat/field_of_view_presenter.h"
 #include "game/combat/health.h"
 #include "game/combat/player_combat_controller.h"
 #include "game/combat/player_health.h"
@@ -24,8 +22,6 @@ void RegisterCombatTypes() {
     TypeRegistry::Register<Combat::Cannon>();
     TypeRegistry::Register<Combat::CannonBall>();
     TypeRegistry::Register<Pools::CannonBallPool>();
-    TypeRegistry::Register<FieldOfViewPresenter>();
-    TypeRegistry::Register<FX::FieldOfViewController>();
 }
 
 }  // namespace GameCore

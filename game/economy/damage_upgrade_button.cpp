@@ -1,11 +1,10 @@
 #include "game/economy/damage_upgrade_button.h"
 
 #include "engine/core/field_error.h"
-#include "game/save_system/save_manager.h"
+#include "game/progression/ship_stats/ship_stats.h"
 
 namespace GameCore::UI::Upgrades {
 
-using QuenlowGames::SaveSystem::SaveManager;
 
 void DamageUpgradeButton::Describe(kv::Schema<DamageUpgradeButton>& s) {
     UIPurchasable::Describe(s);
@@ -16,16 +15,15 @@ void DamageUpgradeButton::Describe(kv::Schema<DamageUpgradeButton>& s) {
 void DamageUpgradeButton::Validate() const { kv::RequireNotNegative("upgradeAmount", upgradeAmount); }
 
 void DamageUpgradeButton::Buy() {
-    ShipCombatData& data = RequiredRef(playerCombatData, "playerCombatData");
-    data.SetDamage(data.Damage() + static_cast<float>(upgradeAmount));
+    ShipStats::Damage.Add(RequiredRef(playerCombatData, "playerCombatData"), static_cast<float>(upgradeAmount));
 }
 
 void DamageUpgradeButton::Save() {
-    SaveManager::Data().playerDamage = RequiredRef(playerCombatData, "playerCombatData").Damage();
+    ShipStats::Damage.Save(RequiredRef(playerCombatData, "playerCombatData"));
 }
 
 void DamageUpgradeButton::Load() {
-    RequiredRef(playerCombatData, "playerCombatData").SetDamage(SaveManager::Data().playerDamage);
+    ShipStats::Damage.Load(RequiredRef(playerCombatData, "playerCombatData"));
 }
 
 }  // namespace GameCore::UI::Upgrades

@@ -1,12 +1,10 @@
 #include "game/economy/hp_upgrade_button.h"
 
 #include "engine/core/field_error.h"
-#include "engine/math/mathf.h"
-#include "game/save_system/save_manager.h"
+#include "game/progression/ship_stats/ship_stats.h"
 
 namespace GameCore::UI::Upgrades {
 
-using QuenlowGames::SaveSystem::SaveManager;
 
 void HpUpgradeButton::Describe(kv::Schema<HpUpgradeButton>& s) {
     UIPurchasable::Describe(s);
@@ -17,17 +15,16 @@ void HpUpgradeButton::Describe(kv::Schema<HpUpgradeButton>& s) {
 void HpUpgradeButton::Validate() const { kv::RequireNotNegative("upgradeAmount", upgradeAmount); }
 
 void HpUpgradeButton::Buy() {
-    ::DamageableData& data = RequiredRef(playerDamageableData, "playerDamageableData");
     // The saved maximum may be any 32-bit value; a purchase never wraps it round.
-    data.SetMaxHealth(kv::Mathf::AddSaturated(data.MaxHealth(), upgradeAmount));
+    ShipStats::MaxHealth.Add(RequiredRef(playerDamageableData, "playerDamageableData"), upgradeAmount);
 }
 
 void HpUpgradeButton::Save() {
-    SaveManager::Data().playerHealth = RequiredRef(playerDamageableData, "playerDamageableData").MaxHealth();
+    ShipStats::MaxHealth.Save(RequiredRef(playerDamageableData, "playerDamageableData"));
 }
 
 void HpUpgradeButton::Load() {
-    RequiredRef(playerDamageableData, "playerDamageableData").SetMaxHealth(SaveManager::Data().playerHealth);
+    ShipStats::MaxHealth.Load(RequiredRef(playerDamageableData, "playerDamageableData"));
 }
 
 }  // namespace GameCore::UI::Upgrades

@@ -2,12 +2,10 @@
 
 #include "engine/core/field_error.h"
 #include "engine/core/runtime.h"
-#include "game/player/player_movement.h"
-#include "game/save_system/save_manager.h"
+#include "game/progression/ship_stats/ship_stats.h"
 
 namespace GameCore::UI::Upgrades {
 
-using QuenlowGames::SaveSystem::SaveManager;
 
 void SpeedUpgradeButton::Describe(kv::Schema<SpeedUpgradeButton>& s) {
     UIPurchasable::Describe(s);
@@ -21,22 +19,15 @@ void SpeedUpgradeButton::OnCreate() {
     playerMovement = kv::FindFirst<Movement::PlayerMovement>();
 }
 
-void SpeedUpgradeButton::OnStart() {
-    Load();
-    CheckPurchase();
-    SetUI();
-    Load();
-    for (int i = 0; i < level; ++i) Buy();
-}
 
 Movement::PlayerMovement& SpeedUpgradeButton::Movement() const {
     return RequiredRef(playerMovement, "PlayerMovement in the scene");
 }
 
-void SpeedUpgradeButton::Buy() { Movement().SetSpeed(Movement().Speed() + upgradeAmount); }
+void SpeedUpgradeButton::Buy() { ShipStats::Speed.Add(Movement(), upgradeAmount); }
 
-void SpeedUpgradeButton::Save() { SaveManager::Data().playerSpeed = Movement().Speed(); }
+void SpeedUpgradeButton::Save() { ShipStats::Speed.Save(Movement()); }
 
-void SpeedUpgradeButton::Load() { Movement().SetSpeed(SaveManager::Data().playerSpeed); }
+void SpeedUpgradeButton::Load() { ShipStats::Speed.Load(Movement()); }
 
 }  // namespace GameCore::UI::Upgrades

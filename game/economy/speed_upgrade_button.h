@@ -18,8 +18,6 @@ public:
 
     /// The inherited creation, then finds the scene's PlayerMovement.
     void OnCreate() override;
-    /// Load, CheckPurchase, SetUI, Load again, then Buy once per purchase already counted.
-    void OnStart() override;
 
 protected:
     void Buy() override;

@@ -1,6 +1,8 @@
 #include "game/feedback/game_sounds.h"
 #include "engine/core/placement.h"
 
+#include <cmath>
+
 #include "engine/services/audio.h"
 #include "engine/services/sound_synth.h"
 
@@ -70,6 +72,55 @@ void GameSounds::Install() {
                            .Tone(Wave::Sine, 420, 140, 1.0f, 0.002f, 0.06f)
                            .Noise(1500, 0.5f, 0.005f, 0.05f, 0, 17)
                            .Build("mine_drop", 0.5f));
+}
+
+namespace {
+
+float Hz(int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f); }
+
+kv::AudioClip BuildSeaTune() {
+    constexpr float kLoop = 16;  // four chords of four slow beats
+    constexpr float kTail = 4;   // what rings past the end, folded back onto the start
+    constexpr int kRate = 16000;
+    SoundSynth synth(kLoop + kTail, kRate);
+    struct Chord {
+        int root, third, fifth;
+        int melody[2];
+    };
+    // D minor, B flat, F, C: a slow swell and fall, as the sea.
+    const Chord chords[4] = {{50, 53, 57, {69, 72}}, {46, 50, 53, {70, 65}}, {53, 57, 60, {69, 72}}, {48, 52, 55, {67, 64}}};
+    for (int c = 0; c < 4; ++c) {
+        const Chord& k = chords[c];
+        const float at = 4.0f * static_cast<float>(c);
+        for (float beat : {0.0f, 2.0f}) synth.Tone(Wave::Sine, Hz(k.root - 12), Hz(k.root - 12), 0.55f, 0.25f, 1.2f, at + beat);
+        for (int note : {k.root, k.third, k.fifth}) synth.Tone(Wave::Triangle, Hz(note), Hz(note), 0.12f, 0.9f, 1.0f, at);
+        const int arp[8] = {k.root, k.third, k.fifth, k.root + 12, k.fifth, k.third, k.root + 12, k.fifth};
+        for (int i = 0; i < 8; ++i) {
+            synth.Tone(Wave::Sine, Hz(arp[i] + 12), Hz(arp[i] + 12), 0.2f, 0.01f, 0.35f, at + 0.5f * static_cast<float>(i));
+        }
+        for (int i = 0; i < 2; ++i) {
+            synth.Tone(Wave::Triangle, Hz(k.melody[i]), Hz(k.melody[i]), 0.16f, 0.06f, 0.6f, at + 2.0f * static_cast<float>(i) + 0.25f);
+        }
+    }
+    // The surf: two long swells of soft noise.
+    synth.Noise(450, 0.35f, 3.0f, 1.6f, 0.5f, 41).Noise(450, 0.35f, 3.0f, 1.6f, 8.5f, 43);
+    kv::AudioClip clip = synth.Build("sea_tune", 0.5f);
+    const size_t loop = static_cast<size_t>(kLoop * kRate);
+    for (size_t i = loop; i < clip.samples.size(); ++i) clip.samples[i - loop] += clip.samples[i];
+    clip.samples.resize(loop);
+    return clip;
+}
+
+}  // namespace
+
+void GameSounds::InstallMusic() {
+    static const kv::AudioClip tune = BuildSeaTune();
+    if (!kv::Audio::Clip(tune.name)) kv::Audio::AddClip(tune);
+}
+
+void GameSounds::StartMusic() {
+    InstallMusic();
+    kv::Audio::PlayMusic("sea_tune", kMusicVolume);
 }
 
 }  // namespace GameCore

@@ -9,6 +9,12 @@ class GameSounds {
 public:
     /// Adds every sound; calling it again rebuilds them (cheap: well under a second of audio each).
     static void Install();
+    /// The calm sea tune ("sea_tune"): a loop of 16 seconds that ends where it begins. Built on the first
+    /// call (about a tenth of a second of synthesis), then shared.
+    static void InstallMusic();
+    /// Installs the tune and loops it under the effects.
+    static void StartMusic();
+    static constexpr float kMusicVolume = 0.45f;
 };
 
 }  // namespace GameCore

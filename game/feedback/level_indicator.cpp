@@ -8,10 +8,18 @@
 
 namespace GameCore {
 
+void LevelIndicator::Describe(kv::Schema<LevelIndicator>& s) { s.Field("levelName", &LevelIndicator::levelName); }
+
+std::string LevelIndicator::Label(int level, const std::string& name) {
+    std::string text = "Level " + std::to_string(level);
+    if (!name.empty()) text += " - " + name;
+    return text;
+}
+
 void LevelIndicator::OnCreate() { tmp = Owner().GetComponent<kv::UiText>(); }
 
 void LevelIndicator::OnStart() {
-    if (tmp) tmp->SetText("Level " + std::to_string(QuenlowGames::LevelSystem::LevelManager::UILevelIndex()));
+    if (tmp) tmp->SetText(Label(QuenlowGames::LevelSystem::LevelManager::UILevelIndex(), levelName));
 }
 
 }  // namespace GameCore

@@ -1,3 +1,4 @@
+#include "game/feedback/ship_card.h"
 #include "game/feedback/register.h"
 #include "engine/core/placement.h"
 
@@ -5,6 +6,7 @@
 #include "game/feedback/audio_randomizer.h"
 #include "game/feedback/billboard.h"
 #include "game/feedback/button_sound.h"
+#include "game/feedback/collectible_image_controller.h"
 #include "game/feedback/cannon_ball_test.h"
 #include "game/feedback/damage_floating_text.h"
 #include "game/feedback/damage_shaker.h"
@@ -22,6 +24,7 @@
 
 void RegisterFeedbackTypes() {
     using kv::TypeRegistry;
+    TypeRegistry::Register<GameCore::ShipCard>();
     TypeRegistry::Register<FloatingText::FloatingCanvas>();
     TypeRegistry::Register<FloatingText::TextPool>();
     TypeRegistry::Register<FloatingText::FloatingTextManager>();
@@ -39,4 +42,5 @@ void RegisterFeedbackTypes() {
     TypeRegistry::Register<Particle>();
     TypeRegistry::Register<GameCore::Pools::ExplosionParticlePool>();
     TypeRegistry::Register<GameCore::CannonBallTest>();
+    TypeRegistry::Register<GameCore::CollectibleImageController>();
 }

@@ -1,7 +1,12 @@
 #pragma once
-// The start menu: holds game time still at the beginning of a level until the first touch.
+// The start menu: holds game time still at the beginning of a level until the first touch. A touch on
+// one of its buttons (the settings' gear) or on what opens over it is not that touch.
 
 #include "engine/core/component.h"
+
+namespace kv {
+class UiGraphic;
+}
 
 namespace GameCore {
 
@@ -10,6 +15,9 @@ class MenuPanelManager : public kv::Component {
 public:
     void OnStart() override;
     void OnUpdate() override;
+
+    /// A press on this starts the level: the menu itself or nothing of the interface (null).
+    bool StartsTheLevel(const kv::UiGraphic* pressedOn) const;
 };
 
 }  // namespace GameCore

@@ -1,6 +1,12 @@
 #pragma once
 // The level sequence: which build-list scene is played next, the level number shown to the player, and
 // the loading of level scenes behind the loading screen.
+//
+// Two namespaces are called LevelSystem, as the design names them: QuenlowGames::LevelSystem (here, in
+// level_system/) is the sequence of level scenes; GameCore::LevelSystem (progression/) is the ship's
+// experience level. "Level" in this folder is a scene of the sequence: UILevelIndex the number shown to
+// the player, CurrentLevelIndex the position in the playable list, a build index the scene's place in the
+// build list.
 
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"
 #include "engine/math/mathf.h"
+#include "game/game_flow/pause_menu.h"
 
 void PlayerInputHandler::Describe(kv::Schema<PlayerInputHandler>& s) {
     s.Field("catchTime", &PlayerInputHandler::catchTime);
@@ -14,6 +15,11 @@ void PlayerInputHandler::OnCreate() {
     joystick = kv::FindFirst<kv::Joystick>();
     if (!joystick) kv::Log::Warning(DebugName() + ": no joystick in the scene; the ship will not steer");
 }
+
+// A pause and its resume fall at one game time: the two presses would read as a double tap.
+void PlayerInputHandler::OnEnable() { GameCore::PauseMenu::OnResumed.Subscribe(this, &PlayerInputHandler::ForgetClick); }
+
+void PlayerInputHandler::OnDisable() { GameCore::PauseMenu::OnResumed.Unsubscribe(this, &PlayerInputHandler::ForgetClick); }
 
 void PlayerInputHandler::OnUpdate() {
     HandleInput();
@@ -39,7 +45,9 @@ void PlayerInputHandler::HandleInput() {
 }
 
 void PlayerInputHandler::HandleDoubleClick() {
-    if (!kv::Input::GetPointerDown()) return;
+    const bool forgetting = forgetting_;
+    forgetting_ = false;
+    if (!kv::Input::GetPointerDown() || forgetting) return;
     const double now = kv::Time::GameTime();
     if (firstClick) {
         if (now - lastClickTime < static_cast<double>(catchTime)) {

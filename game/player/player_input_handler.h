@@ -32,7 +32,15 @@ public:
     kv::Event<> OnDoubleClicked;
 
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnUpdate() override;
+    /// Forgets a first tap waiting for its second, and this frame's press (the game was paused in between:
+    /// the press that resumed is no tap on the sea).
+    void ForgetClick() {
+        firstClick = false;
+        forgetting_ = true;
+    }
 
 private:
     void HandleInput();
@@ -47,4 +55,5 @@ private:
     // The engine's clock is a double; a float would misjudge gaps of exactly catchTime late in a session.
     double lastClickTime = 0;
     bool firstClick = false;
+    bool forgetting_ = false;
 };

@@ -1,7 +1,6 @@
 #include "game/progression/crit_upgrade_ui.h"
 
 #include "engine/core/field_error.h"
-#include "game/save_system/save_manager.h"
 
 void CritUpgradeUI::Describe(kv::Schema<CritUpgradeUI>& s) {
     UIUpgradable::Describe(s);
@@ -11,4 +10,3 @@ void CritUpgradeUI::Describe(kv::Schema<CritUpgradeUI>& s) {
 
 void CritUpgradeUI::Validate() const { kv::RequireNotNegative("upgradeAmount", upgradeAmount); }
 
-float& CritUpgradeUI::Saved() const { return QuenlowGames::SaveSystem::SaveManager::Data().playerCritChance; }

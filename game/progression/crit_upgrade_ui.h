@@ -12,9 +12,9 @@ public:
 
 protected:
     ShipCombatData& Data() const override { return RequiredRef(combatData, "combatData"); }
-    float Get(const ShipCombatData& data) const override { return data.CritChance(); }
-    void Set(ShipCombatData& data, float value) const override { data.SetCritChance(value); }
-    float& Saved() const override;
+    const GameCore::ShipStats::ShipStat<ShipCombatData, float>& Statistic() const override {
+        return GameCore::ShipStats::CritChance;
+    }
     float Amount() const override { return upgradeAmount; }
 
 private:

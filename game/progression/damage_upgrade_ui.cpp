@@ -1,7 +1,6 @@
 #include "game/progression/damage_upgrade_ui.h"
 
 #include "engine/core/field_error.h"
-#include "game/save_system/save_manager.h"
 
 void DamageUpgradeUI::Describe(kv::Schema<DamageUpgradeUI>& s) {
     UIUpgradable::Describe(s);
@@ -11,4 +10,3 @@ void DamageUpgradeUI::Describe(kv::Schema<DamageUpgradeUI>& s) {
 
 void DamageUpgradeUI::Validate() const { kv::RequireNotNegative("upgradeAmount", upgradeAmount); }
 
-float& DamageUpgradeUI::Saved() const { return QuenlowGames::SaveSystem::SaveManager::Data().playerDamage; }

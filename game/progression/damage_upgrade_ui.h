@@ -12,9 +12,9 @@ public:
 
 protected:
     ShipCombatData& Data() const override { return RequiredRef(playerCombatData, "playerCombatData"); }
-    float Get(const ShipCombatData& data) const override { return data.Damage(); }
-    void Set(ShipCombatData& data, float value) const override { data.SetDamage(value); }
-    float& Saved() const override;
+    const GameCore::ShipStats::ShipStat<ShipCombatData, float>& Statistic() const override {
+        return GameCore::ShipStats::Damage;
+    }
     float Amount() const override { return static_cast<float>(upgradeAmount); }
 
 private:

@@ -2,6 +2,10 @@
 // ExperienceUser: a ship's level and the experience gathered within it. Every gain raises OnExpGained;
 // a gain that meets the current level's requirement levels up once, drops the surplus and raises
 // OnLevelUp with the new level. The player's and the enemies' holders derive from it.
+//
+// Two namespaces are called LevelSystem, as the design names them: GameCore::LevelSystem (here, in
+// progression/) is the ship's experience level (1, 2, 3 ... as the ship gains experience);
+// QuenlowGames::LevelSystem (level_system/) is the sequence of level scenes the player plays through.
 
 #include "engine/core/component.h"
 #include "engine/events/event.h"
@@ -22,6 +26,8 @@ public:
 
     /// Counted from 1; 0 until a holder sets it at creation.
     int Level() const { return currentLevel; }
+    /// The authored level the ship starts at (an enemy's level for good).
+    int StartingLevel() const { return startingLevel; }
     int Experience() const { return _experience; }
     void SetExperience(int value) { _experience = value; }
 

@@ -1,7 +1,6 @@
 #include "game/progression/fire_rate_upgrade_ui.h"
 
 #include "engine/core/field_error.h"
-#include "game/save_system/save_manager.h"
 
 void FireRateUpgradeUI::Describe(kv::Schema<FireRateUpgradeUI>& s) {
     UIUpgradable::Describe(s);
@@ -11,4 +10,3 @@ void FireRateUpgradeUI::Describe(kv::Schema<FireRateUpgradeUI>& s) {
 
 void FireRateUpgradeUI::Validate() const { kv::RequireNotNegative("upgradeAmount", upgradeAmount); }
 
-float& FireRateUpgradeUI::Saved() const { return QuenlowGames::SaveSystem::SaveManager::Data().playerFireRate; }

@@ -12,9 +12,9 @@ public:
 
 protected:
     ShipCombatData& Data() const override { return RequiredRef(_combatData, "_combatData"); }
-    float Get(const ShipCombatData& data) const override { return data.FireRate(); }
-    void Set(ShipCombatData& data, float value) const override { data.SetFireRate(value); }
-    float& Saved() const override;
+    const GameCore::ShipStats::ShipStat<ShipCombatData, float>& Statistic() const override {
+        return GameCore::ShipStats::FireRate;
+    }
     float Amount() const override { return upgradeAmount; }
 
 private:

@@ -1,22 +1,12 @@
 #include "game/progression/hp_upgrade_ui.h"
 
-#include <cstdint>
-#include <limits>
-
 #include "engine/core/field_error.h"
 #include "engine/core/runtime.h"
 #include "game/combat/player_health.h"
-#include "game/save_system/save_manager.h"
+#include "game/progression/ship_stats/ship_stats.h"
 
-using QuenlowGames::SaveSystem::SaveManager;
 
-namespace {
-// The whole-number sum, stopping at the int range rather than wrapping to a negative maximum.
-int SaturatedSum(int a, int b) {
-    const int64_t s = static_cast<int64_t>(a) + b;
-    return s > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(s);
-}
-}  // namespace
+using GameCore::ShipStats::MaxHealth;
 
 void HPUpgradeUI::Describe(kv::Schema<HPUpgradeUI>& s) {
     UIUpgradable::Describe(s);
@@ -33,24 +23,24 @@ void HPUpgradeUI::OnCreate() {
 }
 
 float HPUpgradeUI::currentValue() const {
-    return static_cast<float>(RequiredRef(playerDamageableData, "playerDamageableData").MaxHealth());
+    return static_cast<float>(MaxHealth.Get(RequiredRef(playerDamageableData, "playerDamageableData")));
 }
 
 float HPUpgradeUI::nextValue() const {
-    return static_cast<float>(SaturatedSum(RequiredRef(playerDamageableData, "playerDamageableData").MaxHealth(), upgradeAmount));
+    // Whole numbers, stopping at the int range rather than wrapping to a negative maximum.
+    return static_cast<float>(MaxHealth.Added(RequiredRef(playerDamageableData, "playerDamageableData"), upgradeAmount));
 }
 
 void HPUpgradeUI::Upgrade() {
-    ::DamageableData& data = RequiredRef(playerDamageableData, "playerDamageableData");
-    data.SetMaxHealth(SaturatedSum(data.MaxHealth(), upgradeAmount));
+    MaxHealth.Add(RequiredRef(playerDamageableData, "playerDamageableData"), upgradeAmount);
     if (PlayerHealth* health = _playerHealth.Get()) health->Heal(upgradeAmount);
     UIUpgradable::Upgrade();
 }
 
 void HPUpgradeUI::Save() {
-    SaveManager::Data().playerHealth = RequiredRef(playerDamageableData, "playerDamageableData").MaxHealth();
+    MaxHealth.Save(RequiredRef(playerDamageableData, "playerDamageableData"));
 }
 
 void HPUpgradeUI::Load() {
-    RequiredRef(playerDamageableData, "playerDamageableData").SetMaxHealth(SaveManager::Data().playerHealth);
+    MaxHealth.Load(RequiredRef(playerDamageableData, "playerDamageableData"));
 }

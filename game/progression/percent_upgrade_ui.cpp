@@ -6,6 +6,6 @@ float PercentUpgradeUI::nextValue() const {
 }
 
 void PercentUpgradeUI::Upgrade() {
-    Set(Data(), nextValue());
+    Statistic().Set(Data(), nextValue());
     UIUpgradable::Upgrade();
 }

@@ -2,11 +2,9 @@
 
 #include "engine/core/field_error.h"
 #include "engine/core/runtime.h"
-#include "game/player/player_movement.h"
-#include "game/save_system/save_manager.h"
+#include "game/progression/ship_stats/ship_stats.h"
 
 using GameCore::Movement::PlayerMovement;
-using QuenlowGames::SaveSystem::SaveManager;
 
 void SpeedUpgradeUI::Describe(kv::Schema<SpeedUpgradeUI>& s) {
     UIUpgradable::Describe(s);
@@ -20,18 +18,22 @@ void SpeedUpgradeUI::OnCreate() {
     UIUpgradable::OnCreate();
 }
 
-float SpeedUpgradeUI::currentValue() const { return RequiredRef(playerMovement, "PlayerMovement in the scene").Speed(); }
+float SpeedUpgradeUI::currentValue() const {
+    return GameCore::ShipStats::Speed.Get(RequiredRef(playerMovement, "PlayerMovement in the scene"));
+}
 
-float SpeedUpgradeUI::nextValue() const { return currentValue() + upgradeAmount; }
+float SpeedUpgradeUI::nextValue() const {
+    return GameCore::ShipStats::Speed.Added(RequiredRef(playerMovement, "PlayerMovement in the scene"), upgradeAmount);
+}
 
 void SpeedUpgradeUI::Upgrade() {
-    RequiredRef(playerMovement, "PlayerMovement in the scene").SetSpeed(nextValue());
+    GameCore::ShipStats::Speed.Add(RequiredRef(playerMovement, "PlayerMovement in the scene"), upgradeAmount);
     UIUpgradable::Upgrade();
 }
 
-void SpeedUpgradeUI::Save() { SaveManager::Data().playerSpeed = currentValue(); }
+void SpeedUpgradeUI::Save() { GameCore::ShipStats::Speed.Save(RequiredRef(playerMovement, "PlayerMovement in the scene")); }
 
 void SpeedUpgradeUI::Load() {
     playerMovement = kv::FindFirst<PlayerMovement>();
-    RequiredRef(playerMovement, "PlayerMovement in the scene").SetSpeed(SaveManager::Data().playerSpeed);
+    GameCore::ShipStats::Speed.Load(RequiredRef(playerMovement, "PlayerMovement in the scene"));
 }

@@ -9,8 +9,8 @@ void UIUpgradable::OnCreate() { _button = Owner().GetComponent<kv::UiButton>(); 
 void UIUpgradable::OnEnable() {
     if (_button) _button->onClick.Subscribe(this, &UIUpgradable::Upgrade);
     GameCore::GameManager::OnGameStart.Subscribe(this, &UIUpgradable::Load);
-    if (currentValueText) currentValueText->SetText(kv::FormatNumber(currentValue(), stringType()));
-    if (nextValueText) nextValueText->SetText(kv::FormatNumber(nextValue(), stringType()));
+    if (currentValueText) currentValueText->SetText(ValueLabel(currentValue()));
+    if (nextValueText) nextValueText->SetText(ValueLabel(nextValue()));
 }
 
 void UIUpgradable::OnDisable() {
@@ -22,3 +22,5 @@ void UIUpgradable::Upgrade() {
     OnUpgrade.Raise();
     Save();
 }
+
+std::string UIUpgradable::ValueLabel(float value) const { return kv::FormatNumber(value, stringType()) + unit_; }

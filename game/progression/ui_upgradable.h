@@ -18,10 +18,14 @@ public:
         s.Field("currentValueText", &UIUpgradable::currentValueText);
         s.Field("nextValueText", &UIUpgradable::nextValueText);
         s.Field("stringType", &UIUpgradable::stringType_);
+        s.Field("unit", &UIUpgradable::unit_);
     }
 
     virtual const std::string& stringType() const { return stringType_; }
     virtual void stringType(std::string format) { stringType_ = std::move(format); }
+    /// A value as the card writes it: in `stringType`, then the card's `unit` (" %": "10 %").
+    std::string ValueLabel(float value) const;
+    void SetUnit(std::string unit) { unit_ = std::move(unit); }
     virtual float currentValue() const = 0;
     virtual float nextValue() const = 0;
 
@@ -51,6 +55,7 @@ private:
     kv::Ref<kv::UiText> currentValueText;
     kv::Ref<kv::UiText> nextValueText;
     std::string stringType_ = "F1";
+    std::string unit_;  // written after each value (" %")
 };
 
 #include <stdexcept>

@@ -29,6 +29,8 @@ public:
     DamageableData* GetDamageableData() const { return damageableData.Get(); }
     /// The level of the ExperienceUser on this object (0 without one).
     int Level() const;
+    /// The authored table of levels, or null.
+    const LevelData* Table() const { return levelData.Get(); }
 
     void OnCreate() override;
     void OnEnable() override;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/core/file_reader.h"
 #include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/services/persistent_data.h"
@@ -126,7 +127,9 @@ void Saver::ReadJson(const kv::SchemaBase& schema, void* record, std::string_vie
     if (auto deep = kv::JsonDepthProblem(json)) throw std::runtime_error("not a save record: " + *deep);
     FloatJson doc;
     try {
-        doc = FloatJson::parse(json.begin(), json.end());
+        doc = kv::ParseJsonOnceEachKey<FloatJson>(json);
+    } catch (const kv::DuplicateKeyError& e) {
+        throw std::runtime_error("not a save record: member '" + kv::ShownText(e.Key(), 40) + "' appears twice");
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error("not JSON: " + WithoutTag(e.what()));
     }
@@ -157,7 +160,7 @@ void Saver::SaveRecord(const kv::SchemaBase& schema, const void* record, const s
 }
 
 std::string Saver::ReadText(const std::string& savePath) {
-    std::string text = WithoutHandEdits(kv::PersistentData::ReadWholeFile(savePath));
+    std::string text = WithoutHandEdits(kv::ReadWholeFile(savePath, kv::FileKind::Save));
     if (text.empty()) throw std::runtime_error(savePath + ": the file is empty");
     return text;
 }
@@ -168,7 +171,8 @@ void Saver::LoadRecord(const kv::SchemaBase& schema, void* record, const std::st
     try {
         ReadJson(schema, record, Cryptology::Base64Encryptor::FromEncrypted(text), &missing, nullptr);
     } catch (const std::exception& e) {
-        throw std::runtime_error(savePath + ": " + e.what());
+        // The parser quotes what it read, which may be any bytes.
+        throw std::runtime_error(kv::ShownText(savePath, 200) + ": " + kv::ShownText(e.what(), 400));
     }
     if (!missing.empty()) {
         kv::Log::Warning(savePath + ": members missing, their defaults are used: " + Joined(missing));

@@ -4,7 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "game/ai/enemy_health.h"
-#include "game/feedback/effect_sound.h"
+#include "game/libraries/utilities/effect_sound.h"
 
 void Mine::Describe(kv::Schema<Mine>& s) {
     s.Field("damage", &Mine::damage);

@@ -20,7 +20,7 @@ void MissileBehaviour::UseSkill() {
     SkillUser& owner = RequireUser();
     if (!missileTemplate) throw std::logic_error("skill " + Path() + ": no missile template");
     const kv::Vec3 from = owner.Place().Position();
-    kv::SceneObject* target = ScanTargets(from);
+    kv::Placement* target = ScanTargets(from);
     if (!target) return;
     MissileProjectile& missile = kv::Spawn(*missileTemplate, nullptr, true);
     kv::Placement& p = missile.Place();
@@ -30,9 +30,9 @@ void MissileBehaviour::UseSkill() {
     missile.Init(*target);
 }
 
-kv::SceneObject* MissileBehaviour::ScanTargets(kv::Vec3 scanPosition) {
+kv::Placement* MissileBehaviour::ScanTargets(kv::Vec3 scanPosition) {
     float bestDistance = kScanRadius;
-    kv::SceneObject* best = nullptr;
+    kv::Placement* best = nullptr;
     int seen = 0;
     // The first kMaxTargets colliders in the query's order are the candidates, as a buffer of that size
     // would hold them.
@@ -43,7 +43,7 @@ kv::SceneObject* MissileBehaviour::ScanTargets(kv::Vec3 scanPosition) {
             const float d = kv::Vec3::Distance(scanPosition, o.Place().Position());
             if (d < bestDistance) {
                 bestDistance = d;
-                best = &o;
+                best = &o.Place();
             }
         }
         return ++seen < kMaxTargets;

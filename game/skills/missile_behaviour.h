@@ -29,9 +29,9 @@ public:
     /// Throws std::logic_error when no missile template is set.
     void UseSkill() override;
 
-    /// The object of the nearest living damageable among the first kMaxTargets colliders of targetLayer within
+    /// The placement of the nearest living damageable among the first kMaxTargets colliders of targetLayer within
     /// 100 units (strictly nearer than 100; ties keep the earlier collider), or null.
-    kv::SceneObject* ScanTargets(kv::Vec3 scanPosition);
+    kv::Placement* ScanTargets(kv::Vec3 scanPosition);
 
 private:
     kv::Ref<MissileProjectile> missileTemplate;

@@ -4,7 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
-#include "game/feedback/effect_sound.h"
+#include "game/libraries/utilities/effect_sound.h"
 #include "game/combat/i_damageable.h"
 
 void MissileProjectile::Describe(kv::Schema<MissileProjectile>& s) {
@@ -15,9 +15,9 @@ void MissileProjectile::Describe(kv::Schema<MissileProjectile>& s) {
     s.Field("particle", &MissileProjectile::particle);
 }
 
-void MissileProjectile::Init(kv::SceneObject& target) {
+void MissileProjectile::Init(kv::Placement& target) {
     initialized = true;
-    targetPlacement = &target;
+    targetPlacement = target;
 }
 
 void MissileProjectile::ReleaseParticle() {
@@ -40,11 +40,11 @@ void MissileProjectile::OnUpdate() {
     currentTime = kv::Mathf::Clamp01(currentTime + dt);
     const float k = speedingCurve.Evaluate(currentTime);
     kv::Placement& p = Place();
-    const kv::Vec3 target = targetPlacement->Place().Position();
+    const kv::Vec3 target = targetPlacement->Position();
     p.SetPosition(kv::Vec3::MoveTowards(p.Position(), target, speed * k * dt));
     p.LookAt(target);
     if (kv::Vec3::Distance(p.Position(), target) >= distanceThreshold) return;
-    auto* damageable = targetPlacement->GetComponent<IDamageable>();
+    auto* damageable = targetPlacement.Owner()->GetComponent<IDamageable>();
     if (!damageable) return;
     ReleaseParticle();
     damageable->TakeDamage(static_cast<float>(damage));

@@ -3,6 +3,7 @@
 // damages it on arrival. A missile whose target's object is gone is destroyed.
 
 #include "engine/core/component.h"
+#include "engine/core/placement_ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/curve.h"
 #include "engine/render/particle_system.h"
@@ -14,9 +15,10 @@ public:
     /// Run when the file is read: refuses the values that would leave it unusable.
     void Validate() const;
 
-    void Init(kv::SceneObject& target);
+    void Init(kv::Placement& target);
     bool Initialized() const { return initialized; }
-    kv::SceneObject* Target() const { return targetPlacement.Get(); }
+    /// The target's object; null before Init and once it is destroyed.
+    kv::SceneObject* Target() const { return targetPlacement.Owner(); }
 
     void OnUpdate() override;
 
@@ -30,7 +32,7 @@ private:
     float distanceThreshold = 0.5f;
     kv::Ref<kv::ParticleSystem> particle;
     float currentTime = 0;
-    kv::Ref<kv::SceneObject> targetPlacement;
+    kv::PlacementRef targetPlacement;
     bool initialized = false;
     bool hitTarget = false;
 };

@@ -1,7 +1,6 @@
 #include "game/skills/register.h"
 
 #include "engine/core/type_registry.h"
-#include "game/feedback/collectible_image_controller.h"
 #include "game/skills/dash_behaviour.h"
 #include "game/skills/mine.h"
 #include "game/skills/mine_behaviour.h"
@@ -29,5 +28,4 @@ void RegisterSkillTypes() {
     TypeRegistry::Register<MissileProjectile>();
     TypeRegistry::Register<SkillButtonController>();
     TypeRegistry::Register<PlayerSkillIndicator>();
-    TypeRegistry::Register<GameCore::CollectibleImageController>();
 }

@@ -3,7 +3,7 @@
 
 #include "engine/core/component.h"
 #include "engine/events/event.h"
-#include "game/combat/collectibles.h"
+#include "game/combat/rewards/collectibles.h"
 #include "game/skills/skill_data.h"
 
 class SkillCollectible : public kv::Component, public ICollectible {

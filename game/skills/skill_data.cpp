@@ -1,6 +1,7 @@
 #include "game/skills/skill_data.h"
 
 #include "engine/core/field_error.h"
+#include "engine/core/file_reader.h"
 
 void SkillData::Describe(kv::Schema<SkillData>& s) {
     s.Field("sprite", &SkillData::sprite);
@@ -11,4 +12,5 @@ void SkillData::Describe(kv::Schema<SkillData>& s) {
 void SkillData::Validate() const {
     if (!skill) throw kv::FieldError("skill", "is missing: the pickup would grant nothing");
     if (sprite.empty()) throw kv::FieldError("sprite", "is missing: the button would show no icon");
+    if (auto problem = kv::PathControlProblem(sprite)) throw kv::FieldError("sprite", *problem);
 }

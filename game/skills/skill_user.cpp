@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/field_error.h"
-#include "game/feedback/effect_sound.h"
+#include "game/libraries/utilities/effect_sound.h"
 #include "game/skills/skill_data.h"
 
 void SkillUser::Describe(kv::Schema<SkillUser>& s) {

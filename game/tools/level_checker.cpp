@@ -19,7 +19,12 @@
 #include "game/ai/enemy_health.h"
 #include "game/ai/enemy_state_machine.h"
 #include "game/ai/patrol_checkpoint_data.h"
-#include "game/game_flow/enemy_holder.h"
+#include "game/combat/cannon.h"
+#include "game/combat/ship_combat_data.h"
+#include "game/progression/experience_user.h"
+#include "game/progression/level_data.h"
+#include "game/progression/upgradable_ship.h"
+#include "game/game_flow/roster/enemy_holder.h"
 #include "game/player/sea_bound.h"
 #include "game/player/player_movement.h"
 #include "game/register_types.h"
@@ -148,9 +153,61 @@ private:
             if (holder && holder->Enabled()) ++counted;
             else Add(ship.Path(), "", "is under no EnemyHolder: sinking it does not count toward the win");
             CheckPlacement(ship);
-            if (auto* machine = ship.GetComponent<GameCore::States::EnemyStateMachine>()) CheckRoute(ship, *machine);
+            CheckLevelTable(ship);
+            if (auto* machine = ship.GetComponent<GameCore::States::EnemyStateMachine>()) {
+                CheckRoute(ship, *machine);
+                CheckCannons(ship, *machine);
+            }
         }
         if (counted == 0) Add("", "", "has no enemy under an EnemyHolder: the level can never be won");
+    }
+
+    // An enemy's numbers come from the row of its level in its kind's table: a level the table lacks
+    // would quietly take the nearest row, and a cannon rate of 0 never fires.
+    void CheckLevelTable(const kv::SceneObject& ship) {
+        const auto* upgradable = ship.GetComponent<GameCore::LevelSystem::UpgradableShip>();
+        const auto* xp = ship.GetComponent<GameCore::LevelSystem::ExperienceUser>();
+        if (!upgradable || !xp) return;
+        const LevelData* table = upgradable->Table();
+        if (!table) {
+            Add(ship.Path(), "levelData", "has no table of levels: the ship has no numbers to fight with");
+            return;
+        }
+        const size_t combat = table->CombatDataLevels().size(), health = table->DamageableDataLevels().size();
+        if (combat != health) {
+            Add(ship.Path(), "levelData",
+                table->Path() + " lists " + std::to_string(combat) + " combat levels but " + std::to_string(health) +
+                    " health levels");
+        }
+        const int levels = static_cast<int>(std::min(combat, health));
+        const int level = xp->StartingLevel();
+        if (level < 1 || level > levels) {
+            Add(ship.Path(), "startingLevel",
+                "level " + std::to_string(level) + " is not in " + table->Path() + " (levels 1 to " +
+                    std::to_string(levels) + ")");
+            return;
+        }
+        const ShipCombatData* data = table->CombatDataLevels()[static_cast<size_t>(level - 1)].Get();
+        if (data && !(data->FireRate() > 0)) {
+            char rate[32];
+            std::snprintf(rate, sizeof rate, "%g", data->FireRate());
+            Add(ship.Path(), "startingLevel",
+                "level " + std::to_string(level) + " of " + table->Path() + " has fireRate " + rate + " in " +
+                    data->Path() + ": its cannons would never fire");
+        }
+    }
+
+    // A ship of several guns fires only those its combatController lists.
+    void CheckCannons(const kv::SceneObject& ship, GameCore::States::EnemyStateMachine& machine) {
+        const auto& listed = machine.CombatController().Cannons();
+        for (GameCore::Combat::Cannon* cannon : ship.GetComponentsInChildren<GameCore::Combat::Cannon>(true)) {
+            if (!cannon->Enabled() || !ActiveInTree(cannon->Owner())) continue;
+            const bool found = std::any_of(listed.begin(), listed.end(), [&](const auto& c) { return c.Get() == cannon; });
+            if (!found) {
+                Add(ship.Path(), "combatController",
+                    "the cannon '" + cannon->Owner().Path() + "' is not in its cannons: it never fires");
+            }
+        }
     }
 
     void CheckRoute(const kv::SceneObject& ship, const GameCore::States::EnemyStateMachine& machine) {

@@ -14,6 +14,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/engine_types.h"
+#include "engine/navigation/nav_bake_store.h"
 #include "engine/physics/layers.h"
 #include "engine/render/obj_loader.h"
 #include "engine/render/sprite_library.h"
@@ -48,6 +49,7 @@ std::string ErrorOf(const std::string& relative, AssetDatabase& db) {
         {"saves", [&] { QuenlowGames::SaveSystem::Saver::Load<QuenlowGames::SaveSystem::SavedData>(full.string()); }},
         {"meshes", [&] { ObjLoader::Parse(Bytes(full), relative); }},
         {"images", [&] { SpriteLibrary::Decode(Bytes(full), relative); }},
+        {"navigation", [&] { NavBakeStore::Read(full); }},
     };
     auto it = loaders.find(folder);
     if (it == loaders.end()) return "no loader for the folder " + folder;
@@ -86,8 +88,9 @@ TEST(BrokenFiles, EachIsRefusedWithItsOwnShortError) {
     // A file without its line would be tried by nobody.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kCorpus)) {
         std::string relative = std::filesystem::relative(entry.path(), kCorpus).generic_string();
-        if (entry.is_directory() && relative.find(".json") == std::string::npos) continue;
-        if (relative == "expected.txt" || relative.find(".json/") != std::string::npos) continue;
+        if (entry.is_directory() && relative.find(".json") == std::string::npos && relative.find(".nav") == std::string::npos) continue;
+        if (relative == "expected.txt" || relative.find(".json/") != std::string::npos || relative.find(".nav/") != std::string::npos) continue;
+        if (relative.rfind("templates/tenfold/", 0) == 0) continue;  // the templates the multiplied scene places
         if (relative.rfind("templates/small", 0) == 0) continue;  // a good template the overrides case uses
         EXPECT_TRUE(listed.count(relative)) << relative << " has no line in expected.txt";
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <memory>
 #include <utility>
 
@@ -169,6 +170,117 @@ std::shared_ptr<Mesh> Ship(const std::string& name, const ShipLook& look) {
     Flag(b, mainZ, 3.55f, look.flag);
     // Bowsprit.
     b.Cylinder({0, 0.7f, 2.05f}, {0, 1.15f, 2.95f}, 0.05f, 0.03f, 5, look.wood);
+    return b.Finish(name);
+}
+
+// Stretches a hull's sections along the ship (z) and across it (width), keeping their heights.
+std::vector<HullSection> Stretched(std::vector<HullSection> s, float length, float width, float height) {
+    for (HullSection& h : s) {
+        h.z *= length;
+        h.halfWidth *= width;
+        h.deck *= height;
+        h.keel *= height;
+    }
+    return s;
+}
+
+// The enemy's light boat: a long, low cutter with one mast and a fore-and-aft sail, built to be quick.
+std::shared_ptr<Mesh> LightBoat() {
+    MeshBuilder b;
+    const HullColors hull{{0.9f, 0.88f, 0.8f, 1}, {0.2f, 0.26f, 0.3f, 1}, {0.72f, 0.56f, 0.32f, 1},
+                          {0.9f, 0.62f, 0.12f, 1}};
+    const std::vector<HullSection> sections = {
+        {-1.5f, 0.42f, 0.42f, 0.16f}, {-0.8f, 0.55f, 0.38f, 0.26f}, {0.3f, 0.56f, 0.38f, 0.27f},
+        {1.2f, 0.34f, 0.42f, 0.18f},  {1.75f, 0.03f, 0.52f, 0.05f},
+    };
+    Hull(b, sections, hull);
+    const Rgba wood{0.36f, 0.24f, 0.14f, 1}, sail{0.98f, 0.78f, 0.16f, 1};
+    const float mastZ = 0.2f;
+    Mast(b, mastZ, DeckAt(sections, mastZ), 2.6f, wood);
+    // Mainsail with its boom swung out to starboard and a jib to the bow: seen from above, the yellow
+    // sail shows broad instead of edge-on.
+    const Vec3 boomEnd{0.95f, 0.72f, -1.15f};
+    b.TwoSided({0, 0.66f, mastZ - 0.05f}, {0, 2.5f, mastZ - 0.05f}, {0.5f, 1.55f, -0.55f}, sail, 1);
+    b.TwoSided({0, 0.66f, mastZ - 0.05f}, {0.5f, 1.55f, -0.55f}, boomEnd, MeshBuilder::Shade(sail, 0.06f, 1, 3), 1);
+    b.TwoSided({0, 2.5f, mastZ - 0.05f}, {0.55f, 1.2f, -0.95f}, {0.5f, 1.55f, -0.55f}, MeshBuilder::Shade(sail, 0.05f, 4, 3), 1);
+    b.TwoSided({0, 0.66f, mastZ - 0.05f}, {0.55f, 1.2f, -0.95f}, boomEnd, MeshBuilder::Shade(sail, 0.04f, 5, 3), 1);
+    b.TwoSided({0, 2.3f, mastZ + 0.08f}, {0.3f, 0.6f, mastZ + 0.25f}, {0, 0.58f, 1.65f}, MeshBuilder::Shade(sail, 0.05f, 2, 3), 1);
+    b.Cylinder({0, 0.66f, mastZ}, boomEnd, 0.04f, 0.03f, 5, wood);
+    // A swivel gun on each side amidships.
+    for (float side : {-1.0f, 1.0f}) b.Box({side * 0.5f, 0.5f, -0.3f}, {0.06f, 0.06f, 0.16f}, {0.12f, 0.12f, 0.14f, 1});
+    Flag(b, mastZ, 2.6f, {0.9f, 0.62f, 0.12f, 1});
+    return b.Finish("enemy_light_boat");
+}
+
+struct WarshipShape {
+    float length = 1, width = 1, height = 1;
+    int gunDecks = 1;
+    std::vector<float> masts;  // z of each mast, stern first
+    float mastTop = 3.6f;
+};
+
+// A square-rigged warship of any size: the heavy ship of the line and the flagship are both built by it.
+std::shared_ptr<Mesh> Warship(const std::string& name, const ShipLook& look, const WarshipShape& shape, bool flagship) {
+    MeshBuilder b;
+    const std::vector<HullSection> base = {
+        {-2.0f, 0.62f, 0.92f, 0.28f}, {-1.3f, 0.8f, 0.82f, 0.42f}, {-0.3f, 0.86f, 0.7f, 0.48f},
+        {0.8f, 0.8f, 0.7f, 0.45f},    {1.6f, 0.5f, 0.76f, 0.32f},  {2.15f, 0.06f, 0.86f, 0.1f},
+    };
+    const std::vector<HullSection> sections = Stretched(base, shape.length, shape.width, shape.height);
+    Hull(b, sections, look.hull);
+    const float sternZ = sections.front().z, bowZ = sections.back().z;
+    // A tall stern castle, two storeys on the flagship, with a gallery of lit windows across its back.
+    const float castleLen = 0.5f * shape.length, castleZ = sternZ + castleLen;
+    const float deck = DeckAt(sections, castleZ);
+    const int storeys = flagship ? 2 : 1;
+    for (int s = 0; s < storeys; ++s) {
+        const float y = deck + 0.2f + s * 0.42f;
+        const float w = WidthAt(sections, castleZ) * (0.92f - 0.12f * s);
+        b.Box({0, y, castleZ}, {w, 0.2f, castleLen * (1.0f - 0.2f * s)}, look.hull.upper);
+        b.Box({0, y + 0.215f, castleZ}, {w - 0.03f, 0.02f, castleLen * (1.0f - 0.2f * s) - 0.03f}, look.hull.deck);
+        for (float side : {-1.0f, 1.0f}) b.Box({side * w, y + 0.26f, castleZ}, {0.03f, 0.05f, castleLen}, look.hull.trim);
+        for (int k = -1; k <= 1; ++k) {
+            b.Box({k * w * 0.55f, y, castleZ - castleLen * (1.0f - 0.2f * s) - 0.01f}, {0.09f, 0.08f, 0.02f},
+                  {0.98f, 0.82f, 0.42f, 1});
+        }
+    }
+    // Rows of gun ports, one per gun deck, with a painted band along each.
+    for (int row = 0; row < shape.gunDecks; ++row) {
+        const float y = 0.3f + row * 0.28f * shape.height;
+        for (float side : {-1.0f, 1.0f}) {
+            for (float z = sternZ * 0.7f; z < bowZ * 0.7f; z += 0.45f) {
+                const float w = WidthAt(sections, z);
+                b.Box({side * w, y, z}, {0.035f, 0.07f, 0.09f}, {0.08f, 0.07f, 0.06f, 1});
+            }
+            const float zMid = (sternZ + bowZ) * 0.3f;
+            b.Box({side * (WidthAt(sections, zMid) - 0.005f), y + 0.12f, (sternZ * 0.7f + bowZ * 0.7f) * 0.5f},
+                  {0.02f, 0.025f, (bowZ - sternZ) * 0.33f}, look.hull.trim);
+        }
+    }
+    // Masts, each with three square sails, tallest amidships.
+    for (size_t m = 0; m < shape.masts.size(); ++m) {
+        const float z = shape.masts[m] * shape.length;
+        const bool middle = shape.masts.size() == 3 ? m == 1 : m == 0;
+        const float top = shape.mastTop * (middle ? 1.0f : 0.88f);
+        const float baseY = DeckAt(sections, z);
+        Mast(b, z, baseY, top, look.wood);
+        const float w = (middle ? 2.0f : 1.7f) * shape.width;
+        const float span = top - baseY - 0.4f;
+        const float y0 = baseY + 0.35f, y1 = y0 + span * 0.38f, y2 = y1 + span * 0.32f, y3 = top - 0.2f;
+        Sail(b, z + 0.08f, y0, y1, w, w * 0.9f, 0.24f, look.sail, 1);
+        Sail(b, z + 0.08f, y1 + 0.08f, y2, w * 0.85f, w * 0.7f, 0.2f, look.sail, 1);
+        Sail(b, z + 0.08f, y2 + 0.08f, y3, w * 0.65f, w * 0.5f, 0.15f, look.sail, 1);
+        for (float y : {y1, y2, y3}) b.Box({0, y + 0.02f, z + 0.02f}, {w * 0.5f + 0.08f, 0.035f, 0.035f}, look.wood);
+        Flag(b, z, top, look.flag);
+    }
+    if (flagship) {
+        // A long pennant at the main top and a gilded figurehead, so the flagship reads at a glance.
+        const float z = shape.masts[1] * shape.length, top = shape.mastTop + 0.02f;
+        b.TwoSided({0, top, z}, {0, top - 0.18f, z}, {0, top - 0.05f, z - 1.6f}, look.flag, 0);
+        b.Ball({0, 0.95f * shape.height, bowZ - 0.05f}, {0.14f, 0.2f, 0.14f}, 3, 6, look.hull.trim);
+    }
+    b.Cylinder({0, 0.8f * shape.height, bowZ - 0.1f}, {0, 1.3f * shape.height, bowZ + 0.9f * shape.length}, 0.06f, 0.035f,
+               5, look.wood);
     return b.Finish(name);
 }
 
@@ -349,6 +461,41 @@ const std::vector<std::pair<std::string, Builder>>& Builders() {
                                         {0.58f, 0.1f, 0.1f, 1},
                                         {0.08f, 0.08f, 0.08f, 1},
                                         {0.25f, 0.18f, 0.12f, 1}});
+         }},
+        {"enemy_light_boat", LightBoat},
+        {"enemy_heavy_ship",
+         [] {
+             WarshipShape shape;
+             shape.length = 1.6f;
+             shape.width = 1.25f;
+             shape.height = 1.2f;
+             shape.gunDecks = 2;
+             shape.masts = {-0.75f, 0.1f, 0.95f};
+             shape.mastTop = 4.6f;
+             return Warship("enemy_heavy_ship",
+                            {{{0.16f, 0.18f, 0.24f, 1}, {0.1f, 0.1f, 0.12f, 1}, {0.42f, 0.36f, 0.28f, 1},
+                              {0.85f, 0.8f, 0.62f, 1}},
+                             {0.36f, 0.3f, 0.52f, 1},
+                             {0.1f, 0.1f, 0.1f, 1},
+                             {0.22f, 0.16f, 0.11f, 1}},
+                            shape, false);
+         }},
+        {"enemy_flagship",
+         [] {
+             WarshipShape shape;
+             shape.length = 2.0f;
+             shape.width = 1.45f;
+             shape.height = 1.35f;
+             shape.gunDecks = 2;
+             shape.masts = {-0.8f, 0.1f, 1.0f};
+             shape.mastTop = 5.6f;
+             return Warship("enemy_flagship",
+                            {{{0.1f, 0.08f, 0.08f, 1}, {0.07f, 0.05f, 0.05f, 1}, {0.44f, 0.32f, 0.2f, 1},
+                              {0.95f, 0.74f, 0.22f, 1}},
+                             {0.72f, 0.08f, 0.12f, 1},
+                             {0.95f, 0.74f, 0.22f, 1},
+                             {0.2f, 0.13f, 0.08f, 1}},
+                            shape, true);
          }},
         {"cannon", Cannon},
         {"cannon_ball", CannonBall},

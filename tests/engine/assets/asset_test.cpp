@@ -257,6 +257,51 @@ TEST_F(AssetTest, TemplateThatContainsItselfIsReported) {
     }
 }
 
+// Small files that each place the next ten times describe millions of objects: a file is refused once
+// what it expands to passes a limit, naming it and the chain of templates, before the copies are made.
+TEST_F(AssetTest, TemplatesThatMultiplyPastALimitAreRefusedNamingTheChain) {
+    const struct {
+        const char* what;
+        std::string leaf;  // the root object of the innermost template
+        std::string limit;
+    } cases[] = {
+        {"objects", R"({"name": "Leaf"})", "more than 10000 objects"},
+        {"components", R"({"name": "Leaf", "components": [{"type": "Recorder"}, {"type": "Recorder"}, {"type": "Recorder"},
+            {"type": "Recorder"}, {"type": "Recorder"}, {"type": "Recorder"}, {"type": "Recorder"}, {"type": "Recorder"}]})",
+         "more than 50000 components"},
+        {"list entries", R"({"name": "Leaf", "components": [{"type": "Gun", "fields": {"pace": [[0, 1], [1, 2], [2, 3], [3, 4],
+            [4, 5], [5, 6], [6, 7], [7, 8], [8, 9], [9, 10], [10, 11], [11, 12], [12, 13], [13, 14], [14, 15], [15, 16],
+            [16, 17], [17, 18], [18, 19], [19, 20], [20, 21], [21, 22], [22, 23], [23, 24], [24, 25]]}}]})",
+         "more than 200000 list entries"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AssetDatabase fresh(folder.Path());
+        folder.Write(std::string("templates/") + c.what + "/T0.template.json", "{\"root\": " + c.leaf + "}");
+        for (int k = 1; k <= 6; ++k) {
+            std::string children;
+            for (int i = 0; i < 10; ++i) {
+                children += std::string(i ? ", " : "") + "{\"template\": \"templates/" + c.what + "/T" + std::to_string(k - 1) + ".template.json\"}";
+            }
+            folder.Write(std::string("templates/") + c.what + "/T" + std::to_string(k) + ".template.json",
+                         "{\"root\": {\"name\": \"T" + std::to_string(k) + "\", \"children\": [" + children + "]}}");
+        }
+        WriteScene("scenes/Fleet.scene.json", std::string(R"({"objects": [{"template": "templates/)") + c.what + R"(/T6.template.json"}]})");
+        try {
+            fresh.BuildScene("scenes/Fleet.scene.json");
+            ADD_FAILURE() << "built a million objects";
+        } catch (const AssetError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(c.limit), std::string::npos) << m;
+            EXPECT_NE(m.find("scenes/Fleet.scene.json -> templates/" + std::string(c.what) + "/T6.template.json"), std::string::npos) << m;
+        }
+    }
+    // The shipped levels are far below: a few hundred objects, a thousand components and list entries.
+    WriteScene("scenes/Fleet.scene.json", R"({"objects": [{"template": "templates/objects/T3.template.json"}]})");
+    AssetDatabase fresh(folder.Path());
+    EXPECT_EQ(fresh.BuildScene("scenes/Fleet.scene.json").size(), 1u);
+}
+
 TEST_F(AssetTest, BrokenDataAssetIsNotKeptHalfRead) {
     folder.Write("data/Bad.asset.json", R"({"type": "ShipData", "fields": {"damage": 3, "maxHealth": 1.5}})");
     EXPECT_THROW(db.LoadAsset("data/Bad.asset.json"), AssetError);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "tests/support/test_world.h"
 
 namespace kv::test {
@@ -281,6 +284,51 @@ TEST(Lookups, TypeLookupsAndFindAllOfAgreeWithTheCastsTheyStandFor) {
         EXPECT_EQ(a.GetComponent<Marked>(), dynamic_cast<Marked*>(a.GetComponent<MarkedPlain>()));
         EXPECT_EQ(b.GetComponent<Plain>(), nullptr);
         EXPECT_EQ(others.size(), 1u);  // not the one on the inactive object
+    }
+}
+
+// FindAllOf keeps its answer between frames; every kind of change to the objects must show in the next one,
+// exactly as a fresh walk (FindAll) sees it.
+TEST(Lookups, FindAllOfSeesEveryChangeToTheObjects) {
+    TestWorld w;
+    SceneObject& a = w.Create("A");
+    a.AddComponent<Plain>();
+    SceneObject& b = w.Create("B");
+    b.AddComponent<Other>();
+    SceneObject& c = b.CreateChild("C");
+    c.AddComponent<MarkedPlain>();
+    SceneObject* spawned = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"a component added", [&] { a.AddComponent<Other>(); }},
+        {"an object deactivated", [&] { b.SetActive(false); }},
+        {"and activated again", [&] { b.SetActive(true); }},
+        {"a child moved to another parent", [&] { c.Place().SetParent(&a.Place()); }},
+        {"an object made", [&] { w.Create("D").AddComponent<MarkedPlain>(); }},
+        {"a copy spawned", [&] { spawned = &w.runtime.Spawn(a); }},
+        {"a component destroyed", [&] { w.runtime.DestroyNow(*a.GetComponent<Other>()); }},
+        {"an object destroyed", [&] { w.runtime.DestroyNow(*spawned); }},
+        {"a deferred destroy carried out", [&] {
+             w.runtime.Destroy(b);
+             w.Step();
+         }},
+        {"a scene unloaded", [&] {
+             Scene& other = w.runtime.CreateScene("Other");
+             w.runtime.SetActiveScene(other);
+             w.Create("E").AddComponent<Plain>();
+             w.runtime.UnloadScene(other);
+         }},
+    };
+    std::vector<Plain*> plains;
+    std::vector<Marked*> marked;
+    std::vector<Other*> others;
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        w.runtime.FindAllOf(plains, marked, others);
+        EXPECT_EQ(plains, w.runtime.FindAll<Plain>());
+        EXPECT_EQ(marked, w.runtime.FindAll<Marked>());
+        EXPECT_EQ(others, w.runtime.FindAll<Other>());
     }
 }
 

@@ -171,6 +171,28 @@ TEST_F(NavAgentTest, TwoAgentsHeadingToOnePointKeepApart) {
         << "both close to the point";
 }
 
+// Ships standing still without a path sit out the crowd's step; one sailing into them still pushes them
+// aside, and a settled ship sent somewhere sails there.
+TEST_F(NavAgentTest, SettledShipsSitOutTheCrowdUntilSomethingReachesThem) {
+    NavAgent& left = AddAgent({-5, 0, 30}, "Left");
+    NavAgent& middle = AddAgent({0, 0, 30}, "Middle");
+    NavAgent& right = AddAgent({5, 0, 30}, "Right");
+    w.StepSeconds(0.5);
+    EXPECT_EQ(World().SettledCount(), 3u);
+    const Vec3 was = middle.Place().Position();
+
+    NavAgent& newcomer = AddAgent({1, 0, 30}, "Newcomer");  // on top of the middle ship
+    w.StepSeconds(2);
+    EXPECT_GT(Flat(middle.Place().Position(), was), 0.5f) << "the settled ship was pushed aside";
+    EXPECT_GT(Flat(newcomer.Place().Position(), middle.Place().Position()), 2 * kRadius * 0.95f);
+    EXPECT_EQ(World().SettledCount(), 4u) << "everyone still again";
+    EXPECT_NEAR(Flat(left.Place().Position(), {-5, 0, 30}), 0, 1e-4f) << "too far away to be touched";
+
+    right.SetDestination({20, 0, 30});
+    w.StepSeconds(6);
+    EXPECT_LT(Flat(right.Place().Position(), {20, 0, 30}), 0.5f);
+}
+
 TEST_F(NavAgentTest, ADestinationOffTheMeshTakesTheNearestPoint) {
     NavAgent& ship = AddAgent({-30, 0, 0});
     EXPECT_TRUE(ship.SetDestination({-2, 0, 1}));  // inside the box

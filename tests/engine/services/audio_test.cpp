@@ -75,6 +75,29 @@ TEST(AudioMixer, ANewSoundReplacesTheOldestWhenEveryVoiceIsBusy) {
     EXPECT_EQ(m.Playing(), AudioMixer::kVoices) << "the short clip was replaced, so no voice ended at 50 frames";
 }
 
+TEST(AudioMixer, MusicLoopsUnderTheVoicesAndGlidesToANewVolume) {
+    AudioMixer m(1000);
+    // A ramp of 100 samples, so the value read back tells where the loop is.
+    std::vector<float> ramp(100);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 1000.0f;
+    auto tune = std::make_shared<const AudioClip>(AudioClip{"tune", 1000, ramp});
+    m.SetMusic(tune, 1);
+    std::vector<float> out(2 * 1000);
+    m.Mix(out.data(), 1000);  // a second: ten times round, fading in over the first fifth
+    EXPECT_EQ(m.Playing(), 0) << "music takes no voice";
+    EXPECT_GT(out[2 * 10], 0.0f);
+    EXPECT_LT(out[2 * 10], std::tanh(0.010f * 0.7f) * 0.2f) << "the fade-in has begun";
+    EXPECT_NEAR(out[2 * 950], std::tanh(0.050f * 0.7f), 1e-6f) << "looped round, at full volume";
+    m.SetMusic(tune, 0);  // the same clip: only the volume moves, gliding down
+    m.Mix(out.data(), 1000);
+    EXPECT_GT(std::fabs(out[2 * 55]), 0.0f) << "no sudden silence";
+    EXPECT_EQ(out[2 * 999], 0.0f) << "silent once the glide is over";
+    m.SetMusic(nullptr, 1);
+    m.Start(Constant(10, 0.5f), 1, 1);
+    m.Mix(out.data(), 20);
+    EXPECT_NEAR(out[2 * 15], 0, 1e-7f) << "stopped: only the voice played, and it is over";
+}
+
 struct AudioFront : ::testing::Test {
     void SetUp() override {
         Audio::ResetForTests();
@@ -115,6 +138,54 @@ TEST_F(AudioFront, ClipsWithoutANameOrSamplesAreRefused) {
     EXPECT_THROW(Audio::AddClip({"empty", 1000, {}}), std::invalid_argument);
     EXPECT_THROW(Audio::AddClip({"rate", 0, {0.1f}}), std::invalid_argument);
     EXPECT_EQ(Audio::ClipCount(), 1u);
+}
+
+TEST_F(AudioFront, MusicFollowsItsSwitchTheDuckAndANewDevice) {
+    Audio::AddClip({"tune", 1000, std::vector<float>(100, 0.2f)});
+    Audio::PlayMusic("tune", 0.6f);
+    EXPECT_EQ(recorder->music, "tune");
+    EXPECT_FLOAT_EQ(recorder->musicVolume, 0.6f);
+    struct Step {
+        const char* what;
+        bool musicOn, ducked, muted;
+        float volume;
+    };
+    const Step steps[] = {
+        {"ducked while paused", true, true, false, 0.2f},
+        {"back up", true, false, false, 0.6f},
+        {"music off", false, false, false, 0},
+        {"off and ducked stays silent", false, true, false, 0},
+        {"on again, still ducked", true, true, false, 0.2f},
+        {"muted", true, false, true, 0},
+    };
+    for (const Step& s : steps) {
+        Audio::SetMusicOn(s.musicOn);
+        Audio::SetMusicDucked(s.ducked);
+        Audio::SetMuted(s.muted);
+        EXPECT_NEAR(recorder->musicVolume, s.volume, 1e-6f) << s.what;
+        EXPECT_NEAR(Audio::MusicVolume(), s.volume, 1e-6f) << s.what;
+        EXPECT_EQ(recorder->music, "tune") << s.what << ": the loop keeps its place";
+    }
+    Audio::SetMuted(false);
+    Audio::SetMusicDucked(false);
+    auto later = std::make_shared<kv::AudioRecorder>();
+    Audio::SetBackend(later);
+    EXPECT_EQ(later->music, "tune") << "a device opened later takes the music up";
+    EXPECT_FLOAT_EQ(later->musicVolume, 0.6f);
+    Audio::PlayMusic("no such tune", 1);
+    EXPECT_EQ(later->music, "tune");
+    EXPECT_TRUE(log.Contains(kv::LogLevel::Warning, {"no such tune"}));
+}
+
+TEST_F(AudioFront, WithTheSoundSwitchedOffNoEffectPlaysAndTheMusicGoesOn) {
+    Audio::AddClip({"tune", 1000, std::vector<float>(100, 0.2f)});
+    Audio::PlayMusic("tune", 0.5f);
+    Audio::SetEffectsOn(false);
+    EXPECT_FALSE(Audio::Play("shot"));
+    EXPECT_TRUE(recorder->started.empty());
+    EXPECT_FLOAT_EQ(recorder->musicVolume, 0.5f);
+    Audio::SetEffectsOn(true);
+    EXPECT_TRUE(Audio::Play("shot"));
 }
 
 TEST(SoundSynth, BuildsTheSameClipEveryTimeAtItsPeakAndEndingInSilence) {

@@ -16,7 +16,7 @@
 #include "game/ai/register.h"
 #include "game/combat/cannon.h"
 #include "game/combat/register.h"
-#include "game/game_flow/enemy_holder.h"
+#include "game/game_flow/roster/enemy_holder.h"
 #include "game/game_flow/game_manager.h"
 #include "tests/support/temp_assets.h"
 #include "tests/support/test_world.h"

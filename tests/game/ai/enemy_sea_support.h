@@ -6,6 +6,7 @@
 #include "game/ai/register.h"
 #include "game/combat/register.h"
 #include "game/game_flow/game_manager.h"
+#include "game/game_flow/roster/register.h"
 #include "tests/support/temp_assets.h"
 
 namespace GameCore::test {
@@ -17,6 +18,7 @@ inline void PrepareEnemySea(const kv::test::TempFolder& folder) {
     kv::RegisterEngineTypes();
     RegisterCombatTypes();
     RegisterAiTypes();
+    RegisterRosterTypes();
     GameManager::ResetForTests();
     folder.Write("data/EnemyCombat.asset.json", R"({"type": "ShipCombatData", "fields":
         {"damage": 5, "fireRate": 0.05, "range": 10, "angle": 30, "rotationSpeed": 90}})");

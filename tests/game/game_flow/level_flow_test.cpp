@@ -7,20 +7,28 @@
 
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
+#include "engine/services/audio.h"
 #include "engine/services/persistent_data.h"
+#include "engine/services/settings.h"
 #include "engine/services/publishing.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
+#include "game/ai/enemy_health.h"
 #include "game/combat/player_health.h"
 #include "game/economy/economy_manager.h"
 #include "game/economy/level_reward_label.h"
 #include "game/economy/ui_purchasable.h"
 #include "game/game_flow/game_manager.h"
 #include "game/game_flow/level_transition.h"
+#include "game/game_flow/menu_panel_manager.h"
+#include "game/game_flow/roster/enemies_left_label.h"
+#include "game/game_flow/pause_menu.h"
+#include "game/game_flow/roster/start_menu_info.h"
 #include "game/game_session.h"
 #include "game/level_system/level_loader.h"
 #include "game/level_system/level_manager.h"
+#include "game/player/player_input_handler.h"
 #include "game/player/player_movement.h"
 #include "game/progression/level_requirement.h"
 #include "game/progression/player_experience_user.h"
@@ -78,12 +86,28 @@ protected:
         session->Frame(1.0 / 60.0);
     }
 
-    /// The shown panel's own button (the shop's purchase buttons share the panel).
+    /// The shown panel's own button (the shop's purchase buttons share the panel; the start menu's gear
+    /// and the pause button are no panel's).
     kv::UiButton* VisibleButton() {
         for (auto* b : session->Runtime().FindAll<kv::UiButton>()) {
-            if (b->IsActiveAndEnabled() && !b->Owner().GetComponent<QuenlowGames::Economy::UIPurchasable>()) return b;
+            if (!b->IsActiveAndEnabled() || b->Owner().GetComponent<QuenlowGames::Economy::UIPurchasable>()) continue;
+            if (b->Owner().GetComponentInParent<MenuPanelManager>() || b->Owner().GetComponentInParent<PauseMenu>()) continue;
+            return b;
         }
         return nullptr;
+    }
+
+    /// The active, clickable button on the object of that name; null when none is shown.
+    kv::UiButton* Named(const std::string& name) {
+        for (auto* b : session->Runtime().FindAll<kv::UiButton>()) {
+            if (b->IsActiveAndEnabled() && b->Owner().Name() == name) return b;
+        }
+        return nullptr;
+    }
+    void TapNamed(const std::string& name) {
+        kv::UiButton* b = Named(name);
+        ASSERT_NE(b, nullptr) << "no button " << name << " shown";
+        Tap(b->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
     }
 
     SavedData FileRecord() {
@@ -280,6 +304,164 @@ TEST_F(SpineTest, ALevelUpAsTheShipSinksOpensTheCardsAboveTheEndPanel) {
     Tap(at);
     EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 1) << "the tap reached the card, not the panel below";
     EXPECT_NE(VisibleButton(), nullptr) << "the failure panel's button is there once the card is taken";
+}
+
+TEST_F(SpineTest, ThePauseButtonFreezesTheGameAndResumeGivesBackTheTimeScaleItFound) {
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    EXPECT_EQ(Named("PauseButton"), nullptr) << "no pause button over the start menu";
+    Tap({270, 480});
+    session->Frame(1.0 / 60.0);
+    auto* pause = session->Runtime().FindFirst<PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(Named("PauseButton"), nullptr) << "shown during play";
+
+    TapNamed("PauseButton");
+    EXPECT_TRUE(pause->IsPaused());
+    EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 0);
+    EXPECT_TRUE(kv::Audio::MusicDucked());
+    EXPECT_NE(Named("ResumeButton"), nullptr) << "the pause panel is up";
+    EXPECT_EQ(Named("PauseButton"), nullptr);
+    auto* ship = session->Runtime().FindFirst<Movement::PlayerMovement>();
+    const kv::Vec3 at = ship->Place().Position();
+    for (int i = 0; i < 30; ++i) session->Frame(1.0 / 60.0);
+    EXPECT_EQ(ship->Place().Position(), at) << "nothing sails while paused";
+    int doubleTaps = 0;
+    session->Runtime().FindFirst<PlayerInputHandler>()->OnDoubleClicked.Subscribe([&] { ++doubleTaps; });
+    TapNamed("ResumeButton");
+    EXPECT_FALSE(pause->IsPaused());
+    EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 1);
+    EXPECT_FALSE(kv::Audio::MusicDucked());
+    EXPECT_EQ(Named("ResumeButton"), nullptr);
+    Tap({270, 300});  // on the sea, at once: the pause and the resume were no first tap
+    EXPECT_EQ(doubleTaps, 0);
+    Tap({270, 300});
+    EXPECT_EQ(doubleTaps, 1) << "two taps on the sea still are one";
+
+    // Over the upgrade cards, whose own freeze a resume must not undo.
+    auto* xp = session->Runtime().FindFirst<PlayerExperienceUser>();
+    xp->Gain(xp->GetLevelRequirement()->ExperienceRequired().at(0));
+    for (int i = 0; i < 40; ++i) session->Frame(1.0 / 60.0);
+    ASSERT_FLOAT_EQ(kv::Time::TimeScale(), 0) << "the cards are up";
+    TapNamed("PauseButton");
+    EXPECT_TRUE(pause->IsPaused());
+    TapNamed("ResumeButton");
+    EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 0) << "the cards still hold the game";
+    UIUpgradable* card = nullptr;
+    for (auto* c : session->Runtime().FindAll<UIUpgradable>()) {
+        if (c->IsActiveAndEnabled()) card = c;
+    }
+    ASSERT_NE(card, nullptr);
+    Tap(card->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
+    EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 1);
+
+    // Escape and a lost focus, as the desktop reports them.
+    EXPECT_TRUE(PauseMenu::TogglePauseFromPlatform());
+    EXPECT_TRUE(pause->IsPaused());
+    EXPECT_FALSE(PauseMenu::PauseFromPlatform()) << "already paused";
+    EXPECT_TRUE(PauseMenu::TogglePauseFromPlatform());
+    EXPECT_FALSE(pause->IsPaused()) << "Escape again resumes";
+    EXPECT_TRUE(PauseMenu::PauseFromPlatform());
+    EXPECT_TRUE(pause->IsPaused());
+    GameManager::LevelSuccess();
+    session->Frame(1.0 / 60.0);
+    EXPECT_FALSE(pause->IsPaused()) << "the end of the level closes the pause";
+    EXPECT_FALSE(PauseMenu::TogglePauseFromPlatform()) << "nothing to pause over an end panel";
+    EXPECT_EQ(Named("PauseButton"), nullptr);
+}
+
+TEST_F(SpineTest, RestartLevelOnThePausePanelPlaysTheLevelAgainFromItsStartMenu) {
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    Tap({270, 480});
+    session->Frame(1.0 / 60.0);
+    TapNamed("PauseButton");
+    TapNamed("RestartButton");
+    for (int i = 0; i < 30; ++i) session->Frame(1.0 / 60.0);
+    EXPECT_EQ(session->CurrentScenePath(), "scenes/Tutorial1.scene.json");
+    EXPECT_EQ(SaveManager::Data().uiLevelIndex, 1);
+    EXPECT_FALSE(kv::Audio::MusicDucked());
+    ASSERT_NE(session->Runtime().FindFirst<MenuPanelManager>(), nullptr) << "the level begins again at its start menu";
+    EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 0);
+    Tap({270, 480});
+    EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 1);
+}
+
+TEST_F(SpineTest, TheStartMenusGearOpensTheSettingsWithoutStartingTheLevel) {
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    session->Frame(1.0 / 60.0);
+    TapNamed("Gear");
+    EXPECT_NE(session->Runtime().FindFirst<MenuPanelManager>(), nullptr) << "the gear is not the first touch";
+    EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 0);
+    ASSERT_NE(Named("DoneButton"), nullptr) << "the settings are open";
+    TapNamed("Music");
+    EXPECT_FALSE(kv::Settings::Current().music);
+    EXPECT_EQ(kv::Settings::Parse(kv::PersistentData::ReadWholeFile(data.Path() / "settings.json")).music, false);
+    Tap({270, 300});  // the panel's background, between its buttons
+    TapNamed("DoneButton");
+    EXPECT_EQ(Named("DoneButton"), nullptr);
+    EXPECT_NE(session->Runtime().FindFirst<MenuPanelManager>(), nullptr) << "nor were the presses on the panel";
+    Tap({270, 480});
+    session->Frame(1.0 / 60.0);
+    EXPECT_EQ(session->Runtime().FindFirst<MenuPanelManager>(), nullptr);
+    EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 1);
+    kv::Settings::ResetForTests();
+}
+
+TEST_F(SpineTest, TheStartMenuTellsWhereThePlayerIsAndPlayCountsTheEnemiesLeft) {
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    session->Frame(1.0 / 60.0);
+    auto text = [&](const char* object) -> std::string {
+        for (auto* t : session->Runtime().FindAll<kv::UiText>()) {
+            if (t->Owner().Name() == object && t->IsActiveAndEnabled()) return t->Text();
+        }
+        return "(not shown)";
+    };
+    const int enemies = static_cast<int>(session->Runtime().FindAll<EnemyHealth>().size());
+    ASSERT_GT(enemies, 0);
+    EXPECT_EQ(text("GameTitle"), "Korvessa");
+    EXPECT_EQ(text("Title"), "Level 1");
+    EXPECT_EQ(text("Enemies"), StartMenuInfo::EnemiesLine(enemies));
+    EXPECT_EQ(text("EnemiesLeft"), EnemiesLeftLabel::Line(enemies));
+    Tap({270, 480});
+    session->Runtime().FindAll<EnemyHealth>().front()->TakeDamage(1e6f);
+    for (int i = 0; i < 3; ++i) session->Frame(1.0 / 60.0);
+    EXPECT_EQ(text("EnemiesLeft"), EnemiesLeftLabel::Line(enemies - 1));
+    EXPECT_EQ(StartMenuInfo::EnemiesLine(1), "1 enemy ship");
+    EXPECT_EQ(EnemiesLeftLabel::Line(1), "1 enemy left");
+    EXPECT_EQ(EnemiesLeftLabel::Line(0), "0 enemies left");
+}
+
+TEST_F(SpineTest, TheShipsCardShowsTheShipsFiguresAndWhatTheShopBought) {
+    SavedData start(1, 0, 500, 5, 10, 1, 10, 100, 1, 0);
+    QuenlowGames::SaveSystem::Saver::Save(start, (data.Path() / "data.qnl").string());
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    Tap({270, 480});
+    session->Frame(1.0 / 60.0);
+    TapNamed("PauseButton");
+    auto line = [&](const char* object) -> std::string {
+        for (auto* t : session->Runtime().FindAll<kv::UiText>()) {
+            if (t->Owner().Name() == object && t->IsActiveAndEnabled()) return t->Text();
+        }
+        return "(not shown)";
+    };
+    EXPECT_EQ(line("Combat"), "Damage 10.0   Fire rate 1.0/s   Critical 10 %");
+    EXPECT_EQ(line("Ship"), "Health 100   Speed 5.0");
+    EXPECT_EQ(line("Bought"), "(not shown)") << "no shop on the pause panel";
+    TapNamed("ResumeButton");
+    GameManager::LevelSuccess();
+    session->Frame(1.0 / 60.0);
+    EXPECT_EQ(line("Bought"), "");
+    for (const char* name : {"Health", "Health"}) {
+        for (auto* p : session->Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
+            if (p->Owner().Name() == name) Tap(p->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
+        }
+    }
+    EXPECT_EQ(line("Ship"), "Health 150   Speed 5.0") << "two hulls of +25";
+    EXPECT_EQ(line("Bought"), "Bought: hull x2");
 }
 
 TEST_F(SpineTest, LevelOverRunsBeforeTheOutcomeWithLevelPlayingAlreadyFalse) {

@@ -1,6 +1,7 @@
 // UpgradableShip: the data of the ship's level, picked at start (before the other components of the
 // object start) and again at every level-up; and the authored level tables.
 
+#include "engine/engine_types.h"
 #include "game/progression/upgradable_ship.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
+#include "engine/engine_types.h"
 #include "game/combat/register.h"
 #include "game/game_session.h"
 #include "game/progression/enemy_experience_user.h"
@@ -191,6 +193,7 @@ TEST_F(UpgradableShipTest, MissingDataFailsTheStartWithAnErrorNamingIt) {
 class UpgradableShipData : public ::testing::Test {
 protected:
     UpgradableShipData() : db(GameSession::DefaultAssetsFolder()) {
+        kv::RegisterEngineTypes();  // the save controller's template carries its notice's interface
         RegisterCombatTypes();
         RegisterProgressionTypes();
         QuenlowGames::SaveSystem::RegisterSaveSystemTypes();
@@ -235,11 +238,11 @@ TEST_F(UpgradableShipData, PlayerTableCoversEveryLevelAndStartsAtTheNewGameValue
     EXPECT_EQ(table.DamageableDataLevels()[0]->MaxHealth(), defaults.playerHealth);
 }
 
-// Seven levels: the last levels' fleets need two above the old top (docs/decisions.md).
-TEST_F(UpgradableShipData, EnemyTableHasSevenLevelsFromWeakToStrong) {
+// Fourteen levels: the last block's fleets need seven above the old top of seven (docs/decisions.md).
+TEST_F(UpgradableShipData, EnemyTableHasFourteenLevelsFromWeakToStrong) {
     const auto& table = db.Load<LevelData>("data/progression/EnemyLevelData.asset.json");
-    ASSERT_EQ(table.CombatDataLevels().size(), 7u);
-    ASSERT_EQ(table.DamageableDataLevels().size(), 7u);
+    ASSERT_EQ(table.CombatDataLevels().size(), 14u);
+    ASSERT_EQ(table.DamageableDataLevels().size(), 14u);
     ExpectRising(table);
     EXPECT_EQ(table.DamageableDataLevels()[0]->MaxHealth(), 30);
     EXPECT_EQ(table.DamageableDataLevels()[4]->MaxHealth(), 120);
@@ -247,6 +250,39 @@ TEST_F(UpgradableShipData, EnemyTableHasSevenLevelsFromWeakToStrong) {
     EXPECT_EQ(table.CombatDataLevels()[0]->Damage(), 4.0f);
     EXPECT_EQ(table.CombatDataLevels()[4]->Damage(), 9.0f);
     EXPECT_EQ(table.CombatDataLevels()[6]->Damage(), 12.0f);
+}
+
+// Each enemy kind has its own table, rising from level to level, and stands where its kind should beside
+// the ordinary ship of the same level: the light boat frail and short-ranged, the heavy ship and the
+// flagship tough and outranging the player's first cannons (range 9).
+TEST_F(UpgradableShipData, EachEnemyKindHasItsOwnRisingTable) {
+    struct Kind {
+        const char* table;
+        size_t levels;
+        bool tougher;      // more hit points than the ordinary ship of the same level
+        bool outranges;    // a range above the player's first 9
+        float minRange, maxRange;
+    };
+    const Kind kinds[] = {
+        {"data/progression/LightBoatLevelData.asset.json", 14, false, false, 5.5f, 7.5f},
+        {"data/progression/HeavyShipLevelData.asset.json", 14, true, true, 12.0f, 14.0f},
+        {"data/progression/FlagshipLevelData.asset.json", 3, true, true, 10.0f, 13.0f},
+    };
+    const auto& ship = db.Load<LevelData>("data/progression/EnemyLevelData.asset.json");
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.table);
+        const auto& table = db.Load<LevelData>(k.table);
+        ASSERT_EQ(table.CombatDataLevels().size(), k.levels);
+        ASSERT_EQ(table.DamageableDataLevels().size(), k.levels);
+        ExpectRising(table);
+        for (size_t i = 0; i < k.levels; ++i) {
+            const ShipCombatData& c = *table.CombatDataLevels()[i];
+            EXPECT_GE(c.Range(), k.minRange);
+            EXPECT_LE(c.Range(), k.maxRange);
+            EXPECT_EQ(c.Range() > 9.0f, k.outranges);
+            EXPECT_EQ(table.DamageableDataLevels()[i]->MaxHealth() > ship.DamageableDataLevels()[i]->MaxHealth(), k.tougher);
+        }
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/combat/ship_combat_data.h"
 #include "game/player/player_movement.h"
 #include "game/progression/player_experience_user.h"
+#include "game/progression/crit_upgrade_ui.h"
 #include "game/progression/ui_upgradable.h"
 #include "game/progression/upgrade_panel_controller.h"
 #include "game/register_types.h"
@@ -271,6 +272,16 @@ TEST_F(UpgradeCardsTest, MoreSlotsThanTemplatesLeaveTheRestEmptyWithOneWarning) 
     EXPECT_EQ(ShownCards().size(), 2u);
     EXPECT_EQ(shortWarnings(), 1);
     for (const auto& e : world.log.Messages(kv::LogLevel::Error)) ADD_FAILURE() << e;
+}
+
+TEST(UpgradeCardLabels, ThePercentCardWritesItsValuesWithTheirUnit) {
+    kv::test::TestWorld w;
+    auto& card = w.Create("Card").AddComponent<CritUpgradeUI>();
+    EXPECT_EQ(card.ValueLabel(10), "10.0") << "no unit: the number alone, as the design writes it";
+    card.stringType("F0");
+    card.SetUnit(" %");
+    EXPECT_EQ(card.ValueLabel(10), "10 %");
+    EXPECT_EQ(card.ValueLabel(14.4f), "14 %");
 }
 
 }  // namespace

@@ -239,14 +239,14 @@ TEST_F(MissileTest, TheNearestLivingTargetStrictlyInsideAHundredUnitsIsChosenTie
         for (size_t i = 0; i < c.targets.size(); ++i) {
             if (c.targets[i].dead) made[i]->GetComponent<GameCore::Combat::Health>()->TakeDamage(1000);
         }
-        kv::SceneObject* chosen = missileSkill.ScanTargets(user.Place().Position());
+        kv::Placement* chosen = missileSkill.ScanTargets(user.Place().Position());
         if (!c.expected) {
             EXPECT_EQ(chosen, nullptr);
             missileSkill.UseSkill();
             EXPECT_TRUE(Missiles().empty()) << "no target, no missile";
         } else {
             ASSERT_NE(chosen, nullptr);
-            EXPECT_EQ(chosen->Name(), c.expected);
+            EXPECT_EQ(chosen->Owner().Name(), c.expected);
         }
         for (auto* o : made) kv::DestroyNow(*o);
     }
@@ -257,9 +257,9 @@ TEST_F(MissileTest, TheNearestLivingTargetStrictlyInsideAHundredUnitsIsChosenTie
         crowd.push_back(&AddTarget("crowd " + std::to_string(i), {distance, 0, 0}).Owner());
     }
     w.Step();
-    kv::SceneObject* chosen = missileSkill.ScanTargets(user.Place().Position());
+    kv::Placement* chosen = missileSkill.ScanTargets(user.Place().Position());
     ASSERT_NE(chosen, nullptr);
-    EXPECT_EQ(chosen->Name(), "crowd 0");
+    EXPECT_EQ(chosen->Owner().Name(), "crowd 0");
 }
 
 TEST_F(MissileTest, OneMissileFliesToItsTargetAndHitsItOnceLeavingTheImpactBehind) {

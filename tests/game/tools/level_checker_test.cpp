@@ -89,6 +89,66 @@ TEST(LevelChecker, FindsEveryProblemOfABrokenFolderAndNamesWhere) {
     kv::Layers::LoadDefaults();
 }
 
+// The enemy kinds' own rules: a level the kind's table lacks, a table whose two lists differ, a row whose
+// cannons would never fire, and a gun the ship's combatController leaves out.
+TEST(LevelChecker, NamesTheLevelTableAndCannonsOfEachEnemyKind) {
+    kv::test::TempFolder assets;
+    assets.Write("build_list.json", R"({"scenes": ["scenes/Transition.scene.json", "scenes/Fleet.scene.json"]})");
+    assets.Write("scenes/Transition.scene.json", R"({"objects": []})");
+    assets.Write("data/Fast.asset.json", R"({"type": "ShipCombatData", "fields": {"fireRate": 1, "range": 6}})");
+    assets.Write("data/Stuck.asset.json", R"({"type": "ShipCombatData", "fields": {"fireRate": 0, "range": 6}})");
+    assets.Write("data/Hull.asset.json", R"({"type": "DamageableData", "fields": {"maxHealth": 40}})");
+    assets.Write("data/Short.asset.json", R"({"type": "LevelData", "fields": {
+        "combatDataLevels": ["data/Fast.asset.json", "data/Fast.asset.json"], "damageableDataLevels": ["data/Hull.asset.json"]}})");
+    assets.Write("data/Rated.asset.json", R"({"type": "LevelData", "fields": {
+        "combatDataLevels": ["data/Fast.asset.json", "data/Stuck.asset.json"],
+        "damageableDataLevels": ["data/Hull.asset.json", "data/Hull.asset.json"]}})");
+    assets.Write("scenes/Fleet.scene.json", R"({"objects": [
+      {"name": "Sea", "components": [
+        {"type": "NavSurface", "fields": {"size": [40, 40], "agentRadius": 1, "cellSize": 0.5}}, {"type": "SeaBound"}]},
+      {"name": "Player", "position": [-12, 0, -12], "components": [{"type": "PlayerMovement"}]},
+      {"name": "Enemies", "components": [{"type": "EnemyHolder"}], "children": [
+        {"name": "Galley", "position": [5, 0, 5], "components": [
+          {"type": "EnemyExperienceUser", "fields": {"startingLevel": 3}},
+          {"type": "UpgradableShip", "fields": {"levelData": "data/Short.asset.json"}},
+          {"type": "EnemyHealth"},
+          {"type": "EnemyStateMachine", "fields": {"combatController": {"cannons": [{"ref": "gunA"}]}}}],
+         "children": [{"name": "GunA", "id": "gunA", "components": [{"type": "Cannon"}]},
+                      {"name": "GunB", "components": [{"type": "Cannon"}]}]},
+        {"name": "Sloop", "position": [-5, 0, 5], "components": [
+          {"type": "EnemyExperienceUser", "fields": {"startingLevel": 2}},
+          {"type": "UpgradableShip", "fields": {"levelData": "data/Rated.asset.json"}},
+          {"type": "EnemyHealth"},
+          {"type": "EnemyStateMachine"}]},
+        {"name": "Cutter", "position": [0, 0, 12], "components": [
+          {"type": "EnemyExperienceUser", "fields": {"startingLevel": 1}},
+          {"type": "UpgradableShip", "fields": {"levelData": "data/Rated.asset.json"}},
+          {"type": "EnemyHealth"},
+          {"type": "EnemyStateMachine"}]}]}
+    ]})");
+
+    const auto problems = CheckLevels(assets.Path());
+    const Expected expected[] = {
+        {"scenes/Fleet.scene.json", "Enemies/Galley", "levelData", "data/Short.asset.json lists 2 combat levels but 1 health levels"},
+        {"scenes/Fleet.scene.json", "Enemies/Galley", "startingLevel", "level 3 is not in data/Short.asset.json (levels 1 to 1)"},
+        {"scenes/Fleet.scene.json", "Enemies/Galley", "combatController", "the cannon 'Enemies/Galley/GunB' is not in its cannons"},
+        {"scenes/Fleet.scene.json", "Enemies/Sloop", "startingLevel", "level 2 of data/Rated.asset.json has fireRate 0"},
+        {"scenes/Fleet.scene.json", "Sea", "NavSurface", "no stored navigation mesh"},
+    };
+    std::string all;
+    for (const auto& p : problems) all += p.Text() + "\n";
+    for (const Expected& e : expected) {
+        const bool found = std::any_of(problems.begin(), problems.end(), [&](const LevelProblem& p) {
+            return p.file == e.file && p.object == e.object && p.field == e.field &&
+                   p.what.find(e.words) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << "missing: " << e.object << " | " << e.field << " | " << e.words << "\nfound:\n" << all;
+    }
+    // The cutter's level and its listed-free ship pass; so does the galley's listed gun.
+    EXPECT_EQ(problems.size(), std::size(expected)) << all;
+    kv::Layers::LoadDefaults();
+}
+
 TEST(LevelChecker, TheShippedAssetsPass) {
     const auto problems = CheckLevels(GameSession::DefaultAssetsFolder());
     std::string all;

@@ -44,7 +44,7 @@ TEST(GameMeshes, SolidModelsFaceOutward) {
         }
     }
     // The hull's bottom faces down and the deck faces up.
-    for (const char* name : {"boat", "ship", "enemy_ship"}) {
+    for (const char* name : {"boat", "ship", "enemy_ship", "enemy_light_boat", "enemy_heavy_ship", "enemy_flagship"}) {
         auto m = Build(name);
         int down = 0, up = 0;
         for (int t = 0; t < m->TriangleCount(); ++t) {
@@ -85,6 +85,43 @@ TEST(GameMeshes, TheSmallBoatAndTheShipAreClearlyDifferent) {
         if (enemy->Accents()[i] > 0.5f && c[i].r > 0.4f && c[i].g < 0.2f && c[i].b < 0.2f) redSail = true;
     }
     EXPECT_TRUE(redSail);
+}
+
+
+// The enemy kinds read apart on the water by size and by the colour of their sails.
+TEST(GameMeshes, EnemyKindsDifferInSizeAndSailColour) {
+    struct Kind {
+        const char* name;
+        float minLength, maxLength;
+        kv::Rgba sail;  // the mean colour of the accent faces
+    };
+    const Kind kinds[] = {
+        {"enemy_light_boat", 3.0f, 4.2f, {0.98f, 0.78f, 0.16f, 1}},
+        {"enemy_ship", 4.5f, 5.5f, {0.58f, 0.1f, 0.1f, 1}},
+        {"enemy_heavy_ship", 7.0f, 9.0f, {0.36f, 0.3f, 0.52f, 1}},
+        {"enemy_flagship", 9.0f, 11.5f, {0.72f, 0.08f, 0.12f, 1}},
+    };
+    float lastHeight = 0;
+    for (const Kind& k : kinds) {
+        auto m = Build(k.name);
+        ASSERT_TRUE(m) << k.name;
+        const float length = m->BoundsMax().z - m->BoundsMin().z;
+        EXPECT_GE(length, k.minLength) << k.name;
+        EXPECT_LE(length, k.maxLength) << k.name;
+        EXPECT_GT(m->BoundsMax().y, lastHeight) << k.name << " stands taller than the kind before it";
+        lastHeight = m->BoundsMax().y;
+        kv::Rgba sum{0, 0, 0, 0};
+        int n = 0;
+        for (size_t i = 0; i < m->Colors().size(); ++i) {
+            if (m->Accents()[i] < 0.5f) continue;
+            sum = {sum.r + m->Colors()[i].r, sum.g + m->Colors()[i].g, sum.b + m->Colors()[i].b, 1};
+            ++n;
+        }
+        ASSERT_GT(n, 0) << k.name;
+        EXPECT_NEAR(sum.r / n, k.sail.r, 0.08f) << k.name;
+        EXPECT_NEAR(sum.g / n, k.sail.g, 0.08f) << k.name;
+        EXPECT_NEAR(sum.b / n, k.sail.b, 0.08f) << k.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+#include "game/combat/view_cone/field_of_view_presenter.h"
+#include "engine/core/placement.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/math/mathf.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render_system.h"
+#include "engine/tween/tween_service.h"
+
+namespace GameCore {
+
+namespace {
+// A ship that has moved less than this, or turned less, keeps the fan it has.
+constexpr float kRedrawDistance = 0.2f;
+constexpr float kRedrawDegrees = 1.5f;
+const float kRedrawCos = std::cos(kRedrawDegrees * kv::Mathf::Deg2Rad);
+
+// The heading as a flat unit vector: turns are compared by a dot product, with no angles to compute.
+kv::Vec3 FlatForward(const kv::Placement& place) {
+    const kv::Vec3 f = place.Forward();
+    const float length = std::sqrt(f.x * f.x + f.z * f.z);
+    return length > 1e-6f ? kv::Vec3{f.x / length, 0, f.z / length} : kv::Vec3{};
+}
+}  // namespace
+
+void FieldOfViewPresenter::Describe(kv::Schema<FieldOfViewPresenter>& s) {
+    s.Field("viewAngle", &FieldOfViewPresenter::viewAngle);
+    s.Field("viewRadius", &FieldOfViewPresenter::viewRadius);
+    s.Field("obstacleMask", &FieldOfViewPresenter::obstacleMask);
+    s.Field("meshResolution", &FieldOfViewPresenter::meshResolution);
+    s.Field("edgeResolveIteration", &FieldOfViewPresenter::edgeResolveIteration);
+    s.Field("edgeDstThreshold", &FieldOfViewPresenter::edgeDstThreshold);
+    s.Field("viewMeshFilter", &FieldOfViewPresenter::viewMeshFilter);
+    s.Field("idleColor", &FieldOfViewPresenter::idleColor);
+    s.Field("detectedColor", &FieldOfViewPresenter::detectedColor);
+    s.Field("colorTransitionTime", &FieldOfViewPresenter::colorTransitionTime);
+    s.Field("redrawWhenMoved", &FieldOfViewPresenter::redrawWhenMoved);
+}
+
+void FieldOfViewPresenter::OnCreate() {
+    if (viewMeshFilter) _viewMeshMat = viewMeshFilter->Owner().GetComponent<kv::MeshRenderer>();
+}
+
+void FieldOfViewPresenter::OnStart() { StartRoutine(BuildAtEndOfFrame()); }
+
+kv::Routine FieldOfViewPresenter::BuildAtEndOfFrame() {
+    co_await kv::WaitEndOfFrame{};
+    _viewMesh = std::make_shared<kv::Mesh>("ViewMesh");
+    if (viewMeshFilter) viewMeshFilter->SetMesh(_viewMesh);
+    if (_viewMeshMat) _viewMeshMat->SetColor(idleColor);
+    built_ = true;
+    if (kv::RenderSystem::CurrentDraws()) DrawFOV();
+    else pending_ = true;
+}
+
+void FieldOfViewPresenter::OnPhysicsStep() {
+    if (!built_ || (!redrawWhenMoved && !pending_) || !kv::RenderSystem::CurrentDraws()) return;
+    if (pending_) return DrawFOV();
+    const kv::Vec3 here = Place().Position();
+    const kv::Vec3 forward = FlatForward(Place());
+    const bool turned = forward.x * drawnForward_.x + forward.z * drawnForward_.z < kRedrawCos;
+    if ((here - drawnAt_).SqrLength() < kRedrawDistance * kRedrawDistance && !turned) return;
+    DrawFOV();
+}
+
+void FieldOfViewPresenter::UpdateMaterial(bool detectedMode) {
+    kv::MeshRenderer* r = _viewMeshMat.Get();
+    if (!r) return;
+    kv::Tweens::To([r] { return r->Color(); }, [r](kv::Rgba c) { r->SetColor(c); }, detectedMode ? detectedColor : idleColor,
+                   colorTransitionTime, r);
+}
+
+int FieldOfViewPresenter::RayCount() const {
+    if (!(viewAngle > 0) || !(viewRadius > 0) || !std::isfinite(viewAngle * meshResolution)) return 0;
+    const float n = std::nearbyint(viewAngle * meshResolution);  // the default rounding: halves to even
+    return n >= 1 && n < 1e6f ? static_cast<int>(n) : 0;
+}
+
+kv::Vec3 FieldOfViewPresenter::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
+    if (!angleIsGlobal) angleInDegrees += Place().EulerAngles().y;
+    const float g = angleInDegrees * kv::Mathf::Deg2Rad;
+    return {std::sin(g), 0, std::cos(g)};
+}
+
+FieldOfViewPresenter::ViewCastInfo FieldOfViewPresenter::ViewCast(float globalAngle) const {
+    const kv::Vec3 dir = DirFromAngle(globalAngle, true);
+    const kv::Vec3 origin = castOrigin_;
+    kv::RaycastHit hit;
+    if (!openWater_ && kv::Physics::Raycast(origin, dir, viewRadius, obstacleMask, hit)) {
+        return ViewCastInfo(true, hit.point, hit.distance, globalAngle);
+    }
+    return ViewCastInfo(false, origin + dir * viewRadius, viewRadius, globalAngle);
+}
+
+FieldOfViewPresenter::EdgeInfo FieldOfViewPresenter::FindEdge(const ViewCastInfo& minViewCast,
+                                                              const ViewCastInfo& maxViewCast) const {
+    kv::Vec3 pointA{}, pointB{};
+    float lo = minViewCast.angle, hi = maxViewCast.angle;
+    for (int i = 0; i < edgeResolveIteration; ++i) {
+        const float m = (lo + hi) / 2;
+        const ViewCastInfo c = ViewCast(m);
+        const bool same = c.hit == minViewCast.hit && std::fabs(minViewCast.distance - c.distance) <= edgeDstThreshold;
+        if (same) {
+            lo = m;
+            pointA = c.point;
+        } else {
+            hi = m;
+            pointB = c.point;
+        }
+    }
+    return EdgeInfo(pointA, pointB);
+}
+
+void FieldOfViewPresenter::DrawFOV() {
+    const int n = RayCount();
+    pending_ = false;
+    drawnAt_ = castOrigin_ = Place().Position();
+    drawnForward_ = FlatForward(Place());
+    const float h = Place().EulerAngles().y;
+    // A ray can hit only what touches the ball that the fan sweeps (a little larger, for rounding): in open
+    // water, most of the time, one query stands for all the fan's rays.
+    bool near = false;
+    kv::Physics::OverlapSphere(castOrigin_, viewRadius * 1.001f + 0.01f, obstacleMask, [&near](kv::Collider&) {
+        near = true;
+        return false;
+    });
+    openWater_ = !near;
+    points_.clear();
+    if (n < 1) {
+        if (!warned_) {
+            warned_ = true;
+            kv::Log::Warning(Owner().Path() + ": view cone not drawn: viewAngle " + std::to_string(viewAngle) +
+                             " x meshResolution " + std::to_string(meshResolution) + " gives no ray, or viewRadius " +
+                             std::to_string(viewRadius) + " is not above 0");
+        }
+        if (_viewMesh) _viewMesh->Clear();
+        return;
+    }
+    ++fans_;
+    const float step = viewAngle / static_cast<float>(n);
+    ViewCastInfo previous(false, {}, 0, 0);
+    for (int i = 0; i <= n; ++i) {
+        const ViewCastInfo c = ViewCast(h - viewAngle / 2 + step * static_cast<float>(i));
+        if (i > 0) {
+            const bool jump = previous.hit && c.hit && std::fabs(previous.distance - c.distance) > edgeDstThreshold;
+            if (previous.hit != c.hit || jump) {
+                const EdgeInfo e = FindEdge(previous, c);
+                if (!(e.pointA == kv::Vec3::Zero())) points_.push_back(e.pointA);
+                if (!(e.pointB == kv::Vec3::Zero())) points_.push_back(e.pointB);
+            }
+        }
+        points_.push_back(c.point);
+        previous = c;
+    }
+    if (!_viewMesh) return;
+
+    vertices_.clear();
+    vertices_.push_back(kv::Vec3::Zero());
+    // InverseTransformPoint's arithmetic with the ship's world values read once, not once per point.
+    const kv::Quat inverse = Place().Rotation().Inverse();
+    const kv::Vec3 scale = Place().LossyScale();
+    const auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+    for (const kv::Vec3& p : points_) {
+        const kv::Vec3 d = inverse * (p - castOrigin_);
+        vertices_.push_back({safeDiv(d.x, scale.x), safeDiv(d.y, scale.y), safeDiv(d.z, scale.z)});
+    }
+    triangles_.clear();
+    for (size_t k = 0; k + 2 <= points_.size(); ++k) {
+        triangles_.push_back(0);
+        triangles_.push_back(static_cast<int>(k + 1));
+        triangles_.push_back(static_cast<int>(k + 2));
+    }
+    _viewMesh->Clear();
+    _viewMesh->SwapVertices(vertices_);
+    _viewMesh->SwapTriangles(triangles_);
+    _viewMesh->RecalculateNormals();
+}
+
+}  // namespace GameCore

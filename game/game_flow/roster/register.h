@@ -1,0 +1,6 @@
+#pragma once
+
+namespace GameCore {
+/// Registers the enemy roster by name.
+void RegisterRosterTypes();
+}

@@ -1,0 +1,55 @@
+// --level NAME: the throwaway save holds the level position that makes the level sequence load that scene.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "game/game_session.h"
+#include "game/replay/level_start.h"
+#include "tests/support/game_process.h"
+#include "tests/support/temp_assets.h"
+
+namespace GameCore::Replay {
+namespace {
+
+TEST(LevelStart, EachWayOfNamingALevelStartsTheGameThere) {
+    const struct {
+        const char* name;
+        const char* scene;
+    } rows[] = {
+        {"Tutorial2", "scenes/Tutorial2.scene.json"},
+        {"level07", "scenes/Level07.scene.json"},
+        {"Level30.scene.json", "scenes/Level30.scene.json"},
+        {"scenes/Level01.scene.json", "scenes/Level01.scene.json"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        kv::test::TempFolder data;
+        kv::test::ResetGameProcess();
+        WriteSaveAtLevel(data.Path(), GameSession::DefaultAssetsFolder(), "build_list.json", row.name);
+        GameSessionOptions options;
+        options.dataFolder = data.Path();
+        options.threadedLoading = false;
+        GameSession session(options);
+        session.Start();
+        for (int frame = 0; frame < 30 && session.CurrentScenePath() != row.scene; ++frame) session.Frame(1.0 / 60);
+        EXPECT_EQ(session.CurrentScenePath(), row.scene);
+    }
+}
+
+TEST(LevelStart, AnUnknownNameIsRefusedListingTheLevels) {
+    kv::test::TempFolder data;
+    try {
+        WriteSaveAtLevel(data.Path(), GameSession::DefaultAssetsFolder(), "build_list.json", "Transition");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        const std::string m = e.what();
+        EXPECT_EQ(m.rfind("--level Transition: no playable level of build_list.json has that name (Tutorial1, Tutorial2,", 0), 0u) << m;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "data.qnl"));
+}
+
+}  // namespace
+}  // namespace GameCore::Replay
