@@ -11,13 +11,21 @@
 
 namespace kv::fuzz {
 
+/// Removed when the process ends normally (libFuzzer's runs end with exit); scripts/run-fuzz also points
+/// TMPDIR at a folder of its own and removes it, for runs that end in a crash.
 inline const std::filesystem::path& Scratch() {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("korvessa-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return folder;
+    struct Folder {
+        Folder() : path(std::filesystem::temp_directory_path() / ("korvessa-fuzz-" + std::to_string(::getpid()))) {
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+        std::filesystem::path path;
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 inline void WriteFile(const std::filesystem::path& file, std::string_view bytes) {

@@ -60,6 +60,7 @@ public:
     }
     void Take(void* out, size_t n, const char* what) {
         if (bytes_.size() - at_ < n) Fail(std::string("ends inside ") + what);
+        if (n == 0) return;  // an empty part has no storage to copy into
         std::memcpy(out, bytes_.data() + at_, n);
         at_ += n;
     }

@@ -10,12 +10,15 @@ namespace kv {
 namespace {
 
 constexpr int kMaxCount = 1 << 20;
+// Far beyond any sea, and small enough that Detour's squared distances stay finite: with an infinite one
+// its nearest-edge search finds no edge and reads through a null pointer.
+constexpr float kMaxCoordinate = 1e6f;
 
 int Align4(int x) { return (x + 3) & ~3; }
 
 bool Finite(const float* v, int n) {
     for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(v[i])) return false;
+        if (!(std::fabs(v[i]) <= kMaxCoordinate)) return false;  // NaN fails too
     }
     return true;
 }
@@ -70,7 +73,7 @@ std::optional<std::string> NavTileProblem(const std::vector<unsigned char>& byte
     if (h.maxLinkCount < 1) return "no room for links";
     if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !std::isfinite(h.walkableHeight) ||
         !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb)) {
-        return "a bound or size that is not a number";
+        return "a bound or size that is not a number within a million";
     }
     for (int k = 0; k < 3; ++k) {
         if (h.bmin[k] > h.bmax[k]) return "its bounds are inside out";
@@ -87,8 +90,8 @@ std::optional<std::string> NavTileProblem(const std::vector<unsigned char>& byte
     const auto detailTris = l.Next<unsigned char>(4 * h.detailTriCount);
     const auto nodes = l.Next<dtBVNode>(h.bvNodeCount);
 
-    if (!Finite(verts.data(), static_cast<int>(verts.size()))) return "a vertex that is not a number";
-    if (!Finite(detailVerts.data(), static_cast<int>(detailVerts.size()))) return "a detail vertex that is not a number";
+    if (!Finite(verts.data(), static_cast<int>(verts.size()))) return "a vertex that is not a number within a million";
+    if (!Finite(detailVerts.data(), static_cast<int>(detailVerts.size()))) return "a detail vertex that is not a number within a million";
     for (int i = 0; i < h.polyCount; ++i) {
         const dtPoly& p = polys[static_cast<size_t>(i)];
         if (p.getType() != DT_POLYTYPE_GROUND) return At("polygon", i) + ": not a ground polygon";
@@ -106,13 +109,18 @@ std::optional<std::string> NavTileProblem(const std::vector<unsigned char>& byte
         const dtPolyDetail& d = details[static_cast<size_t>(i)];
         if (static_cast<long long>(d.vertBase) + d.vertCount > h.detailVertCount) return At("detail mesh", i) + ": vertices beyond the array";
         if (static_cast<long long>(d.triBase) + d.triCount > h.detailTriCount) return At("detail mesh", i) + ": triangles beyond the array";
+        // A point beside the polygon is taken to the nearest of the edges its triangles mark as the
+        // polygon's outline; with none marked, Detour reads through a null pointer.
+        bool outlined = false;
         for (unsigned t = 0; t < d.triCount; ++t) {
             const unsigned char* tri = &detailTris[4 * (static_cast<size_t>(d.triBase) + t)];
             for (int k = 0; k < 3; ++k) {
                 // Below the polygon's corner count a corner; above it a detail vertex of this polygon.
                 if (tri[k] >= p.vertCount + d.vertCount) return At("detail mesh", i) + ": a triangle corner out of range";
+                if ((tri[3] >> (2 * k)) & DT_DETAIL_EDGE_BOUNDARY) outlined = true;
             }
         }
+        if (!outlined) return At("detail mesh", i) + ": no triangle edge on the polygon's outline";
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {
         const dtBVNode& n = nodes[static_cast<size_t>(i)];

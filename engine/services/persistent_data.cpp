@@ -74,7 +74,36 @@ std::string PersistentData::ReadWholeFile(const std::filesystem::path& file, Fil
     return kv::ReadWholeFile(file, kind);
 }
 
-void PersistentData::WriteWholeFileAtomically(const std::filesystem::path& file, std::string_view text) {
+std::filesystem::path PersistentData::WriteTarget(const std::filesystem::path& file) {
+    std::filesystem::path target = file;
+    // A symbolic link is followed to the file it names (which may not exist yet), so that a save kept in
+    // another folder through a link stays there and the link stays a link.
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0) {
+            if (errno == ENOENT) return target;  // nothing there yet: the write creates it
+            throw std::runtime_error("cannot write " + file.string() + ": " + Reason(errno));
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (hops >= 40) throw std::runtime_error("cannot write " + file.string() + ": " + Reason(ELOOP));
+            std::error_code ec;
+            std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+            if (ec) throw std::runtime_error("cannot write " + file.string() + ": " + ec.message());
+            target = next.is_absolute() ? next : target.parent_path() / next;
+            continue;
+        }
+        if (S_ISREG(info.st_mode)) return target;
+        // Renaming over a device, a FIFO or a socket would replace it with a file.
+        const char* what = S_ISDIR(info.st_mode) ? "a folder" : S_ISFIFO(info.st_mode) ? "a FIFO" :
+                           S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device" : "not a regular file";
+        throw std::runtime_error("cannot write " + file.string() + ": " +
+                                 (target == file ? std::string("it is ") : target.string() + ", where it links, is ") +
+                                 what + ", not a regular file");
+    }
+}
+
+void PersistentData::WriteWholeFileAtomically(const std::filesystem::path& requested, std::string_view text) {
+    const std::filesystem::path file = WriteTarget(requested);
     std::filesystem::path temp = file;
     temp += ".tmp-" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

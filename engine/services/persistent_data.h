@@ -23,8 +23,13 @@ public:
     /// The file's bytes (kv::ReadWholeFile); throws FileReadError naming the file and the system's reason.
     static std::string ReadWholeFile(const std::filesystem::path& file, FileKind kind = FileKind::Save);
     /// All or nothing, even across a crash; throws std::runtime_error naming the file, target untouched.
-    // A temporary file in the same folder, flushed to disk, renamed over the target.
+    /// A symbolic link is followed and its file replaced (the link stays); anything at the path, or where
+    /// it links, that is not a regular file (a folder, a FIFO, a device) is refused and left as it is.
+    // A temporary file in the folder of the file written, flushed to disk, renamed over it.
     static void WriteWholeFileAtomically(const std::filesystem::path& file, std::string_view text);
+    /// The file a write of `file` replaces: `file`, or where its symbolic links lead. Throws
+    /// std::runtime_error naming `file` when that is something other than a regular file or nothing.
+    static std::filesystem::path WriteTarget(const std::filesystem::path& file);
     /// Removes the temporary files that writers of `file` killed mid-write left behind (those of processes
     /// no longer running); returns how many. Never throws.
     static int RemoveStaleTemporaries(const std::filesystem::path& file);

@@ -1,6 +1,8 @@
 #include "game/combat/health.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/math/mathf.h"
@@ -16,7 +18,11 @@ const ::DamageableData& Health::Data() const {
 void Health::OnStart() { currentHealth = Data().MaxHealth(); }
 
 void Health::TakeDamage(float amount) {
-    if (!unsinkable) currentHealth -= kv::Mathf::CeilToInt(amount);
+    if (!unsinkable) {
+        // Hit points hold at the int's ends: a huge hit on a ship already far below 0 never wraps round.
+        const int64_t left = static_cast<int64_t>(currentHealth) - kv::Mathf::CeilToInt(amount);
+        currentHealth = static_cast<int>(std::clamp<int64_t>(left, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
     onDamageTaken.Raise();
     onHealthChanged.Raise();
 

@@ -2,6 +2,8 @@
 // EconomyData: the pricing of one purchase button. The first purchase costs basePrice and each purchase
 // already made adds pricingMultiplier.
 
+#include <string>
+
 #include "engine/core/data_asset.h"
 #include "engine/core/field_error.h"
 #include "engine/math/curve.h"
@@ -19,10 +21,15 @@ public:
         s.Field("pricingMultiplier", &EconomyData::pricingMultiplier);
     }
 
-    /// A negative price would pay the player for buying: refused when the file is read.
+    /// A negative price would pay the player for buying: refused when the file is read. So is a first
+    /// price of 0 with a multiplier: 0 shows "MAX" (not for sale), so the price could never rise.
     void Validate() const {
         kv::RequireNotNegative("basePrice", basePrice);
         kv::RequireNotNegative("pricingMultiplier", pricingMultiplier);
+        if (basePrice == 0 && pricingMultiplier > 0) {
+            throw kv::FieldError("basePrice", "0 shows \"MAX\" (not for sale) for good, so pricingMultiplier " +
+                                                  std::to_string(pricingMultiplier) + " could never apply; give a first price, or 0 for both");
+        }
     }
 
     int BasePrice() const { return basePrice; }

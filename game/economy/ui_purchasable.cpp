@@ -53,7 +53,8 @@ bool UIPurchasable::CheckPurchase() {
     currentPrice = PriceFor(Data(), level);
     const EconomyManager* m = economyManager.Get();
     if (!m) throw std::logic_error(DebugName() + ": no EconomyManager in the scene");
-    return m->Coins() >= currentPrice;
+    // A price of 0 shows "MAX": nothing more is for sale there (bought for nothing, it sold without end).
+    return currentPrice > 0 && m->Coins() >= currentPrice;
 }
 
 void UIPurchasable::SetUI() {

@@ -61,6 +61,13 @@ int SaveTool::Decode(const std::string& saveFile, std::ostream& out, std::ostrea
 }
 
 int SaveTool::Encode(const std::string& jsonFile, const std::string& saveFile, std::ostream& err) {
+    // Checked first: a wrong target is a wrong argument, whatever the JSON holds.
+    try {
+        kv::PersistentData::WriteTarget(saveFile);
+    } catch (const std::exception& e) {
+        err << kProgram << ": " << kv::ShownText(e.what(), 400) << "; give the path of a save file\n";
+        return kBadTarget;
+    }
     SavedData record;
     try {
         std::string text = ReadFile(jsonFile);

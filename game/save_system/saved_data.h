@@ -2,6 +2,9 @@
 // The player's lasting progress: one record per process, kept by SaveManager and stored in the save file.
 // The declared order of the fields is the order of the members in the file.
 
+#include <string>
+#include <vector>
+
 #include "engine/core/schema.h"
 
 namespace QuenlowGames::SaveSystem {
@@ -27,6 +30,18 @@ public:
     static void Describe(kv::Schema<SavedData>& s);
 
     bool operator==(const SavedData&) const = default;
+
+    /// Each member's values, both ends included (docs/save-file.md): what the game can carry and a level
+    /// stays winnable with.
+    struct Range {
+        const char* member;
+        double min, max;
+    };
+    static const std::vector<Range>& Ranges();
+
+    /// Brings every member into its range: a value outside it becomes the nearer end, NaN the lower end.
+    /// Returns one "member V -> W" per member changed; empty when none was.
+    std::vector<std::string> ClampToRanges();
 };
 
 }  // namespace QuenlowGames::SaveSystem

@@ -199,6 +199,14 @@ TEST_F(NavBakeStoreTest, ATileWithAnIndexOutsideItsArraysIsRefusedAndTheLevelBak
         {"a bounding-volume escape past the end", [](TileArrays& t) { t.Edit<dtBVNode>(t.Node(false), [](dtBVNode& n) { n.i = -1000000; }); },
          "skips past the last node"},
         {"a vertex that is not a number", [](TileArrays& t) { t.Edit<float>(t.verts, [](float& v) { v = NAN; }); }, "not a number"},
+        // Found by fuzzing: Detour's squared distances to it overflow, so it finds no nearest edge.
+        {"a vertex a world away", [](TileArrays& t) { t.Edit<float>(t.verts + 4, [](float& v) { v = 3e30f; }); }, "not a number within a million"},
+        {"a polygon without an outline", [](TileArrays& t) {
+             dtPolyDetail d;
+             std::memcpy(&d, t.data.data() + t.details, sizeof d);
+             for (unsigned k = 0; k < d.triCount; ++k) t.Edit<unsigned char>(t.detailTris + 4 * (d.triBase + k) + 3, [](unsigned char& f) { f = 0; });
+         },
+         "detail mesh 0: no triangle edge on the polygon's outline"},
         {"a bounding-volume scale of 0", [](TileArrays& t) { t.Edit<dtMeshHeader>(0, [](dtMeshHeader& h) { h.bvQuantFactor = 0; }); },
          "bounding-volume scale"},
         {"an off-mesh base past the polygons", [](TileArrays& t) { t.Edit<dtMeshHeader>(0, [](dtMeshHeader& h) { h.offMeshBase = 0; }); },

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,6 +84,14 @@ TEST_F(HealthTest, HitsAndHealsFollowTheRules) {
          },
          -21, true, true, Then(kKillingHit, Times(kHit, 2))},
         {"exactly zero is death", 100, 10, [](Health& h) { h.TakeDamage(10); }, 0, true, true, kKillingHit},
+        // A save once let damage reach 3e38: the points hold at the int's lowest instead of wrapping round.
+        {"huge hits hold at the lowest points", 100, 100,
+         [](Health& h) {
+             h.TakeDamage(3e38f);
+             h.TakeDamage(3e38f);
+             h.TakeDamage(INFINITY);
+         },
+         -2147483647 - 1, true, true, Then(kKillingHit, Times(kHit, 2))},
         {"a heal stops at the maximum and reports the amount asked", 100, 95, [](Health& h) { h.Heal(10); }, 100,
          false, false, {"Heal 10", "HealthChanged"}},
         {"a heal at the maximum does nothing", 100, 100, [](Health& h) { h.Heal(10); }, 100, false, false, {}},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/game/economy/shop_fixture.h"
+#include "tests/support/refused_file.h"
 
 namespace GameCore::test {
 namespace {
@@ -78,14 +79,18 @@ TEST_F(ShopTest, AClickWhileShortChangesNothing) {
     EXPECT_EQ(Button("Hp").Level(), 0);
 }
 
-TEST_F(ShopTest, APriceOfNothingShowsMaxAndBuysForFree) {
+// "MAX" means nothing more is for sale: bought for nothing, the button sold without end (damage 10 became
+// 12865 in one visit while the bot never left the panel).
+TEST_F(ShopTest, APriceOfNothingShowsMaxAndIsNotForSale) {
     SetPrices("Speed", 0, 0);
-    Open(0);
+    Open(500);
     EXPECT_EQ(PriceLabel("Speed"), "MAX");
-    EXPECT_TRUE(Clickable("Speed").Interactable());
-    Clickable("Speed").Click();
-    EXPECT_EQ(Economy().Coins(), 0);
-    EXPECT_FLOAT_EQ(Movement().Speed(), 5.25f);
+    EXPECT_FALSE(Clickable("Speed").Interactable());
+    for (int i = 0; i < 5; ++i) Clickable("Speed").Click();
+    EXPECT_EQ(Economy().Coins(), 500);
+    EXPECT_FLOAT_EQ(Movement().Speed(), 5);
+    EXPECT_EQ(Button("Speed").Level(), 0);
+    EXPECT_TRUE(Clickable("Damage").Interactable()) << "the other buttons still sell";
 }
 
 TEST_F(ShopTest, EachButtonRaisesItsStatisticAndSavesTheStatisticItself) {
@@ -167,13 +172,8 @@ TEST(EconomyDataTest, NegativeOrNonFiniteAmountsAreRefusedAtLoadNamingFileAndFie
         kv::test::TempFolder files;
         files.Write(c.file, c.text);
         kv::AssetDatabase db(files.Path());
-        std::string error = "(loaded)";
-        try {
-            if (std::string(c.file).rfind("data/", 0) == 0) db.LoadAsset(c.file);
-            else db.LoadTemplate(c.file);
-        } catch (const kv::AssetError& e) {
-            error = e.what();
-        }
+        const auto refusal = kv::test::RefusalOf(db, c.file);
+        const std::string error = refusal ? refusal->message : "(loaded)";
         for (const auto& piece : c.pieces) EXPECT_NE(error.find(piece), std::string::npos) << c.text << "\n  " << error;
     }
 }

@@ -1,6 +1,7 @@
 // UpgradableShip: the data of the ship's level, picked at start (before the other components of the
 // object start) and again at every level-up; and the authored level tables.
 
+#include "engine/engine_types.h"
 #include "game/progression/upgradable_ship.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
+#include "engine/engine_types.h"
 #include "game/combat/register.h"
 #include "game/game_session.h"
 #include "game/progression/enemy_experience_user.h"
@@ -191,6 +193,7 @@ TEST_F(UpgradableShipTest, MissingDataFailsTheStartWithAnErrorNamingIt) {
 class UpgradableShipData : public ::testing::Test {
 protected:
     UpgradableShipData() : db(GameSession::DefaultAssetsFolder()) {
+        kv::RegisterEngineTypes();  // the save controller's template carries its notice's interface
         RegisterCombatTypes();
         RegisterProgressionTypes();
         QuenlowGames::SaveSystem::RegisterSaveSystemTypes();

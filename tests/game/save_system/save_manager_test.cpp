@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -141,24 +143,119 @@ TEST_F(SaveManagerTest, UnreadableFileIsMovedAsideAndTheDefaultsTaken) {
         SCOPED_TRACE(c.what);
         SaveManager::ResetForTests();
         log.Clear();
-        folder.Write("data.qnl.corrupt", "an older broken file");
+        std::filesystem::remove(CorruptFile(2));
+        folder.Write("data.qnl.corrupt-1", "an older broken file");
         WriteSaveFile(c.bytes);
 
         SaveManager::Init(DefaultRecord());
 
         EXPECT_EQ(SaveManager::Data(), DefaultRecord());
         EXPECT_EQ(log.Count(LogLevel::Error), 1u);
-        EXPECT_TRUE(log.Contains(LogLevel::Error, {SaveFile().string(), c.problem, "data.qnl.corrupt"}))
+        EXPECT_TRUE(log.Contains(LogLevel::Error, {SaveFile().string(), c.problem, "data.qnl.corrupt-2"}))
             << (log.Entries().empty() ? "" : log.Entries().back().message.substr(0, 300));
         EXPECT_LT(log.Entries().empty() ? 0 : log.Entries().back().message.size(), 400u) << "the message stays short";
         EXPECT_FALSE(std::filesystem::exists(SaveFile()));
-        EXPECT_EQ(kv::PersistentData::ReadWholeFile(CorruptFile()), c.bytes)
-            << "the old bytes are kept, replacing older ones";
+        EXPECT_EQ(kv::PersistentData::ReadWholeFile(CorruptFile(2)), c.bytes) << "the old bytes are kept";
+        EXPECT_EQ(kv::PersistentData::ReadWholeFile(CorruptFile(1)), "an older broken file") << "and never replace older ones";
 
         // The game goes on: the next save writes a good file from the defaults.
         SaveManager::SaveLocal();
         EXPECT_EQ(Saver::Load<SavedData>(SaveFile().string()), DefaultRecord());
     }
+}
+
+// Broken files never replace one another: each gets the next number, and the newest five are kept.
+TEST_F(SaveManagerTest, BrokenFilesMovedAsideAreNumberedAndTheNewestFiveKept) {
+    folder.Write("data.qnl.corrupt", "left by an older version of the game");
+    for (int run = 1; run <= 7; ++run) {
+        SaveManager::ResetForTests();
+        WriteSaveFile("broken " + std::to_string(run));
+        SaveManager::Init(DefaultRecord());
+    }
+    for (int n = 1; n <= 7; ++n) {
+        EXPECT_EQ(std::filesystem::exists(CorruptFile(n)), n >= 3) << n;
+        if (n >= 3) {
+            EXPECT_EQ(kv::PersistentData::ReadWholeFile(CorruptFile(n)), "broken " + std::to_string(n));
+        }
+    }
+    EXPECT_EQ(kv::PersistentData::ReadWholeFile(folder.Path() / "data.qnl.corrupt"), "left by an older version of the game");
+}
+
+// Only a file that was read and failed to decode is broken. One the game may not open is the player's
+// progress all the same: it stays where it is, untouched, and the run says it is not being kept.
+TEST_F(SaveManagerTest, AFileThatCannotBeOpenedIsLeftInPlaceAndNeverWrittenOver) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens any file whatever its permissions";
+    const std::string good = Base64Encryptor::Encrypt(Saver::ToJson(SampleRecord()));
+    WriteSaveFile(good);
+    ::chmod(SaveFile().c_str(), 0);
+
+    SaveManager::Init(DefaultRecord());
+    EXPECT_EQ(SaveManager::Data(), DefaultRecord());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, {"cannot read " + SaveFile().string(), "Permission denied", "not saving over it"}));
+    EXPECT_NE(SaveManager::NotSavingReason().find("Permission denied"), std::string::npos);
+
+    SaveManager::Data().coins = 5;
+    for (int i = 0; i < 3; ++i) SaveManager::SaveLocal();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "said once, not at every save";
+    SaveManager::Init(SampleRecord());  // the next scene's controller
+    EXPECT_EQ(SaveManager::Data().coins, 5) << "the run goes on with its own record";
+
+    ::chmod(SaveFile().c_str(), 0644);
+    EXPECT_EQ(kv::PersistentData::ReadWholeFile(SaveFile()), good) << "the file is as it was";
+    EXPECT_FALSE(std::filesystem::exists(CorruptFile()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+// Statistics the game cannot carry (a damage of 3e38 overflowed the hit points; a fire rate of 0 never
+// fires) are brought into their range when the file is read, with one warning naming them.
+TEST_F(SaveManagerTest, ValuesOutsideTheirRangesAreBroughtIntoThemWithOneWarning) {
+    const struct {
+        const char* member;
+        const char* written;
+        float expected;
+    } cases[] = {
+        {"playerDamage", "3e38", 1e9f},      {"playerDamage", "-3", 0},         {"playerFireRate", "3e38", 100},
+        {"playerFireRate", "0", 0.01f},      {"playerSpeed", "-5", 0.1f},       {"playerSpeed", "1e30", 200},
+        {"playerCritChance", "250", 100},    {"playerCritChance", "-1", 0},     {"playerHealth", "0", 1},
+        {"playerHealth", "-2147483648", 1},  {"coins", "-50", 0},               {"playerExp", "-1", 0},
+        {"playerLevel", "-7", 0},            {"uiLevelIndex", "-1", 0},         {"currentLevelIndex", "-3", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.written);
+        SaveManager::ResetForTests();
+        log.Clear();
+        WriteSaveFile(Base64Encryptor::Encrypt(WithMember(c.member, c.written)));
+        SaveManager::Init(DefaultRecord());
+        SavedData expected = SampleRecord();
+        const kv::FieldInfo* f = kv::SchemaOf<SavedData>().Find(c.member);
+        if (f->desc->kind == kv::FieldKind::Int) *static_cast<int*>(f->address(*f, &expected)) = static_cast<int>(c.expected);
+        else *static_cast<float*>(f->address(*f, &expected)) = c.expected;
+        EXPECT_EQ(SaveManager::Data(), expected);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, {SaveFile().string(), std::string(c.member) + " "}));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    }
+    // In range, nothing is said.
+    SaveManager::ResetForTests();
+    log.Clear();
+    WriteSaveFile(Base64Encryptor::Encrypt(Saver::ToJson(SampleRecord())));
+    SaveManager::Init(DefaultRecord());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+}
+
+// A value that became infinite in play would have made every later save fail: it is saved at its range's end.
+TEST_F(SaveManagerTest, ARecordHoldingAValueTheFileCannotHoldIsStillSaved) {
+    SaveManager::Init(DefaultRecord());
+    SaveManager::Data().playerFireRate = INFINITY;
+    SaveManager::Data().playerDamage = NAN;
+    SaveManager::SaveLocal();
+    EXPECT_FALSE(SaveManager::LastWriteFailed());
+    const SavedData written = Saver::Load<SavedData>(SaveFile().string());
+    EXPECT_EQ(written.playerFireRate, 100);
+    EXPECT_EQ(written.playerDamage, 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, {"playerFireRate inf -> 100", "playerDamage nan -> 0"}));
 }
 
 TEST_F(SaveManagerTest, HandEditsAroundTheTextAreToleratedAndNeverWritten) {
@@ -277,7 +374,37 @@ public:
         std::filesystem::create_directories(SaveFile() / "in-the-way");
     }
     void UnblockTarget() const { std::filesystem::remove_all(SaveFile()); }
+    void FifoInPlace() const {
+        std::filesystem::remove(SaveFile());
+        ASSERT_EQ(::mkfifo(SaveFile().c_str(), 0644), 0);
+    }
 };
+
+// A save kept elsewhere through a symbolic link stays there: the link is followed, the file it names is
+// replaced beside itself, and the link stays a link. A link to nothing yet makes the file it names.
+TEST_F(SaveManagerWriteTest, ASymlinkedSaveIsWrittenWhereItLinksAndTheLinkKept) {
+    kv::test::TempFolder elsewhere;
+    for (bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "the linked file exists" : "the link names no file yet");
+        SaveManager::ResetForTests();
+        const auto real = elsewhere.Path() / "synced" / "progress.qnl";
+        std::filesystem::remove_all(elsewhere.Path() / "synced");
+        std::filesystem::create_directories(real.parent_path());
+        if (exists) elsewhere.Write("synced/progress.qnl", Base64Encryptor::Encrypt(Saver::ToJson(SampleRecord())));
+        std::filesystem::remove(SaveFile());
+        std::filesystem::create_symlink(real, SaveFile());
+
+        SaveManager::Init(DefaultRecord());
+        EXPECT_EQ(SaveManager::Data(), exists ? SampleRecord() : DefaultRecord());
+        SaveManager::Data().coins = 4242;
+        SaveManager::SaveLocal();
+        EXPECT_FALSE(SaveManager::LastWriteFailed());
+        EXPECT_TRUE(std::filesystem::is_symlink(SaveFile()));
+        EXPECT_EQ(Saver::Load<SavedData>(real.string()).coins, 4242);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(real.parent_path()), std::filesystem::directory_iterator()), 1)
+            << "no temporary file left beside it";
+    }
+}
 
 TEST_F(SaveManagerWriteTest, FailedWriteIsLoggedAndTheRecordKept) {
     struct Case {
@@ -288,6 +415,8 @@ TEST_F(SaveManagerWriteTest, FailedWriteIsLoggedAndTheRecordKept) {
     const Case cases[] = {
         {"folder removed", &SaveManagerWriteTest::RemoveFolder, &SaveManagerWriteTest::RestoreFolder},
         {"a folder in the file's place", &SaveManagerWriteTest::BlockTarget, &SaveManagerWriteTest::UnblockTarget},
+        // Renamed over, a FIFO (or a device) would become a file.
+        {"a FIFO in the file's place", &SaveManagerWriteTest::FifoInPlace, &SaveManagerWriteTest::UnblockTarget},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

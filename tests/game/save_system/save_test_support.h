@@ -33,7 +33,8 @@ protected:
     }
 
     std::filesystem::path SaveFile() const { return folder.Path() / "data.qnl"; }
-    std::filesystem::path CorruptFile() const { return folder.Path() / "data.qnl.corrupt"; }
+    /// Where the n-th broken file is moved aside; the first in a fresh folder is 1.
+    std::filesystem::path CorruptFile(int n = 1) const { return folder.Path() / ("data.qnl.corrupt-" + std::to_string(n)); }
     std::string SaveFileJson() const {
         return Cryptology::Base64Encryptor::Decrypt(kv::PersistentData::ReadWholeFile(SaveFile()));
     }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <sstream>
 
 #include "tests/game/save_system/save_test_support.h"
@@ -135,6 +138,40 @@ TEST_F(SaveToolTest, FileProblemsGiveOneLineNamingTheFileAndExitCode1) {
         EXPECT_LT(message.size(), 400u + folder.Path().string().size()) << "names and values are cut short";
         EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.qnl"));
     }
+}
+
+// Renaming over whatever is at the target replaced a device node, a FIFO or a symbolic link with a file:
+// such a target is refused with exit code 2 and left as it is; a link is followed to its file.
+TEST_F(SaveToolTest, EncodeRefusesATargetThatIsNotAFileWithExitCode2) {
+    folder.Write("in.json", Saver::ToJson(SampleRecord()));
+    const auto fifo = folder.Path() / "fifo.qnl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_directories(folder.Path() / "folder.qnl");
+    std::filesystem::create_symlink(fifo, folder.Path() / "link-to-fifo.qnl");
+    const struct {
+        const char* target;
+        const char* problem;
+    } cases[] = {
+        {"fifo.qnl", "it is a FIFO, not a regular file"},
+        {"folder.qnl", "it is a folder, not a regular file"},
+        {"link-to-fifo.qnl", "fifo.qnl, where it links, is a FIFO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(Run({"encode", Path("in.json"), Path(c.target)}), SaveTool::kBadTarget);
+        EXPECT_NE(err.str().find("korvessa-save: cannot write " + Path(c.target)), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(c.problem), std::string::npos) << err.str();
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "folder.qnl"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "link-to-fifo.qnl"));
+
+    // A link to a save is followed: the file it names is written and the link stays.
+    folder.Write("real.qnl", "");
+    std::filesystem::create_symlink(folder.Path() / "real.qnl", folder.Path() / "link.qnl");
+    EXPECT_EQ(Run({"encode", Path("in.json"), Path("link.qnl")}), SaveTool::kOk) << err.str();
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "link.qnl"));
+    EXPECT_EQ(Saver::Load<SavedData>(Path("real.qnl")), SampleRecord());
 }
 
 }  // namespace
