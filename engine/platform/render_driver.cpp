@@ -62,6 +62,7 @@ PumpResult RenderDriver::Pump(InputSystem* input) {
 
 void RenderDriver::Present() {
     if (!options_.offscreen) window_->Swap();
+    else renderer_->FinishFrames();
 }
 
 // With vsync the swap already waits on a 60 Hz display; the pacer still caps faster displays and
