@@ -138,7 +138,57 @@ void Play(PlayThrough& p, const std::string& self, const std::vector<std::string
     }
 }
 
+// The scenes of the build list after the tutorials, in order.
+std::vector<std::string> LevelScenes(const fs::path& assets, const std::string& buildList, int* tutorials = nullptr) {
+    kv::AssetDatabase db(assets);
+    const kv::BuildList list = kv::BuildList::Load(db, buildList);
+    std::vector<std::string> scenes;
+    int seen = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+        const std::string& path = list.PathOf(i);
+        if (HasWord(path, "Transition", "transition")) continue;
+        if (HasWord(path, "Tutorial", "tutorial")) ++seen;
+        else scenes.push_back(path);
+    }
+    if (tutorials) *tutorials = seen;
+    return scenes;
+}
+
 }  // namespace
+
+std::vector<std::string> ReportProblems(const fs::path& reportJson, const fs::path& assets, const std::string& buildList) {
+    std::vector<std::string> problems;
+    nlohmann::json report;
+    try {
+        std::ifstream in(reportJson, std::ios::binary);
+        if (!in) return {reportJson.string() + ": cannot be read"};
+        report = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+        return {reportJson.string() + ": not a report: " + e.what()};
+    }
+    const std::string today = kv::AssetsFingerprint::Of(assets);
+    const auto made = report.find("assetsFingerprint");
+    if (made == report.end() || !made->is_string()) {
+        problems.push_back(reportJson.string() + ": carries no assetsFingerprint");
+    } else if (made->get<std::string>() != today) {
+        problems.push_back(reportJson.string() + ": made from other assets (" + made->get<std::string>() + ") than today's (" +
+                           today + ")");
+    }
+    const auto levels = report.find("levels");
+    for (const std::string& scene : LevelScenes(assets, buildList)) {
+        for (BotProfile player : {BotProfile::Casual, BotProfile::Expert}) {
+            bool found = false;
+            if (levels != report.end() && levels->is_array()) {
+                for (const auto& entry : *levels) {
+                    found = found || (entry.is_object() && entry.value("scene", "") == scene &&
+                                      entry.value("profile", "") == ProfileName(player));
+                }
+            }
+            if (!found) problems.push_back(reportJson.string() + ": no " + ProfileName(player) + " entry for " + scene);
+        }
+    }
+    return problems;
+}
 
 int UsableCores() {
     cpu_set_t set;
@@ -156,17 +206,8 @@ int RunReport(const ReportOptions& o, const std::string& self) {
         return 2;
     }
     const fs::path assets = o.assets.empty() ? GameSession::DefaultAssetsFolder() : o.assets;
-    int tutorials = 0, levels = 0;
-    {
-        kv::AssetDatabase db(assets);
-        const kv::BuildList list = kv::BuildList::Load(db, o.buildList);
-        for (int i = 0; i < list.Count(); ++i) {
-            const std::string& path = list.PathOf(i);
-            if (HasWord(path, "Transition", "transition")) continue;
-            if (HasWord(path, "Tutorial", "tutorial")) ++tutorials;
-            else ++levels;
-        }
-    }
+    int tutorials = 0;
+    const int levels = static_cast<int>(LevelScenes(assets, o.buildList, &tutorials).size());
     const std::string fingerprint = kv::AssetsFingerprint::Of(assets);
     const int workers = o.jobs > 0 ? o.jobs : UsableCores();
     const fs::path work = fs::temp_directory_path() / ("korvessa-report-" + std::to_string(std::random_device{}()));

@@ -29,6 +29,12 @@ struct ReportOptions {
 /// status (0 when the files were written). `self` is this program's path.
 int RunReport(const ReportOptions& options, const std::string& self);
 
+/// What is wrong with a written report.json against the assets of today: unreadable, made from other
+/// assets (its fingerprint), or without an entry of each player for each level of the build list after the
+/// tutorials. Empty when it is up to date.
+std::vector<std::string> ReportProblems(const std::filesystem::path& reportJson, const std::filesystem::path& assets,
+                                        const std::string& buildList = "build_list.json");
+
 /// The cores this process may run on (its affinity, as taskset sets it).
 int UsableCores();
 
