@@ -26,6 +26,7 @@
 #include "app/frame/screenshot_after.h"
 #include "engine/core/log.h"
 #include "engine/math/random.h"
+#include "engine/platform/browser_haptics.h"
 #include "engine/platform/gamepad_haptics.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/persistent_storage.h"
@@ -153,6 +154,7 @@ struct App {
     Clock::time_point last, loopStart;
     double elapsed = 0;
     int exitCode = 0;
+    std::string ended;  // why the run ended by itself, for the page
 
     // What the options ask of the frames besides the game; each is there only when asked for.
     std::unique_ptr<Frames::AutoplayRun> autoplay;
@@ -180,11 +182,15 @@ struct App {
         }
         ro.vsync = !opt.uncapped;
         ro.msaa = opt.msaa;
+        // A phone's browser holds 60 frames a second by drawing fewer pixels when it must.
+        ro.dynamicResolution = kv::MainLoopReturnsEarly();
         driver = std::make_unique<kv::RenderDriver>(ro);
         kv::Log::Info("korvessa: drawing with " + driver->Renderer().Description());
         gamepads = std::make_shared<kv::GamepadHaptics>();
         driver->Events().SetGamepads(gamepads.get());
-        kv::Haptics::SetBackend(gamepads);
+        // A phone vibrates; a desktop rumbles its gamepads.
+        if (kv::MainLoopReturnsEarly()) kv::Haptics::SetBackend(std::make_shared<kv::BrowserHaptics>());
+        else kv::Haptics::SetBackend(gamepads);
         // Without a sound card the game plays on in silence, through the null backend.
         if (!opt.mute) {
             std::string audioError;
@@ -279,12 +285,22 @@ struct App {
         }
         driver->Present();
         const Frames::FrameSample frame{dt, Seconds(Clock::now() - frameStart), driver->Renderer().Stats()};
-        if (stats) stats->Add(frame, session->CurrentScenePath(), driver->FrameSize(), kv::Time::TimeScale());
+        const Frames::FrameView view{driver->FrameSize(), driver->PixelRatio(), driver->RenderScale(),
+                                     driver->GetWindow().Samples()};
+        if (stats) stats->Add(frame, session->CurrentScenePath(), view, kv::Time::TimeScale());
         if (autoplay) autoplay->AfterFrame();
-        if (opt.traceInput) Frames::TraceInput(*input);
+        if (opt.traceInput) Frames::TraceInput(*input, view.size);
+        kv::ReportPlaying(kv::Time::TimeScale() > 0);
         if (bench && bench->Add(frame, elapsed)) return false;
-        if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) return false;
-        if (autoplay && autoplay->Done()) return false;
+        if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) {
+            ended = "The time given by quit-after is up.";
+            return false;
+        }
+        if (autoplay && autoplay->Done()) {
+            const int n = autoplay->LevelsPlayed();
+            ended = "The bot has played its " + std::to_string(n) + (n == 1 ? " level." : " levels.");
+            return false;
+        }
         driver->Pace(opt.uncapped ? 0 : kv::Time::TargetFrameRate());
         return true;
     }
@@ -306,6 +322,8 @@ struct App {
         kv::Audio::SetBackend(nullptr);
         if (autoplay) autoplay->PrintSummary(runSeconds);
         if (stats) stats->Report(runSeconds);
+        kv::ReportPlaying(false);
+        if (!ended.empty()) kv::ShowEnded(ended);
     }
 };
 
