@@ -60,6 +60,7 @@ korvessa-autoplay|unknown option --bogus|--bogus 3
 korvessa-check|unknown option --bogus|--bogus
 korvessa-check|--assets needs a value|--assets
 korvessa-check|--build-list: needs a value, not the option --assets|--build-list --assets x
+korvessa-check|--map: '@/a-file' is not a folder|--map @/a-file
 korvessa-navbake|unknown option --bogus|--bogus
 korvessa-navbake|--build-list needs a value|--build-list
 korvessa-save|a command is needed: decode or encode|
