@@ -32,6 +32,7 @@ constexpr float kWanderStrength = 16;
 // No headway: less than kHeadway units in kStuckSeconds with the thumb down.
 constexpr float kHeadway = 1.5f;
 constexpr double kStuckSeconds = 2.0;
+constexpr double kGlanceSeconds = 0.1;
 
 float Wrap180(float degrees) {
     degrees = std::fmod(degrees + 180.0f, 360.0f);
@@ -50,6 +51,8 @@ void CasualPlayer::BeginLevel() {
     liftUntil_ = nextLift_ = 0;
     headwayAt_ = detourUntil_ = 0;
     headwayFrom_ = {};
+    avoid_ = 0;
+    nextGlance_ = 0;
     skill_ = nullptr;
     forgotten_ = false;
     skillAt_ = 0;
@@ -223,7 +226,11 @@ CasualPlayer::Thumb CasualPlayer::Steer(double now, double dt, kv::LayerBits obs
             if (d <= ring + 6) dir = (tangent + dir * pull).Normalized();
         }
         if (now < detourUntil_) dir = Turn(dir, detour_);
-        dir = ClearHeading(v->me, dir, obstacles);
+        if (now >= nextGlance_) {
+            avoid_ = ClearTurn(v->me, dir, obstacles);
+            nextGlance_ = now + kGlanceSeconds;
+        }
+        dir = Turn(dir, avoid_);
         wanted_ = std::atan2(dir.x, dir.z) * kDegrees;
     } else if (now < detourUntil_ && detour_ != 0) {
         wanted_ = Wrap180(wanted_ + detour_);

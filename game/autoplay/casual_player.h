@@ -91,6 +91,9 @@ private:
     kv::Vec3 headwayFrom_{};
     double headwayAt_ = 0, detourUntil_ = 0;
     float detour_ = 0;
+    // The turn off the rocks ahead, looked for ten times a second: a glance, not a sweep every frame.
+    float avoid_ = 0;
+    double nextGlance_ = 0;
     // The skill held: when the player will think of it, or whether it has forgotten it.
     const SkillBehaviour* skill_ = nullptr;
     bool forgotten_ = false;
