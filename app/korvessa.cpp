@@ -103,7 +103,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     auto* record = p.Path("--record", o.record, "FILE",
                           "write the game as it is played into FILE, a replay (docs/replay-format.md)");
     auto* replay = p.Path("--replay", o.replay, "FILE", "play the replay FILE back, to where it ended, then quit");
-    p.Seconds("--replay-speed", o.replaySpeed, {0, 100, true}, "with --replay: this many times as fast")->needs(replay);
+    p.Real("--replay-speed", o.replaySpeed, {0, 100, true}, "a speed factor", "X", "with --replay: this many times as fast")
+        ->needs(replay);
     auto* level = p.Text("--level", o.level, "NAME",
                          "start at the level NAME (Level07, or its scene's path) on a throwaway save, never the player's");
     autoplay->excludes(demo);
