@@ -13,7 +13,7 @@ export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:strict_string_checks=1:de
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-.PHONY: deps configure build test bench bench-instructions deps-valgrind play clean deps-clang sanitize fuzz web serve-web test-web
+.PHONY: deps configure build test bench bench-instructions deps-valgrind play clean deps-clang sanitize fuzz web serve-web test-web balance
 
 # The web build (its own packages: scripts/install-web-deps); serve-web takes WEB_HOST=0.0.0.0 to be
 # reachable from a phone on the same network.
@@ -48,6 +48,12 @@ deps-valgrind:
 
 play: build
 	$(BUILD_DIR)/korvessa
+
+# The balance report in docs/balance/: both players and the idle one, BALANCE_SEEDS runs of each level each,
+# one run per core at a time. Run it after any change to the levels or the game's numbers.
+BALANCE_SEEDS ?= 20
+balance: build
+	$(BUILD_DIR)/korvessa-autoplay --report docs/balance --seeds $(BALANCE_SEEDS) --bot both
 
 web:
 	scripts/build-web

@@ -26,6 +26,7 @@
 #include "app/frame/screenshot_after.h"
 #include "engine/core/log.h"
 #include "engine/math/random.h"
+#include "engine/platform/browser_haptics.h"
 #include "engine/platform/gamepad_haptics.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/persistent_storage.h"
@@ -37,6 +38,7 @@
 #include "engine/render/render_types.h"
 #include "engine/services/audio.h"
 #include "engine/services/haptics.h"
+#include "game/game_flow/pause_menu.h"
 #include "game/game_session.h"
 #include "game/replay/level_start.h"
 #include "game/replay/replay_session.h"
@@ -101,7 +103,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     auto* record = p.Path("--record", o.record, "FILE",
                           "write the game as it is played into FILE, a replay (docs/replay-format.md)");
     auto* replay = p.Path("--replay", o.replay, "FILE", "play the replay FILE back, to where it ended, then quit");
-    p.Seconds("--replay-speed", o.replaySpeed, {0, 100, true}, "with --replay: this many times as fast")->needs(replay);
+    p.Real("--replay-speed", o.replaySpeed, {0, 100, true}, "a speed factor", "X", "with --replay: this many times as fast")
+        ->needs(replay);
     auto* level = p.Text("--level", o.level, "NAME",
                          "start at the level NAME (Level07, or its scene's path) on a throwaway save, never the player's");
     autoplay->excludes(demo);
@@ -151,8 +154,10 @@ struct App {
     kv::Runtime* runtime = nullptr;
     kv::InputSystem* input = nullptr;
     Clock::time_point last, loopStart;
+    std::optional<Clock::time_point> quitAsked;  // the window's close or Escape, for --stats
     double elapsed = 0;
     int exitCode = 0;
+    std::string ended;  // why the run ended by itself, for the page
 
     // What the options ask of the frames besides the game; each is there only when asked for.
     std::unique_ptr<Frames::AutoplayRun> autoplay;
@@ -180,11 +185,15 @@ struct App {
         }
         ro.vsync = !opt.uncapped;
         ro.msaa = opt.msaa;
+        // A phone's browser holds 60 frames a second by drawing fewer pixels when it must.
+        ro.dynamicResolution = kv::MainLoopReturnsEarly();
         driver = std::make_unique<kv::RenderDriver>(ro);
         kv::Log::Info("korvessa: drawing with " + driver->Renderer().Description());
         gamepads = std::make_shared<kv::GamepadHaptics>();
         driver->Events().SetGamepads(gamepads.get());
-        kv::Haptics::SetBackend(gamepads);
+        // A phone vibrates; a desktop rumbles its gamepads.
+        if (kv::MainLoopReturnsEarly()) kv::Haptics::SetBackend(std::make_shared<kv::BrowserHaptics>());
+        else kv::Haptics::SetBackend(gamepads);
         // Without a sound card the game plays on in silence, through the null backend.
         if (!opt.mute) {
             std::string audioError;
@@ -257,10 +266,18 @@ struct App {
         const auto frameStart = Clock::now();
         // The bot's touches replace the window's, and a replay's are the recording's alone.
         const kv::PumpResult events = driver->Pump(autoplay || replay ? nullptr : input);
-        if (events.quit || events.escape || quitSignal) return false;
-        if (replay) return replay->Frame(*runtime, *driver, exitCode);
-        // A phone going to the background writes the save (the game may be killed there).
-        if (events.backgrounded && !opt.demo) QuenlowGames::SaveSystem::SaveManager::SaveLocal();
+        if (events.quit || quitSignal) return Quit();
+        if (replay) {
+            if (events.escape) return Quit();
+            return replay->Frame(*runtime, *driver, exitCode);
+        }
+        // Escape opens the pause panel (and closes it again) where there is a level to pause.
+        if (events.escape && !EscapePauses()) return Quit();
+        // A phone going to the background pauses and writes the save (the game may be killed there).
+        if (events.backgrounded && !opt.demo) {
+            if (!autoplay && !recording) GameCore::PauseMenu::PauseFromPlatform();
+            QuenlowGames::SaveSystem::SaveManager::SaveLocal();
+        }
 
         // A recorded game runs on the steps its file holds.
         const double dt = recording ? Frames::RecordRun::Step(Seconds(frameStart - last)) : Seconds(frameStart - last);
@@ -279,14 +296,37 @@ struct App {
         }
         driver->Present();
         const Frames::FrameSample frame{dt, Seconds(Clock::now() - frameStart), driver->Renderer().Stats()};
-        if (stats) stats->Add(frame, session->CurrentScenePath(), driver->FrameSize(), kv::Time::TimeScale());
+        const Frames::FrameView view{driver->FrameSize(), driver->PixelRatio(), driver->RenderScale(),
+                                     driver->GetWindow().Samples()};
+        if (stats) stats->Add(frame, session->CurrentScenePath(), view, kv::Time::TimeScale());
         if (autoplay) autoplay->AfterFrame();
-        if (opt.traceInput) Frames::TraceInput(*input);
+        if (opt.traceInput) Frames::TraceInput(*input, view.size);
+        kv::ReportPlaying(kv::Time::TimeScale() > 0);
         if (bench && bench->Add(frame, elapsed)) return false;
-        if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) return false;
-        if (autoplay && autoplay->Done()) return false;
+        if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) {
+            ended = "The time given by quit-after is up.";
+            return false;
+        }
+        if (autoplay && autoplay->Done()) {
+            const int n = autoplay->LevelsPlayed();
+            ended = "The bot has played its " + std::to_string(n) + (n == 1 ? " level." : " levels.");
+            return false;
+        }
         driver->Pace(opt.uncapped ? 0 : kv::Time::TargetFrameRate());
         return true;
+    }
+
+    /// Escape where a level can be paused: pauses or resumes it. False where it quits instead (the loading
+    /// screen, the bot's and the demo's runs, and a recording, whose file holds touches, not keys).
+    bool EscapePauses() {
+        if (autoplay || recording || opt.demo || !kv::FindFirst<GameCore::PauseMenu>()) return false;
+        GameCore::PauseMenu::TogglePauseFromPlatform();
+        return true;
+    }
+
+    bool Quit() {
+        quitAsked = Clock::now();
+        return false;
     }
 
     void Stop() {
@@ -306,6 +346,12 @@ struct App {
         kv::Audio::SetBackend(nullptr);
         if (autoplay) autoplay->PrintSummary(runSeconds);
         if (stats) stats->Report(runSeconds);
+        if (stats && quitAsked) {
+            std::fprintf(stderr, "korvessa: quit in %.0f ms from the request, the save included\n",
+                         1000 * Seconds(Clock::now() - *quitAsked));
+        }
+        kv::ReportPlaying(false);
+        if (!ended.empty()) kv::ShowEnded(ended);
     }
 };
 

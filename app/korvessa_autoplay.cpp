@@ -5,32 +5,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/command_line/command_line.h"
-#include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
-#include "engine/scenes/build_list.h"
 #include "engine/services/persistent_data.h"
 #include "engine/math/random.h"
 #include "engine/platform/render_driver.h"
-#include "game/autoplay/balance_report.h"
+#include "game/autoplay/balance_run.h"
 #include "game/autoplay/bot.h"
 #include "game/autoplay/report_lines.h"
 #include "game/level_system/level_manager.h"
 #include "game/save_system/save_manager.h"
-#include "game/save_system/save_tool.h"
 #include "game/game_session.h"
 #include "game/replay/replay_session.h"
 
@@ -52,9 +42,12 @@ struct Options {
     double screenshotEvery = 5;
     std::filesystem::path report;  // the balance report's folder
     int seeds = 10;
+    int jobs = 0;  // the report's runs at a time; 0: one per core
     std::filesystem::path keepSaves;  // a copy of the save file as each new level begins
     int stopAtLevel = 0;              // end once this level number has begun, before playing it
     int giveUpAfter = 0;              // end when the same level has been lost this many times in a row
+    std::string bot;                  // "expert" (the default), "casual"; with --report also "both"
+    bool idle = false;
     std::filesystem::path replay;     // play this recording instead of the bot
 };
 
@@ -65,8 +58,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
                           "Plays the real game headless from its start-up scene with the bot, printing one JSON line per "
                           "finished level and a summary line.");
     p.App().footer(
-        "With --report DIR it plays every level after the tutorials N times (--seeds, default 10), each from the\n"
-        "record that the bot's own play-through had on reaching it, and writes DIR/report.json and DIR/report.svg.");
+        "With --report DIR it plays every level after the tutorials N times (--seeds, default 10) with each player\n"
+        "(--bot, default both), each from the record that its own play-through had on reaching it, and the idle\n"
+        "player beside the first, N runs at a time (--jobs, default one per core), and writes DIR/report.json and\n"
+        "DIR/report.svg. The casual player plays as an ordinary person on a phone would: late, unsteady, from what\n"
+        "is on the screen; the idle one taps to start and then leaves the ship alone.");
     p.Path("--assets", o.assets, "DIR", "the assets folder (default: the project's)");
     p.Text("--build-list", o.buildList, "FILE", "the build list, relative to the assets folder");
     p.Path("--data-dir", o.dataDir, "DIR", "the save file's folder, kept afterwards (default: a temporary one, removed)")
@@ -86,6 +82,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     p.Path("--replay", o.replay, "FILE",
            "play a recording (korvessa --record FILE) to where it ended, instead of the bot, printing the lines it printed");
     p.Whole("--seeds", o.seeds, 1, 10000, "with --report: plays of each level");
+    p.Choice("--bot", o.bot, {"expert", "casual", "both"},
+             "who plays: expert (the default) or casual; with --report also both (the default there)");
+    p.Flag("--idle", o.idle, "tap to start, then touch nothing but the upgrade cards");
+    p.Whole("--jobs", o.jobs, 0, 1024, "with --report: runs at a time; 0: one per core");
     p.Folder("--keep-saves", o.keepSaves, "copy the save file into DIR as each new level begins (level-N.qnl)");
     p.Whole("--stop-at-level", o.stopAtLevel, 0, 100000,
             "end once this level number has begun, before playing it; 0: never");
@@ -95,168 +95,21 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         exitCode = *code;
         return std::nullopt;
     }
+    // The players: one per run, both only in a report, which measures the idle one itself.
+    const char* refusal = nullptr;
+    if (o.bot == "both" && o.report.empty()) refusal = "--bot both needs --report: a run has one player";
+    if (o.idle && !o.bot.empty()) refusal = "--idle and --bot name two players: give one";
+    if (o.idle && !o.report.empty()) refusal = "--report measures the idle player itself: leave out --idle";
+    if (refusal) {
+        std::cerr << p.Program() << ": " << refusal << "\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
     return o;
 }
 
 bool HasWord(const std::string& path, const char* upper, const char* lower) {
     return path.find(upper) != std::string::npos || path.find(lower) != std::string::npos;
-}
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Runs this program again with `args` and gathers the JSON lines it prints.
-std::vector<nlohmann::json> RunChild(const std::string& self, const std::vector<std::string>& args, int& status) {
-    std::string command = Quote(self);
-    for (const auto& a : args) command += " " + Quote(a);
-    std::vector<nlohmann::json> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return lines;
-    }
-    std::string line;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, pipe)) {
-        line += buf;
-        if (line.empty() || line.back() != '\n') continue;
-        if (line[0] == '{') {
-            try {
-                lines.push_back(nlohmann::json::parse(line));
-            } catch (const std::exception&) {
-            }
-        }
-        line.clear();
-    }
-    status = pclose(pipe);
-    return lines;
-}
-
-// Every level after the tutorials, each played `seeds` times from the record that one play-through of the
-// bot (seed 0, from a fresh save) had when it reached that level.
-int RunReport(const Options& o, const std::string& self) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(o.report, ec);
-    if (ec) {
-        std::cerr << "korvessa-autoplay: --report " << o.report.string() << ": " << ec.message() << "\n";
-        return 2;
-    }
-    const fs::path assets = o.assets.empty() ? GameCore::GameSession::DefaultAssetsFolder() : o.assets;
-    int tutorials = 0, levels = 0;
-    {
-        kv::AssetDatabase db(assets);
-        const kv::BuildList list = kv::BuildList::Load(db, o.buildList);
-        for (int i = 0; i < list.Count(); ++i) {
-            const std::string& path = list.PathOf(i);
-            if (HasWord(path, "Transition", "transition")) continue;
-            if (HasWord(path, "Tutorial", "tutorial")) ++tutorials;
-            else ++levels;
-        }
-    }
-    const fs::path work = fs::temp_directory_path() / ("korvessa-report-" + std::to_string(std::random_device{}()));
-    fs::create_directories(work / "saves");
-    std::vector<std::string> common{"--quiet", "--max-seconds", std::to_string(o.maxSeconds), "--build-list", o.buildList};
-    if (!o.assets.empty()) {
-        common.push_back("--assets");
-        common.push_back(o.assets.string());
-    }
-    auto with = [&](std::vector<std::string> args) {
-        args.insert(args.end(), common.begin(), common.end());
-        return args;
-    };
-
-    std::fprintf(stderr, "korvessa-autoplay: the play-through that gives each level its starting record...\n");
-    kv::PersistentData::SetFolder(work);  // only to learn the save file's name
-    const std::string saveName = fs::path(QuenlowGames::SaveSystem::SaveManager::SavePath()).filename().string();
-    int status = 0;
-    std::map<int, std::string> sceneOf;
-    std::set<int> givenUp;
-    const fs::path through = work / "through";
-    for (int round = 0; round <= tutorials + levels; ++round) {
-        const auto lines = RunChild(self, with({"--data-dir", through.string(), "--seed", "0", "--levels", "500",
-                                                "--keep-saves", (work / "saves").string(), "--stop-at-level",
-                                                std::to_string(tutorials + levels + 1), "--give-up-after", "4"}),
-                                    status);
-        int gaveUp = 0;
-        for (const auto& line : lines) {
-            if (line.value("event", "") == "level_start") sceneOf[line.value("level", 0)] = line.value("scene", "");
-            if (line.value("event", "") == "gave_up") gaveUp = line.value("level", 0);
-        }
-        if (gaveUp == 0) break;
-        // A level the bot cannot win in four tries: go on from the record it had on reaching it, one
-        // level further along, as the success button would have left it.
-        givenUp.insert(gaveUp);
-        const fs::path from = work / "saves" / ("level-" + std::to_string(gaveUp) + ".qnl");
-        std::ostringstream decoded, err;
-        if (QuenlowGames::SaveSystem::SaveTool::Decode(from.string(), decoded, err) != 0) break;
-        nlohmann::json record = nlohmann::json::parse(decoded.str());
-        const int before = gaveUp > tutorials ? levels : levels + tutorials;  // the list's length before the advance
-        const int position = record.value("currentLevelIndex", 0);
-        record["uiLevelIndex"] = gaveUp + 1;
-        record["currentLevelIndex"] = position < before - 1 ? position + 1 : 0;
-        {
-            std::ofstream out(work / "record.json");
-            out << record.dump();
-        }
-        if (QuenlowGames::SaveSystem::SaveTool::Encode((work / "record.json").string(), (through / saveName).string(), err) != 0) break;
-    }
-    for (int n : givenUp) std::fprintf(stderr, "korvessa-autoplay: the play-through lost level %d four times and went on without it\n", n);
-
-    std::vector<GameCore::Autoplay::LevelSummary> summaries;
-    for (int n = tutorials + 1; n <= tutorials + levels; ++n) {
-        const fs::path save = work / "saves" / ("level-" + std::to_string(n) + ".qnl");
-        if (!sceneOf.count(n) || !fs::exists(save)) {
-            std::fprintf(stderr, "korvessa-autoplay: the play-through never reached level %d: left out\n", n);
-            continue;
-        }
-        std::vector<GameCore::Autoplay::LevelResult> runs;
-        for (int seed = 1; seed <= o.seeds; ++seed) {
-            const fs::path dir = work / "run";
-            fs::remove_all(dir, ec);
-            fs::create_directories(dir);
-            fs::copy_file(save, dir / saveName, fs::copy_options::overwrite_existing);
-            const auto lines = RunChild(self, with({"--data-dir", dir.string(), "--seed", std::to_string(seed), "--levels", "1"}), status);
-            for (const auto& line : lines) {
-                if (line.value("event", "") != "level_end") continue;
-                GameCore::Autoplay::LevelResult r;
-                r.scene = line.value("scene", "");
-                r.outcome = line.value("outcome", "");
-                r.seconds = line.value("gameSeconds", 0.0);
-                r.healthLeft = line.value("healthLeft", 0.0);
-                r.firingSeconds = line.value("firingSeconds", 0.0);
-                r.firingOnScreenSeconds = r.firingSeconds * line.value("onScreenShare", 1.0);
-                if (r.scene != sceneOf[n]) {
-                    std::fprintf(stderr, "korvessa-autoplay: level %d played %s, not %s\n", n, r.scene.c_str(), sceneOf[n].c_str());
-                }
-                runs.push_back(r);
-            }
-        }
-        std::string scene = sceneOf[n];
-        if (scene.rfind("assets/", 0) == 0) scene = scene.substr(7);
-        summaries.push_back(GameCore::Autoplay::Summarize(scene, runs));
-        std::printf("%s\n", GameCore::Autoplay::SummaryLine(summaries.back()).c_str());
-        std::fflush(stdout);
-    }
-    fs::remove_all(work, ec);
-
-    auto write = [&](const fs::path& path, const std::string& text) {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-        if (!out) std::cerr << "korvessa-autoplay: could not write " << path.string() << "\n";
-        return static_cast<bool>(out);
-    };
-    const bool written = write(o.report / "report.json", GameCore::Autoplay::ReportJson(summaries)) &&
-                         write(o.report / "report.svg", GameCore::Autoplay::ReportSvg(summaries));
-    for (const auto& g : GameCore::Autoplay::CheckGoals(summaries)) {
-        std::printf("goal %s: %s%s%s\n", g.met ? "met" : "NOT met", g.goal.c_str(), g.detail.empty() ? "" : ": ",
-                    g.detail.c_str());
-    }
-    std::printf("wrote %s and %s\n", (o.report / "report.json").string().c_str(), (o.report / "report.svg").string().c_str());
-    return written ? 0 : 1;
 }
 
 }  // namespace
@@ -284,7 +137,16 @@ int main(int argc, char** argv) {
         try {
             std::error_code ec;
             const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-            return RunReport(o, ec ? std::string(argv[0]) : self.string());
+            GameCore::Autoplay::ReportOptions ro;
+            ro.folder = o.report;
+            ro.assets = o.assets;
+            ro.buildList = o.buildList;
+            ro.maxSeconds = o.maxSeconds;
+            ro.seeds = o.seeds;
+            ro.jobs = o.jobs;
+            GameCore::Autoplay::BotProfile one;
+            if (GameCore::Autoplay::ParseProfile(o.bot, one)) ro.players = {one};
+            return GameCore::Autoplay::RunReport(ro, ec ? std::string(argv[0]) : self.string());
         } catch (const std::exception& e) {
             std::cerr << "korvessa-autoplay: " << e.what() << "\n";
             return 1;
@@ -322,6 +184,10 @@ int main(int argc, char** argv) {
         bot.SetTrace(o.trace);
         bot.SetShopping(!o.noShop);
         bot.SetSeed(o.seed);
+        GameCore::Autoplay::BotProfile profile = GameCore::Autoplay::BotProfile::Expert;
+        if (o.idle) profile = GameCore::Autoplay::BotProfile::Idle;
+        else if (!o.bot.empty()) GameCore::Autoplay::ParseProfile(o.bot, profile);
+        bot.SetProfile(profile);
         int lostLevel = -1, lostInARow = 0;
         bool gaveUp = false;
         bot.OnLevelFinished([&](const GameCore::Autoplay::LevelResult& r) {

@@ -164,18 +164,26 @@ float Quat::Angle(Quat a, Quat b) {
 
 Quat Quat::Slerp(Quat a, Quat b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
 
-Quat Quat::SlerpUnclamped(Quat a, Quat b, float t) {
-    QuatD ua = ToUnitD(a), ub = ToUnitD(b);
+Quat Quat::SlerpUnclamped(Quat a, Quat b, float t) { return SlerpPath::Between(a, b).At(t); }
+
+Quat::SlerpPath Quat::SlerpPath::Between(Quat from, Quat to) {
+    QuatD ua = ToUnitD(from), ub = ToUnitD(to);
     if (ua.Dot(ub) < 0) ub = {-ub.x, -ub.y, -ub.z, -ub.w};
-    const double theta = HalfAngle(ua, ub);
+    SlerpPath p;
+    p.a[0] = ua.x, p.a[1] = ua.y, p.a[2] = ua.z, p.a[3] = ua.w;
+    p.b[0] = ub.x, p.b[1] = ub.y, p.b[2] = ub.z, p.b[3] = ub.w;
+    p.theta = HalfAngle(ua, ub);
+    p.sinTheta = p.theta > 1e-9 ? std::sin(p.theta) : 0.0;
+    return p;
+}
+
+Quat Quat::SlerpPath::At(float t) const {
     double wa = 1.0 - t, wb = t;
     if (theta > 1e-9) {
-        const double s = std::sin(theta);
-        wa = std::sin((1.0 - t) * theta) / s;
-        wb = std::sin(double(t) * theta) / s;
+        wa = std::sin((1.0 - t) * theta) / sinTheta;
+        wb = std::sin(double(t) * theta) / sinTheta;
     }
-    return NormalizedFromD(wa * ua.x + wb * ub.x, wa * ua.y + wb * ub.y, wa * ua.z + wb * ub.z,
-                           wa * ua.w + wb * ub.w);
+    return NormalizedFromD(wa * a[0] + wb * b[0], wa * a[1] + wb * b[1], wa * a[2] + wb * b[2], wa * a[3] + wb * b[3]);
 }
 
 Quat Quat::Lerp(Quat a, Quat b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }

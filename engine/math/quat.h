@@ -60,6 +60,16 @@ struct Quat {
     /// t clamped to [0, 1]; the short way round; unit result.
     static Quat Slerp(Quat a, Quat b, float t);
     static Quat SlerpUnclamped(Quat a, Quat b, float t);
+    /// SlerpUnclamped(a, b, t) for many t between the same two rotations, with the work that does not
+    /// depend on t done once (the tweens' turns): the same arithmetic, so the same results bit for bit.
+    struct SlerpPath {
+        double a[4] = {0, 0, 0, 1};
+        double b[4] = {0, 0, 0, 1};
+        double theta = 0;
+        double sinTheta = 0;
+        static SlerpPath Between(Quat from, Quat to);
+        Quat At(float t) const;
+    };
     /// Normalised linear blend, t clamped to [0, 1], the short way round.
     static Quat Lerp(Quat a, Quat b, float t);
     static Quat LerpUnclamped(Quat a, Quat b, float t);

@@ -51,10 +51,11 @@ inline float Mix(float a, float b, float eased, int64_t loop) {
     return a + (b - a) * (static_cast<float>(loop) + eased);
 }
 
-inline Quat Turn(Quat a, Quat b, float eased) {
-    if (eased == 1.0f) return b;
-    if (eased == 0.0f) return a;
-    return Quat::SlerpUnclamped(a, b, eased);
+// The record's turn, exact at both ends (its slerp path was made when it started).
+inline Quat Turn(const detail::TweenRecord& r, float eased) {
+    if (eased == 1.0f) return r.qTo;
+    if (eased == 0.0f) return r.qFrom;
+    return r.turn.At(eased);
 }
 
 // The change of one loop applied `loops` times, for incremental rotations.

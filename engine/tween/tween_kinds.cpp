@@ -172,12 +172,14 @@ bool TweenService::StartRecord(uint32_t index) {
         case TweenKind::LocalRotate: {
             r.qFrom = r.kind == TweenKind::Rotate ? p->Rotation() : p->LocalRotation();
             r.qTo = Quat::Euler(r.relative ? r.qFrom.EulerAngles() + r.aux : r.aux);
+            r.turn = Quat::SlerpPath::Between(r.qFrom, r.qTo);
             break;
         }
         case TweenKind::LookAt: {
             r.qFrom = p->Rotation();
             const Vec3 dir = r.aux - p->Position();
             r.qTo = dir.SqrLength() < 1e-12f ? r.qFrom : Quat::LookRotation(dir, r.up);
+            r.turn = Quat::SlerpPath::Between(r.qFrom, r.qTo);
             break;
         }
         case TweenKind::Shake: {
@@ -255,13 +257,13 @@ bool TweenService::Write(uint32_t index, float eased, int64_t loop) {
         case TweenKind::Rotate:
         case TweenKind::LocalRotate: {
             const bool local = r.kind == TweenKind::LocalRotate;
-            Quat q = Turn(r.qFrom, r.qTo, eased);
+            Quat q = Turn(r, eased);
             if (loop != 0) q = local ? q * Power(r.qFrom, r.qTo, loop, true) : Power(r.qFrom, r.qTo, loop, false) * q;
             if (local) p->SetLocalRotation(q);
             else p->SetRotation(q);
             return true;
         }
-        case TweenKind::LookAt: p->SetRotation(Turn(r.qFrom, r.qTo, eased)); return true;
+        case TweenKind::LookAt: p->SetRotation(Turn(r, eased)); return true;
         case TweenKind::Shake: {
             if (eased <= 0.0f || eased >= 1.0f || r.waypoints.size() < 2) {
                 p->SetLocalRotation(r.qFrom);

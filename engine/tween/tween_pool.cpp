@@ -33,7 +33,12 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
         index = free_.back();
         free_.pop_back();
     } else {
-        if (count_ % kChunk == 0) chunks_.push_back(std::make_unique<Record[]>(kChunk));
+        if (count_ % kChunk == 0) {
+            chunks_.push_back(std::make_unique<Record[]>(kChunk));
+            // Records serve every kind in turn: room for a shake's swings up front, so that a record first
+            // used by another kind does not allocate the first time it shakes, deep into a fight.
+            for (uint32_t k = 0; k < kChunk; ++k) chunks_.back()[k].waypoints.reserve(kShakeWaypoints);
+        }
         index = count_++;
     }
     Record& r = At(index);

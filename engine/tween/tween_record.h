@@ -77,6 +77,7 @@ struct TweenRecord {
     float from[4] = {0, 0, 0, 0};
     float to[4] = {0, 0, 0, 0};
     Quat qFrom, qTo;
+    Quat::SlerpPath turn;  // from qFrom to qTo, made when a turning tween starts
     Vec3 aux;  // Euler end, look target or shake strength
     Vec3 up = Vec3::Up();
     int vibrato = 10;

@@ -123,6 +123,7 @@ private:
 
     // Records in fixed blocks: they stay put while the pool grows, and tweens made together sit together.
     static constexpr uint32_t kChunk = 64;
+    static constexpr size_t kShakeWaypoints = 16;  // a second-long shake at the usual ten swings a second
     std::vector<std::unique_ptr<Record[]>> chunks_;
     uint32_t count_ = 0;  // records made so far
     std::vector<uint32_t> free_;

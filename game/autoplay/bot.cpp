@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "engine/core/time.h"
@@ -34,6 +35,9 @@
 #include "game/economy/level_reward_label.h"
 #include "game/economy/ui_purchasable.h"
 #include "game/progression/ui_upgradable.h"
+#include "game/autoplay/bot_sight.h"
+#include "game/autoplay/bot_steering.h"
+#include "game/autoplay/casual_player.h"
 
 namespace GameCore::Autoplay {
 namespace {
@@ -42,41 +46,58 @@ using QuenlowGames::LevelSystem::LevelManager;
 
 constexpr int64_t kSkillFinger = 2;
 
-kv::Vec3 Flat(kv::Vec3 v) { return {v.x, 0, v.z}; }
-
-kv::Vec3 Turn(kv::Vec3 dir, float degrees) { return kv::Quat::AngleAxis(degrees, kv::Vec3::Up()) * dir; }
-
 bool IsLevelScene(const std::string& path) {
     return !path.empty() && path.find("Transition") == std::string::npos && path.find("transition") == std::string::npos;
 }
 }  // namespace
 
-// The bot's lookups of one BeforeFrame, each as FindAll (or, by its first entry, FindFirst) would give it,
-// from a single walk over the objects: a dozen walks a frame were most of the bot's time. Valid only inside
-// BeforeFrame: the frame that follows may destroy any of it, so calls from event handlers look afresh.
-struct BotSight {
-    std::vector<LevelLoader*> loaders;
-    std::vector<MenuPanelManager*> menus;
-    std::vector<UIUpgradable*> cards;
-    std::vector<EnemyHealth*> enemies;
-    std::vector<BoxCollectible*> boxes;
-    std::vector<SkillCollectible*> pickups;
-    std::vector<SkillButtonController*> skillButtons;
-    std::vector<Movement::PlayerMovement*> ships;
-    std::vector<kv::Joystick*> sticks;
-    std::vector<Combat::PlayerCombatController*> guns;
+const char* ProfileName(BotProfile profile) {
+    switch (profile) {
+        case BotProfile::Casual: return "casual";
+        case BotProfile::Idle: return "idle";
+        case BotProfile::Expert: break;
+    }
+    return "expert";
+}
 
-    void Look(const kv::Runtime& r) {
-        r.FindAllOf(loaders, menus, cards, enemies, boxes, pickups, skillButtons, ships, sticks, guns);
+bool ParseProfile(const std::string& name, BotProfile& profile) {
+    for (BotProfile p : {BotProfile::Expert, BotProfile::Casual, BotProfile::Idle}) {
+        if (name == ProfileName(p)) {
+            profile = p;
+            return true;
+        }
     }
-    template <class T>
-    static T* First(const std::vector<T*>& list) {
-        return list.empty() ? nullptr : list.front();
+    return false;
+}
+
+namespace {
+constexpr float kFan[] = {0, 30, -30, 60, -60, 90, -90, 120, -120, 150, -150, 180};
+
+// The first of kFan whose way ahead is clear, or -1.
+int ClearFan(kv::Vec3 from, kv::Vec3 dir, kv::LayerBits obstacles, float look) {
+    const kv::Vec3 eye = from + kv::Vec3{0, 0.5f, 0};
+    for (size_t i = 0; i < std::size(kFan); ++i) {
+        if (!kv::Physics::Raycast(eye, Turn(dir, kFan[i]), look, obstacles)) return static_cast<int>(i);
     }
-};
+    return -1;
+}
+}  // namespace
+
+kv::Vec3 ClearHeading(kv::Vec3 from, kv::Vec3 dir, kv::LayerBits obstacles, float look) {
+    const int i = ClearFan(from, dir, obstacles, look);
+    return i < 0 ? dir : Turn(dir, kFan[i]);
+}
+
+float ClearTurn(kv::Vec3 from, kv::Vec3 dir, kv::LayerBits obstacles, float look) {
+    const int i = ClearFan(from, dir, obstacles, look);
+    return i < 0 ? 0.0f : kFan[i];
+}
 
 Bot::Bot(GameSession& session) :
-    session_(session), obstacles_(kv::Layers::Mask({"Obstacle"})), sight_(std::make_shared<BotSight>()) {
+    session_(session),
+    obstacles_(kv::Layers::Mask({"Obstacle"})),
+    sight_(std::make_shared<BotSight>()),
+    casual_(std::make_unique<CasualPlayer>()) {
     successId_ = GameManager::OnLevelSuccess.Subscribe([this] {
         if (levelActive_ && !outcomePending_) {
             outcomePending_ = true;
@@ -91,6 +112,18 @@ Bot::Bot(GameSession& session) :
             current_.outcome = "fail";
         }
     });
+}
+
+void Bot::SetSeed(uint64_t seed) {
+    choices_.Seed(seed);
+    // Another stream than the choices', so that the expert's cards stay what they were.
+    casual_->Seed(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull);
+}
+
+void Bot::SetProfile(BotProfile profile) { profile_ = profile; }
+
+const CasualPlayer::View* Bot::CasualView() const {
+    return profile_ == BotProfile::Casual ? &casual_->Latest() : nullptr;
 }
 
 Bot::~Bot() {
@@ -117,6 +150,9 @@ void Bot::EnterLevelIfNew() {
     waitOnCard_ = 0;
     healthTaken_ = false;
     nextSkillAt_ = 0;
+    lastHealth_ = -1;
+    casual_->BeginLevel();
+    current_.profile = profile_;
     current_.scene = scene;
     current_.buildIndex = session_.Runtime().Scenes().empty() ? -1 : session_.Runtime().Scenes().back()->BuildIndex();
     current_.level = LevelManager::UILevelIndex();
@@ -179,7 +215,7 @@ bool Bot::TakeCard(double dt) {
     Release();
     // A moment to read the cards, in real time: game time stands still while they are up.
     waitOnCard_ += dt;
-    if (waitOnCard_ < 0.4) return true;
+    if (waitOnCard_ < (profile_ == BotProfile::Casual ? CasualPlayer::kCardSeconds : 0.4)) return true;
     waitOnCard_ = 0;
     UIUpgradable* card = cards[static_cast<size_t>(choices_.Range(0, static_cast<int>(cards.size())))];
     if (auto* rect = card->Owner().GetComponent<kv::UiRect>()) {
@@ -202,6 +238,29 @@ bool Bot::BuyCheapest() {
     Tap(rect->GetScreenRect().Center());
     ++current_.purchases;
     return true;
+}
+
+bool Bot::BuyAtRandom() {
+    std::vector<QuenlowGames::Economy::UIPurchasable*> affordable;
+    for (auto* p : session_.Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
+        auto* button = p->Owner().GetComponent<kv::UiButton>();
+        if (!p->IsActiveAndEnabled() || !button || !button->Interactable() || !Reachable(*button)) continue;
+        if (p->Owner().GetComponent<kv::UiRect>()) affordable.push_back(p);
+    }
+    if (affordable.empty()) return false;
+    auto* pick = affordable[static_cast<size_t>(casual_->PickPurchase(static_cast<int>(affordable.size())))];
+    Tap(pick->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
+    ++current_.purchases;
+    return true;
+}
+
+void Bot::WatchHull() {
+    auto* ship = BotSight::First(sight_->ships);
+    auto* hull = ship ? ship->Owner().GetComponent<PlayerHealth>() : nullptr;
+    if (!hull) return;
+    const int now = hull->CurrentHealth();
+    if (lastHealth_ >= 0 && now < lastHealth_ && current_.firstHitSeconds < 0) current_.firstHitSeconds = current_.seconds;
+    lastHealth_ = now;
 }
 
 void Bot::TakeHealthShare() {
@@ -271,19 +330,25 @@ void Bot::BeforeFrame(double dt) {
         if (waitAfterOutcome_ <= 1.0) return;
         // Before a purchase raises the maximum under it.
         if (!healthTaken_) TakeHealthShare();
-        if (shopping_ && BuyCheapest()) return;
+        if (shopping_ && profile_ == BotProfile::Expert && BuyCheapest()) return;
+        if (shopping_ && profile_ == BotProfile::Casual && BuyAtRandom()) return;
         if (PressVisibleButton()) Finish(current_.outcome);
         return;
     }
     current_.seconds += kv::Time::DeltaTime();
     MeasureFiring(kv::Time::DeltaTime());
+    WatchHull();
     if (current_.seconds > maxSeconds_) {
         Release();
         Finish("timeout");
         if (auto* loader = BotSight::First(sight_->loaders)) LevelManager::LoadScene(*loader);
         return;
     }
-    Steer();
+    switch (profile_) {
+        case BotProfile::Expert: Steer(); break;
+        case BotProfile::Casual: SteerCasual(); break;
+        case BotProfile::Idle: break;  // the tap that started the level was its last
+    }
 }
 
 bool Bot::UseSkill(kv::Vec3 me, kv::Vec3 forward, float range) {
@@ -315,15 +380,19 @@ bool Bot::UseSkill(kv::Vec3 me, kv::Vec3 forward, float range) {
         use = ahead && nearest > range + 6 && !kv::Physics::Raycast(eye, Flat(forward).Normalized(), 12.0f, obstacles_);
     }
     if (!use) return false;
+    PressSkill(*button);
+    return true;
+}
+
+void Bot::PressSkill(SkillButtonController& button) {
     // A second finger, so the steering one stays down.
     auto& in = session_.Input();
-    const kv::Vec2 at = rect->GetScreenRect().Center();
+    const kv::Vec2 at = button.Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center();
     in.FeedTouchDown(kSkillFinger, at);
     in.FeedTouchUp(kSkillFinger, at);
     ++current_.skillsUsed;
     nextSkillAt_ = current_.seconds + 1.0;
-    if (trace_) std::fprintf(stderr, "[bot] t=%.1f skill %s\n", current_.seconds, skill->Name().c_str());
-    return true;
+    if (trace_) std::fprintf(stderr, "[bot] t=%.1f skill %s\n", current_.seconds, button.CurrentSkill()->Skill()->Name().c_str());
 }
 
 kv::Vec3 Bot::ChooseHeading(kv::Vec3 from, kv::Vec3 target, float range) const {
@@ -339,14 +408,7 @@ kv::Vec3 Bot::ChooseHeading(kv::Vec3 from, kv::Vec3 target, float range) const {
         kv::Vec3 tangent{radial.z * static_cast<float>(circleSign_), 0, -radial.x * static_cast<float>(circleSign_)};
         dir = d > ring + 6 ? radial : (tangent + radial * pull).Normalized();
     }
-    // Around obstacles: the first of a fan of headings whose way ahead is clear.
-    static const float kFan[] = {0, 30, -30, 60, -60, 90, -90, 120, -120, 150, -150, 180};
-    kv::Vec3 eye = from + kv::Vec3{0, 0.5f, 0};
-    for (float a : kFan) {
-        kv::Vec3 candidate = Turn(dir, a);
-        if (!kv::Physics::Raycast(eye, candidate, 7.0f, obstacles_)) return candidate;
-    }
-    return dir;
+    return ClearHeading(from, dir, obstacles_);
 }
 
 // The cannons' target as the player's controller picks it (the first living damageable of its query),
@@ -441,6 +503,43 @@ void Bot::Steer() {
         std::fprintf(stderr, "[bot] t=%.1f ship=(%.1f,%.1f) hp=%d target=(%.1f,%.1f) dist=%.1f fight=%d stick=(%.2f,%.2f)\n",
                      current_.seconds, me.x, me.z, hp ? hp->CurrentHealth() : -1, target.x, target.z, best, fight ? 1 : 0,
                      stick->Horizontal(), stick->Vertical());
+    }
+}
+
+void Bot::SteerCasual() {
+    auto* movement = BotSight::First(sight_->ships);
+    auto* stick = BotSight::First(sight_->sticks);
+    if (!movement || !stick) {
+        Release();
+        return;
+    }
+    casual_->Look(*sight_, current_.seconds);
+    const CasualPlayer::Thumb thumb = casual_->Steer(current_.seconds, kv::Time::DeltaTime(), obstacles_);
+    if (!thumb.down) {
+        Release();
+        return;
+    }
+    auto& in = session_.Input();
+    if (!holding_) {
+        const kv::Vec2 screen = in.ScreenSize();
+        holdCenter_ = {screen.x * thumb.landing.x, screen.y * thumb.landing.y};
+        in.FeedPointerDown(holdCenter_);
+        holding_ = true;
+        return;  // the stick centres where the finger lands: drag from the next frame on
+    }
+    in.FeedPointerMove(holdCenter_ + thumb.push * stick->RangePixels());
+    auto* button = BotSight::First(sight_->skillButtons);
+    const SkillData* held = button ? button->CurrentSkill() : nullptr;
+    if (button && button->Owner().GetComponent<kv::UiRect>() && current_.seconds >= nextSkillAt_ &&
+        casual_->WantsSkill(current_.seconds, held ? held->Skill() : nullptr, obstacles_)) {
+        PressSkill(*button);
+    }
+    if (trace_ && current_.seconds >= nextTrace_) {
+        nextTrace_ = current_.seconds + 1.0;
+        const kv::Vec3 me = movement->Place().Position();
+        auto* hp = movement->Owner().GetComponent<PlayerHealth>();
+        std::fprintf(stderr, "[casual] t=%.1f ship=(%.1f,%.1f) hp=%d stick=(%.2f,%.2f)\n", current_.seconds, me.x, me.z,
+                     hp ? hp->CurrentHealth() : -1, stick->Horizontal(), stick->Vertical());
     }
 }
 

@@ -2,6 +2,8 @@
 // A bot that plays the real game through its input, as a player would: taps to start, holds the screen
 // to steer toward the nearest living enemy and circles it at cannon range, steers around obstacles,
 // sweeps up boxes, and presses the end-panel buttons (next level after a win, retry after a loss).
+// Three players: the expert sees the whole sea and reacts at once; the casual one plays as an ordinary
+// person on a phone (casual_player.h); the idle one taps to start and then leaves the ship alone.
 
 #include <functional>
 #include <memory>
@@ -12,13 +14,21 @@
 #include "engine/math/random.h"
 #include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
+#include "game/autoplay/casual_player.h"
 #include "game/game_session.h"
 
 namespace kv {
 class UiButton;
 }
+class SkillButtonController;
 
 namespace GameCore::Autoplay {
+
+enum class BotProfile { Expert, Casual, Idle };
+/// "expert", "casual" or "idle".
+const char* ProfileName(BotProfile profile);
+/// False for any other name.
+bool ParseProfile(const std::string& name, BotProfile& profile);
 
 struct LevelResult {
     std::string scene;  // relative to the assets folder
@@ -43,6 +53,9 @@ struct LevelResult {
     int cards = 0;
     /// Skill uses: presses of the skill button while it held a skill.
     int skillsUsed = 0;
+    /// Game seconds from the first tap to the first hit the player's ship took; below 0 when none did.
+    double firstHitSeconds = -1;
+    BotProfile profile = BotProfile::Expert;
 };
 
 class Bot {
@@ -63,11 +76,19 @@ public:
     /// Off: the end panels' purchase buttons are left alone. Cards are taken all the same (the panel
     /// pauses the game until one is).
     void SetShopping(bool on) { shopping_ = on; }
-    /// Seeds the bot's own choices (which card), apart from the game's random numbers.
-    void SetSeed(uint64_t seed) { choices_.Seed(seed); }
+    /// Seeds the bot's own choices (which card; the casual player's hand), apart from the game's random
+    /// numbers.
+    void SetSeed(uint64_t seed);
+    /// Who plays; call before the first frame. The idle player buys nothing, but takes cards: the panel
+    /// pauses the game until one is taken, so without a tap the level would never end.
+    void SetProfile(BotProfile profile);
+    /// What the casual player knew as it last looked; nullptr for the other players.
+    const CasualPlayer::View* CasualView() const;
 
 private:
     void Steer();
+    /// The casual player's frame of play: what it sees, its thumb, its skill.
+    void SteerCasual();
     void MeasureFiring(double dt);
     void Release();
     void Tap(kv::Vec2 at);
@@ -79,9 +100,14 @@ private:
     bool TakeCard(double dt);
     /// Taps the cheapest affordable purchase button; false when none is affordable.
     bool BuyCheapest();
+    /// Taps a random affordable purchase button (the casual player); false when none is affordable.
+    bool BuyAtRandom();
     void TakeHealthShare();
+    /// Notes the time of the first hit the ship takes.
+    void WatchHull();
     /// Presses the skill button when the held skill suits the moment; false when it did not.
     bool UseSkill(kv::Vec3 me, kv::Vec3 forward, float range);
+    void PressSkill(SkillButtonController& button);
     kv::Vec3 ChooseHeading(kv::Vec3 from, kv::Vec3 target, float range) const;
 
     GameSession& session_;
@@ -107,8 +133,11 @@ private:
     int reward_ = 0;  // what the panel button pressed last earns
     bool healthTaken_ = false;
     double nextSkillAt_ = 0;  // game seconds; presses further apart than a double tap
-    // What BeforeFrame looks at, found in one walk over the objects when it begins (bot.cpp).
+    BotProfile profile_ = BotProfile::Expert;
+    int lastHealth_ = -1;  // the hull as the previous frame left it; -1 before the first look in a level
+    // What BeforeFrame looks at, found in one walk over the objects when it begins (bot_sight.h).
     std::shared_ptr<struct BotSight> sight_;
+    std::unique_ptr<CasualPlayer> casual_;
 };
 
 }  // namespace GameCore::Autoplay

@@ -32,8 +32,14 @@ std::string LevelEndLine(const LevelResult& r) {
                   r.playerLevel, r.healthLeft, r.firingSeconds,
                   r.firingSeconds > 0 ? r.firingOnScreenSeconds / r.firingSeconds : 1.0, r.coins, r.purchases, r.cards,
                   r.skillsUsed);
+    char more[96];
+    if (r.firstHitSeconds >= 0) {
+        std::snprintf(more, sizeof more, ",\"profile\":\"%s\",\"firstHitSeconds\":%.1f", ProfileName(r.profile), r.firstHitSeconds);
+    } else {
+        std::snprintf(more, sizeof more, ",\"profile\":\"%s\",\"firstHitSeconds\":null", ProfileName(r.profile));
+    }
     // The error names a file and a field, so it may be long: never cut.
-    return line + error + "}";
+    return line + std::string(more) + error + "}";
 }
 
 std::string SummaryLine(const RunSummary& s) {

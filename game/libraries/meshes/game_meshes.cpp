@@ -187,7 +187,7 @@ std::vector<HullSection> Stretched(std::vector<HullSection> s, float length, flo
 // The enemy's light boat: a long, low cutter with one mast and a fore-and-aft sail, built to be quick.
 std::shared_ptr<Mesh> LightBoat() {
     MeshBuilder b;
-    const HullColors hull{{0.78f, 0.74f, 0.62f, 1}, {0.22f, 0.3f, 0.28f, 1}, {0.66f, 0.52f, 0.34f, 1},
+    const HullColors hull{{0.9f, 0.88f, 0.8f, 1}, {0.2f, 0.26f, 0.3f, 1}, {0.72f, 0.56f, 0.32f, 1},
                           {0.9f, 0.62f, 0.12f, 1}};
     const std::vector<HullSection> sections = {
         {-1.5f, 0.42f, 0.42f, 0.16f}, {-0.8f, 0.55f, 0.38f, 0.26f}, {0.3f, 0.56f, 0.38f, 0.27f},
@@ -197,11 +197,15 @@ std::shared_ptr<Mesh> LightBoat() {
     const Rgba wood{0.36f, 0.24f, 0.14f, 1}, sail{0.98f, 0.78f, 0.16f, 1};
     const float mastZ = 0.2f;
     Mast(b, mastZ, DeckAt(sections, mastZ), 2.6f, wood);
-    // Mainsail from the mast back along the boom, and a jib to the bow.
-    b.TwoSided({0, 0.62f, mastZ - 0.05f}, {0, 2.45f, mastZ - 0.05f}, {0, 0.62f, -1.35f}, sail, 1);
-    b.TwoSided({0, 2.45f, mastZ - 0.05f}, {0.06f, 0.9f, -1.3f}, {0, 0.62f, -1.35f}, MeshBuilder::Shade(sail, 0.06f, 1, 3), 1);
-    b.TwoSided({0, 2.3f, mastZ + 0.08f}, {0, 0.55f, mastZ + 0.1f}, {0, 0.58f, 1.65f}, MeshBuilder::Shade(sail, 0.05f, 2, 3), 1);
-    b.Cylinder({0, 0.62f, mastZ}, {0, 0.62f, -1.4f}, 0.04f, 0.03f, 5, wood);
+    // Mainsail with its boom swung out to starboard and a jib to the bow: seen from above, the yellow
+    // sail shows broad instead of edge-on.
+    const Vec3 boomEnd{0.95f, 0.72f, -1.15f};
+    b.TwoSided({0, 0.66f, mastZ - 0.05f}, {0, 2.5f, mastZ - 0.05f}, {0.5f, 1.55f, -0.55f}, sail, 1);
+    b.TwoSided({0, 0.66f, mastZ - 0.05f}, {0.5f, 1.55f, -0.55f}, boomEnd, MeshBuilder::Shade(sail, 0.06f, 1, 3), 1);
+    b.TwoSided({0, 2.5f, mastZ - 0.05f}, {0.55f, 1.2f, -0.95f}, {0.5f, 1.55f, -0.55f}, MeshBuilder::Shade(sail, 0.05f, 4, 3), 1);
+    b.TwoSided({0, 0.66f, mastZ - 0.05f}, {0.55f, 1.2f, -0.95f}, boomEnd, MeshBuilder::Shade(sail, 0.04f, 5, 3), 1);
+    b.TwoSided({0, 2.3f, mastZ + 0.08f}, {0.3f, 0.6f, mastZ + 0.25f}, {0, 0.58f, 1.65f}, MeshBuilder::Shade(sail, 0.05f, 2, 3), 1);
+    b.Cylinder({0, 0.66f, mastZ}, boomEnd, 0.04f, 0.03f, 5, wood);
     // A swivel gun on each side amidships.
     for (float side : {-1.0f, 1.0f}) b.Box({side * 0.5f, 0.5f, -0.3f}, {0.06f, 0.06f, 0.16f}, {0.12f, 0.12f, 0.14f, 1});
     Flag(b, mastZ, 2.6f, {0.9f, 0.62f, 0.12f, 1});

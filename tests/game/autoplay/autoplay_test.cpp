@@ -19,28 +19,22 @@
 #include "game/level_system/level_manager.h"
 #include "engine/ui/ui_text.h"
 #include "game/save_system/save_manager.h"
-#include "tests/support/game_process.h"
 #include "tests/support/temp_assets.h"
+#include "tests/support/whole_game.h"
 
 namespace GameCore::Autoplay {
 namespace {
 
-using kv::test::ResetGameProcess;
+using kv::test::WholeGame;
 
 TEST(Autoplay, TheBotWinsTheTutorialsAndTheFirstTwoLevels) {
-    kv::test::TempFolder data;
-    kv::PersistentData::SetFolder(data.Path());
-    ResetGameProcess();
+    kv::LogCapture log(true);
+    WholeGame game;
     auto notices = std::make_shared<kv::RecordingBackend>();
     kv::PublishingSdk::Instance().SetBackend(notices);
-    kv::LogCapture log(true);
-    kv::Random::Seed(1);
     std::vector<LevelResult> results;
     {
-        GameSessionOptions options;
-        options.dataFolder = data.Path();
-        options.threadedLoading = false;
-        GameSession session(options);
+        GameSession& session = game.Session();
         Bot bot(session);
         bot.SetMaxSeconds(240);
         bot.OnLevelFinished([&](const LevelResult& r) { results.push_back(r); });
@@ -50,6 +44,7 @@ TEST(Autoplay, TheBotWinsTheTutorialsAndTheFirstTwoLevels) {
             session.Frame(1.0 / 60.0);
         }
     }
+    game.End();
     ASSERT_EQ(results.size(), 4u);
     const char* scenes[] = {"scenes/Tutorial1.scene.json", "scenes/Tutorial2.scene.json", "scenes/Level01.scene.json",
                             "scenes/Level02.scene.json"};
@@ -76,28 +71,20 @@ TEST(Autoplay, TheBotWinsTheTutorialsAndTheFirstTwoLevels) {
     auto record = QuenlowGames::SaveSystem::SaveManager::Data();
     EXPECT_EQ(record.uiLevelIndex, 5);
     EXPECT_EQ(notices->entries.size(), 4u);
-    ResetGameProcess();
-    kv::PersistentData::SetFolder({});
 }
 
 // The project's own scenes with one level broken: the game shows the error panel, and its button goes on.
 TEST(Autoplay, ALevelThatCannotBeLoadedShowsTheErrorPanelAndTheBotReportsItAndGoesOn) {
-    kv::test::TempFolder data, assets;
+    kv::test::TempFolder assets;
     std::filesystem::copy(GameSession::DefaultAssetsFolder(), assets.Path(), std::filesystem::copy_options::recursive);
     assets.Write("scenes/Tutorial2.scene.json",
                  R"({"objects": [{"name": "Sea", "components": [{"type": "FrameRateController", "fields": {"fps": 1}}]}]})");
-    kv::PersistentData::SetFolder(data.Path());
-    ResetGameProcess();
-    kv::PublishingSdk::Instance().SetBackend(std::make_shared<kv::RecordingBackend>());
     kv::LogCapture log(true);
-    kv::Random::Seed(1);
+    WholeGame game({.assets = assets.Path()});
+    kv::PublishingSdk::Instance().SetBackend(std::make_shared<kv::RecordingBackend>());
     std::vector<LevelResult> results;
     {
-        GameSessionOptions options;
-        options.assets = assets.Path();
-        options.dataFolder = data.Path();
-        options.threadedLoading = false;
-        GameSession session(options);
+        GameSession& session = game.Session();
         Bot bot(session);
         bot.SetMaxSeconds(240);
         bool panelSeen = false;
@@ -133,26 +120,18 @@ TEST(Autoplay, ALevelThatCannotBeLoadedShowsTheErrorPanelAndTheBotReportsItAndGo
     EXPECT_NE(results[1].error.find("field 'fps'"), std::string::npos) << results[1].error;
     EXPECT_EQ(results[2].level, 3) << "the button went on to the next level of the sequence";
     EXPECT_EQ(results[2].outcome, "success");
-    ResetGameProcess();
-    kv::PersistentData::SetFolder({});
 }
 
 
 // The ship and the last enemy sink together: both end panels show, the failure's on top. The bot must
 // press the button a tap reaches ("Try again"), count the level lost, and play it again.
 TEST(Autoplay, OnADoubleEndTheBotTakesTheFailurePanelOnTopAndReplaysTheLevel) {
-    kv::test::TempFolder data;
-    kv::PersistentData::SetFolder(data.Path());
-    ResetGameProcess();
-    kv::PublishingSdk::Instance().SetBackend(std::make_shared<kv::RecordingBackend>());
     kv::LogCapture log(true);
-    kv::Random::Seed(1);
+    WholeGame game;
+    kv::PublishingSdk::Instance().SetBackend(std::make_shared<kv::RecordingBackend>());
     std::vector<LevelResult> results;
     {
-        GameSessionOptions options;
-        options.dataFolder = data.Path();
-        options.threadedLoading = false;
-        GameSession session(options);
+        GameSession& session = game.Session();
         Bot bot(session);
         bot.OnLevelFinished([&](const LevelResult& r) { results.push_back(r); });
         session.Start();
@@ -184,8 +163,6 @@ TEST(Autoplay, OnADoubleEndTheBotTakesTheFailurePanelOnTopAndReplaysTheLevel) {
         for (EnemyHealth* e : session.Runtime().FindAll<EnemyHealth>()) alive = alive || !e->IsDead();
         EXPECT_TRUE(alive) << "the level was loaded anew";
     }
-    ResetGameProcess();
-    kv::PersistentData::SetFolder({});
 }
 
 }  // namespace

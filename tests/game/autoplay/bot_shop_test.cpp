@@ -19,8 +19,7 @@
 #include "game/progression/player_experience_user.h"
 #include "game/save_system/save_manager.h"
 #include "game/save_system/saver.h"
-#include "tests/support/game_process.h"
-#include "tests/support/temp_assets.h"
+#include "tests/support/whole_game.h"
 
 namespace GameCore::Autoplay {
 namespace {
@@ -28,22 +27,21 @@ namespace {
 using QuenlowGames::SaveSystem::SavedData;
 using QuenlowGames::SaveSystem::SaveManager;
 
-using kv::test::ResetGameProcess;
+struct Played {
+    std::vector<LevelResult> results;
+    SavedData record;  // as the game left it
+};
 
 /// Three levels from a save with 1000 coins; in each, once play has begun, the ship gains a level (as
 /// from a box), so the upgrade panel opens in every level whatever the fights were like.
-std::vector<LevelResult> Play(const std::filesystem::path& data, bool shopping) {
-    kv::PersistentData::SetFolder(data);
-    ResetGameProcess();
+Played Play(bool shopping) {
+    kv::test::WholeGame game;
     kv::PublishingSdk::Instance().SetBackend(std::make_shared<kv::RecordingBackend>());
-    QuenlowGames::SaveSystem::Saver::Save(SavedData(1, 0, 1000, 5, 10, 1, 10, 100, 1, 0), (data / "data.qnl").string());
-    kv::Random::Seed(1);
+    QuenlowGames::SaveSystem::Saver::Save(SavedData(1, 0, 1000, 5, 10, 1, 10, 100, 1, 0),
+                                          (game.DataFolder() / "data.qnl").string());
     std::vector<LevelResult> results;
     {
-        GameSessionOptions options;
-        options.dataFolder = data;
-        options.threadedLoading = false;
-        GameSession session(options);
+        GameSession& session = game.Session();
         Bot bot(session);
         bot.SetShopping(shopping);
         bot.SetSeed(1);
@@ -61,15 +59,15 @@ std::vector<LevelResult> Play(const std::filesystem::path& data, bool shopping) 
             }
         }
     }
-    return results;
+    game.End();
+    return {results, SaveManager::Data()};
 }
 
 TEST(AutoplayShop, TheBotBuysCheapestFirstOrNothingAndTakesCardsEitherWay) {
     kv::LogCapture log(true);
     for (bool shopping : {true, false}) {
         SCOPED_TRACE(shopping ? "shopping" : "--no-shop");
-        kv::test::TempFolder data;
-        const auto results = Play(data.Path(), shopping);
+        const auto [results, record] = Play(shopping);
         ASSERT_EQ(results.size(), 3u);
         int purchases = 0;
         for (const auto& r : results) {
@@ -77,7 +75,6 @@ TEST(AutoplayShop, TheBotBuysCheapestFirstOrNothingAndTakesCardsEitherWay) {
             EXPECT_GE(r.cards, 1) << r.scene << ": the level-up panel paused the game until a card was taken";
             purchases += r.purchases;
         }
-        const SavedData& record = SaveManager::Data();
         EXPECT_EQ(record.coins, results.back().coins) << "the last level's balance is what was saved";
         if (shopping) {
             // Each button at least once on the first panel, the balance well spent.
@@ -93,8 +90,6 @@ TEST(AutoplayShop, TheBotBuysCheapestFirstOrNothingAndTakesCardsEitherWay) {
         }
     }
     EXPECT_EQ(log.Count(kv::LogLevel::Error), 0u) << (log.Count(kv::LogLevel::Error) ? log.Messages(kv::LogLevel::Error)[0] : "");
-    ResetGameProcess();
-    kv::PersistentData::SetFolder({});
 }
 
 }  // namespace

@@ -13,21 +13,14 @@
 #include "game/game_session.h"
 #include "game/level_system/level_manager.h"
 #include "game/save_system/save_manager.h"
-#include "tests/support/game_process.h"
-#include "tests/support/temp_assets.h"
+#include "tests/support/whole_game.h"
 
 namespace GameCore {
 namespace {
 
 TEST(BenchSea, NoShipSinksInFiveMinutesOfTheFight) {
-    kv::test::TempFolder data;
-    kv::PersistentData::SetFolder(data.Path());
-    kv::test::ResetGameProcess();
-    GameSessionOptions options;
-    options.buildList = "bench/build_list.json";
-    options.dataFolder = data.Path();
-    options.threadedLoading = false;
-    GameSession session(options);
+    kv::test::WholeGame game({.buildList = "bench/build_list.json", .seed = std::nullopt});
+    GameSession& session = game.Session();
     session.Start();
     kv::InputSystem& input = session.Input();
     input.FeedPointerDown({270, 480});  // the start menu waits for a touch, as in the demo

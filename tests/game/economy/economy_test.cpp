@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/game/economy/shop_fixture.h"
+#include "tests/support/refused_file.h"
 
 namespace GameCore::test {
 namespace {
@@ -171,13 +172,8 @@ TEST(EconomyDataTest, NegativeOrNonFiniteAmountsAreRefusedAtLoadNamingFileAndFie
         kv::test::TempFolder files;
         files.Write(c.file, c.text);
         kv::AssetDatabase db(files.Path());
-        std::string error = "(loaded)";
-        try {
-            if (std::string(c.file).rfind("data/", 0) == 0) db.LoadAsset(c.file);
-            else db.LoadTemplate(c.file);
-        } catch (const kv::AssetError& e) {
-            error = e.what();
-        }
+        const auto refusal = kv::test::RefusalOf(db, c.file);
+        const std::string error = refusal ? refusal->message : "(loaded)";
         for (const auto& piece : c.pieces) EXPECT_NE(error.find(piece), std::string::npos) << c.text << "\n  " << error;
     }
 }

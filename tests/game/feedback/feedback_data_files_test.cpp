@@ -11,6 +11,7 @@
 #include "engine/engine_types.h"
 #include "game/game_session.h"
 #include "game/register_types.h"
+#include "tests/support/refused_file.h"
 #include "tests/support/temp_assets.h"
 
 namespace {
@@ -48,13 +49,13 @@ TEST(FeedbackDataFiles, MissingTemplatesEmptyPoolsAndCurvesWithoutKeysAreRefused
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         kv::AssetDatabase db(folder.Path());
-        try {
-            db.LoadTemplate(c.file);
+        const auto refusal = kv::test::RefusalOf(db, c.file);
+        if (!refusal) {
             ADD_FAILURE() << "loaded";
-        } catch (const kv::AssetError& e) {
-            EXPECT_EQ(e.File(), c.file);
-            EXPECT_EQ(e.Field(), c.field) << e.what();
+            continue;
         }
+        EXPECT_EQ(refusal->file, c.file);
+        EXPECT_EQ(refusal->field, c.field) << refusal->message;
     }
 }
 

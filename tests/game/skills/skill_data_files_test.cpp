@@ -8,6 +8,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/engine_types.h"
 #include "game/register_types.h"
+#include "tests/support/refused_file.h"
 #include "tests/support/temp_assets.h"
 
 namespace {
@@ -44,14 +45,13 @@ TEST(SkillDataFiles, UnusableSkillValuesAreRefusedNamingTheFileAndTheField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         kv::AssetDatabase db(folder.Path());
-        try {
-            if (std::string(c.file).rfind("data/", 0) == 0) db.LoadAsset(c.file);
-            else db.LoadTemplate(c.file);
+        const auto refusal = kv::test::RefusalOf(db, c.file);
+        if (!refusal) {
             ADD_FAILURE() << "loaded";
-        } catch (const kv::AssetError& e) {
-            EXPECT_EQ(e.File(), c.file);
-            EXPECT_EQ(e.Field(), c.field) << e.what();
+            continue;
         }
+        EXPECT_EQ(refusal->file, c.file);
+        EXPECT_EQ(refusal->field, c.field) << refusal->message;
     }
 }
 
