@@ -39,6 +39,7 @@
 #include "engine/render/render_types.h"
 #include "engine/services/audio.h"
 #include "engine/services/haptics.h"
+#include "game/game_flow/pause_menu.h"
 #include "game/game_session.h"
 #include "game/replay/level_start.h"
 #include "game/replay/replay_session.h"
@@ -104,8 +105,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     auto* record = p.Path("--record", o.record, "FILE",
                           "write the game as it is played into FILE, a replay (docs/replay-format.md)");
     auto* replay = p.Path("--replay", o.replay, "FILE", "play the replay FILE back, to where it ended, then quit");
-    p.Seconds("--replay-speed", o.replaySpeed, {0, 100, true}, "with --replay: play X times as fast as recorded")
-        ->type_name("X")
+    p.Real("--replay-speed", o.replaySpeed, {0, 100, true}, "a speed factor", "X", "with --replay: play X times as fast as recorded")
         ->needs(replay);
     auto* level = p.Text("--level", o.level, "NAME",
                          "start at the level NAME (Level07, or its scene's path) on a throwaway save, never the player's");
@@ -163,6 +163,7 @@ struct App {
     kv::Runtime* runtime = nullptr;
     kv::InputSystem* input = nullptr;
     Clock::time_point last, loopStart;
+    std::optional<Clock::time_point> quitAsked;  // the window's close or Escape, for --stats
     double elapsed = 0;
     int exitCode = 0;
     std::string ended;  // why the run ended by itself, for the page
@@ -276,10 +277,18 @@ struct App {
         const auto frameStart = Clock::now();
         // The bot's touches replace the window's, and a replay's are the recording's alone.
         const kv::PumpResult events = driver->Pump(autoplay || replay ? nullptr : input);
-        if (events.quit || events.escape || quitSignal) return false;
-        if (replay) return replay->Frame(*runtime, *driver, exitCode);
-        // A phone going to the background writes the save (the game may be killed there).
-        if (events.backgrounded && !opt.demo) QuenlowGames::SaveSystem::SaveManager::SaveLocal();
+        if (events.quit || quitSignal) return Quit();
+        if (replay) {
+            if (events.escape) return Quit();
+            return replay->Frame(*runtime, *driver, exitCode);
+        }
+        // Escape opens the pause panel (and closes it again) where there is a level to pause.
+        if (events.escape && !EscapePauses()) return Quit();
+        // A phone going to the background pauses and writes the save (the game may be killed there).
+        if (events.backgrounded && !opt.demo) {
+            if (!autoplay && !recording) GameCore::PauseMenu::PauseFromPlatform();
+            QuenlowGames::SaveSystem::SaveManager::SaveLocal();
+        }
 
         // A recorded game runs on the steps its file holds.
         const double dt = recording ? Frames::RecordRun::Step(Seconds(frameStart - last)) : Seconds(frameStart - last);
@@ -319,6 +328,19 @@ struct App {
         return true;
     }
 
+    /// Escape where a level can be paused: pauses or resumes it. False where it quits instead (the loading
+    /// screen, the bot's and the demo's runs, and a recording, whose file holds touches, not keys).
+    bool EscapePauses() {
+        if (autoplay || recording || opt.demo || !kv::FindFirst<GameCore::PauseMenu>()) return false;
+        GameCore::PauseMenu::TogglePauseFromPlatform();
+        return true;
+    }
+
+    bool Quit() {
+        quitAsked = Clock::now();
+        return false;
+    }
+
     void Stop() {
         kv::OnPageHidden(nullptr);
         const double runSeconds = Seconds(Clock::now() - loopStart);
@@ -337,6 +359,10 @@ struct App {
         kv::Audio::SetBackend(nullptr);
         if (autoplay) autoplay->PrintSummary(runSeconds);
         if (stats) stats->Report(runSeconds);
+        if (stats && quitAsked) {
+            std::fprintf(stderr, "korvessa: quit in %.0f ms from the request, the save included\n",
+                         1000 * Seconds(Clock::now() - *quitAsked));
+        }
         kv::ReportPlaying(false);
         if (!ended.empty()) kv::ShowEnded(ended);
     }

@@ -592,9 +592,11 @@ async function main() {
   page.checkConsole('run 4');
   await browser.close();
 
-  // 5. Installed, then offline: a server of its own, stopped after the first visit.
-  log('run 5: installability, and the page offline after the first visit');
-  const own = await serve(o.dir, serverLog);
+  // 5. Installed, updated, then offline: a server of its own on a copy of the page, stopped at the end.
+  log('run 5: installability, an update, and the page offline after the first visit');
+  const served = path.join(o.out, 'update-page');
+  copyPage(o.dir, served);
+  const own = await serve(served, serverLog);
   browser = new Browser(o.chromium, path.join(o.out, 'profile-offline'), chromeLog);
   page = await Page.open(browser, path.join(o.out, 'console-5.txt'));
   await page.go(own.url);
@@ -613,6 +615,42 @@ async function main() {
     throw new Error(`not installable: ${JSON.stringify(installabilityErrors)} ${JSON.stringify(manifest.errors)}`);
   }
   log(`  installable (no errors); the service worker holds ${cached[0]}`);
+
+  // A new build on the server: fetched in the background, used from the next start, never mixed.
+  const oldBuild = await page.evaluate('korvessaBuild.id');
+  const source = path.join(o.out, 'update-source');
+  fs.rmSync(source, { recursive: true, force: true });
+  fs.cpSync(path.join(root, 'engine/platform/web'), source, { recursive: true });
+  fs.appendFileSync(path.join(source, 'index.html'), '<!-- the next build -->\n');
+  await new Promise((resolve, reject) => {
+    const p = spawn('node', [path.join(root, 'scripts/finish-web.mjs'), source, served], { stdio: ['ignore', 'ignore', 'inherit'] });
+    p.on('exit', (code) => (code === 0 ? resolve() : reject(new Error(`finish-web.mjs: exit ${code}`))));
+  });
+  const newBuild = JSON.parse(fs.readFileSync(path.join(served, 'sizes.json'), 'utf8')).build;
+  // Each start runs one build whole (the page refuses a file whose hash is not in its own list); the new
+  // one takes over at a start once it is wholly fetched, which may be the first start after it appeared.
+  const seen = [];
+  let after = null;
+  for (let start = 0; start < 6 && !after; ++start) {
+    await page.go(own.url);
+    for (const deadline = Date.now() + 20000; Date.now() < deadline && !after; await sleep(250)) {
+      try {
+        const now = await page.evaluate(`(async () => {
+          if (typeof korvessaBuild === 'undefined' || !window.Module || !Module.calledRun) return null;
+          return { id: korvessaBuild.id, caches: await caches.keys() };
+        })()`);
+        if (now && !seen.includes(now.id)) seen.push(now.id);
+        if (now && now.id === newBuild) after = now;
+        else if (now) await page.evaluate('navigator.serviceWorker.getRegistration().then((r) => r && r.update())');
+      } catch (e) {
+        if (!/navigated|closed|context/i.test(e.message)) throw e;  // the page reloading itself into the new build
+      }
+    }
+  }
+  if (!after || JSON.stringify(after.caches) !== JSON.stringify([`korvessa-${newBuild}`]) || seen[0] !== oldBuild) {
+    throw new Error(`after the update: ${JSON.stringify(after)}, builds started ${seen}, wanted ${oldBuild} then ${newBuild} alone`);
+  }
+  log(`  a new build (${newBuild}) installed in the background while ${oldBuild} ran, and was started next, alone in the cache`);
   await own.stop();
   await page.go(`${own.url}?autoplay&levels=1&seed=5`);
   const offline = await page.waitFor('the bot\'s tutorial offline', 180, (ev) => ev.find((e) => e.event === 'summary'));

@@ -78,6 +78,7 @@ PumpResult RenderDriver::Pump(InputSystem* input) {
 
 void RenderDriver::Present() {
     if (!options_.offscreen) window_->Swap();
+    else renderer_->FinishFrames();
     if (!options_.dynamicResolution) return;
     // The time between shown frames: in a page, the browser's drawing is in it, not only the game's work.
     const auto now = std::chrono::steady_clock::now();

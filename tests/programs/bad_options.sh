@@ -40,6 +40,7 @@ korvessa|--replay-speed: '0'|--replay x.kvr --replay-speed 0
 korvessa|unknown option --bogus|--bogus
 korvessa|--max-seconds needs a value|--max-seconds
 korvessa|unexpected argument 'stray'|stray
+korvessa|--replay-speed: 'nan' is not a speed factor|--replay @/a-file --replay-speed nan
 korvessa-autoplay|--levels: '2147483647' is out of range|--levels 2147483647
 korvessa-autoplay|--levels: '1xyz' is not a whole number|--levels 1xyz
 korvessa-autoplay|--levels: '0'|--levels 0

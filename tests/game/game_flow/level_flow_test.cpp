@@ -12,6 +12,7 @@
 #include "engine/services/settings.h"
 #include "engine/services/publishing.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/ai/enemy_health.h"
@@ -462,6 +463,22 @@ TEST_F(SpineTest, TheShipsCardShowsTheShipsFiguresAndWhatTheShopBought) {
     }
     EXPECT_EQ(line("Ship"), "Health 150   Speed 5.0") << "two hulls of +25";
     EXPECT_EQ(line("Bought"), "Bought: hull x2");
+}
+
+TEST_F(SpineTest, TheExperienceBarShowsTheSavedShareFromTheFirstFrame) {
+    // Level 2 with 66 of the 132 the next level needs: half the bar, before any tap starts the level.
+    SavedData start(2, 66, 0, 5, 10, 1, 10, 100, 1, 0);
+    QuenlowGames::SaveSystem::Saver::Save(start, (data.Path() / "data.qnl").string());
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    session->Frame(1.0 / 60.0);
+    ASSERT_FLOAT_EQ(kv::Time::TimeScale(), 0) << "the start menu holds the game";
+    kv::UiImage* fill = nullptr;
+    for (auto* image : session->Runtime().FindAll<kv::UiImage>()) {
+        if (image->Owner().Name() == "Fill" && image->Owner().Parent() && image->Owner().Parent()->Name() == "XpBar") fill = image;
+    }
+    ASSERT_NE(fill, nullptr);
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.5f);
 }
 
 TEST_F(SpineTest, LevelOverRunsBeforeTheOutcomeWithLevelPlayingAlreadyFalse) {
