@@ -162,8 +162,17 @@ const TemplateAsset& AssetDatabase::LoadTemplate(std::string_view pathIn) {
 }
 
 std::vector<std::unique_ptr<SceneObject>> AssetDatabase::BuildScene(std::string_view pathIn) {
+    const std::string path = Normalize(pathIn);
+    // Files are bounded in size and expansion; should memory still run out, the message names the file.
+    try {
+        return BuildSceneOf(path);
+    } catch (const std::bad_alloc&) {
+        throw AssetError(path, "", "", "out of memory while building it");
+    }
+}
+
+std::vector<std::unique_ptr<SceneObject>> AssetDatabase::BuildSceneOf(const std::string& path) {
     std::lock_guard lock(mutex_);
-    std::string path = Normalize(pathIn);
     LoadingGuard guard(loading_, path);
     json j = ParseAssetJson(ReadText(path), path);
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {

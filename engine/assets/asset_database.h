@@ -83,6 +83,7 @@ public:
     static std::string Normalize(std::string_view path);
 
 private:
+    std::vector<std::unique_ptr<SceneObject>> BuildSceneOf(const std::string& path);
     friend class SceneFileReader;
 
     std::filesystem::path root_;
