@@ -162,9 +162,11 @@ void Runtime::Attach(std::unique_ptr<SceneObject> root, Scene& scene, Placement*
     SceneObject::NoteStructureChange();
     if (parent) {
         root->parent_ = &parent->Owner();
+        root->placement_.ParentChanged();
         parent->Owner().children_.push_back(std::move(root));
     } else {
         root->parent_ = nullptr;
+        root->placement_.ParentChanged();
         scene.roots_.push_back(std::move(root));
     }
 }
@@ -185,6 +187,7 @@ std::unique_ptr<SceneObject> Runtime::Detach(SceneObject& o) {
     if (o.parent_) p = take(o.parent_->children_);
     else if (o.scene_) p = take(o.scene_->roots_);
     o.parent_ = nullptr;
+    o.placement_.ParentChanged();
     return p;
 }
 

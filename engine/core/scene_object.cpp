@@ -90,6 +90,7 @@ SceneObject* SceneObject::FindChild(std::string_view name) const {
 SceneObject& SceneObject::CreateChild(std::string name) {
     auto child = std::make_unique<SceneObject>(std::move(name));
     child->parent_ = this;
+    child->placement_.ParentChanged();
     child->scene_ = scene_;
     SceneObject& ref = *child;
     children_.push_back(std::move(child));
