@@ -15,12 +15,14 @@
 //      another finger taps; the game sees both, each where it is.
 //   4. A phone at a pixel ratio of 3 (390 x 844): the drawing buffer is capped at twice the points and the
 //      frames per second are printed with the render scale the dynamic resolution chose.
-//   5. The app: Chromium's installability check finds no error; after the first visit the server is
-//      stopped and the page, served by its service worker alone, still starts and the bot wins a tutorial.
+//   5. The app: Chromium's installability check finds no error; a new build put on the server is fetched
+//      in the background and started next, alone in the cache; then the server is stopped and the page,
+//      served by its service worker alone, still starts and the bot wins a tutorial.
 //   6. Storage: with no IndexedDB, and with IndexedDB refusing to open, the game plays and the notice
 //      "Progress cannot be saved in this browser" is on screen.
-//   7. Failures a person can read: a build without its .data, one with a truncated .wasm, and a
-//      malformed address option each put their message on the screen.
+//   7. Failures a person can read: a build without its .data, one with a truncated .wasm, a browser
+//      without WebAssembly or WebGL 2, and malformed address options each put their message on the
+//      screen; held sideways, the page asks to be turned upright.
 // Every console error fails the run it happens in unless that run names it as expected.
 //
 // usage: test-web.mjs --url http://127.0.0.1:PORT/ --dir BUILT_PAGE --out DIR [--chromium PATH] [--keep-profile]
@@ -725,6 +727,25 @@ async function main() {
     page.checkConsole(`run 7 (${c.what})`, c.expected);
     await server.stop();
   }
+  // Browsers that cannot run the game: the page says which part is missing and what to try.
+  const browsers = [
+    { what: 'no WebAssembly', file: 'no-wasm.png', says: /WebAssembly/, init: 'delete window.WebAssembly;' },
+    { what: 'no WebGL 2', file: 'no-webgl2.png', says: /WebGL 2/,
+      init: `const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) { return kind === 'webgl2' ? null : get.call(this, kind, ...rest); };` },
+  ];
+  for (const c of browsers) {
+    page = await Page.open(browser, path.join(o.out, 'console-7-browsers.txt'), {}, c.init);
+    await page.go(base);
+    const status = await page.waitShown('status', 30, (t) => /cannot (run|draw) Korvessa/.test(t));
+    if (!c.says.test(status.text) || !/another browser|Try a recent/.test(status.text) || !status.onScreen) {
+      throw new Error(`${c.what}: ${JSON.stringify(status)}`);
+    }
+    await page.screenshot(path.join(o.out, c.file));
+    log(`  ${c.what}: ${status.text.replace(/\n/g, ' ')}`);
+    page.checkConsole(`run 7 (${c.what})`);
+  }
+
   // Malformed address options: refused, named as they were written, on the screen whatever their length.
   const long = 'x'.repeat(400);
   const options = [

@@ -31,10 +31,7 @@ uint64_t Fnv(std::string_view bytes, uint64_t h = 1469598103934665603ull) {
     return h;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string ReadAll(const fs::path& path) { return kv::ReadWholeFile(path, kv::AssetFileKind(path)); }
 
 fs::path AssetsOf(const GameSessionOptions& o) { return o.assets.empty() ? GameSession::DefaultAssetsFolder() : o.assets; }
 
