@@ -116,7 +116,10 @@ void SaveManager::SaveLocal() {
     // A value the game cannot carry (an infinite fire rate after many cards) would make every later save
     // fail; it is brought into range instead, so the save always goes on being written.
     if (const auto changed = savedData.ClampToRanges(); !changed.empty()) {
-        kv::Log::Warning("progress for " + SavePath() + ": values brought into range before saving: " + Joined(changed));
+        // A statistic the cards keep raising past its range would say the same at every save.
+        const std::string warning = "progress for " + SavePath() + ": values brought into range before saving: " + Joined(changed);
+        if (warning != lastClampWarning) kv::Log::Warning(warning);
+        lastClampWarning = warning;
     }
     try {
         Saver::Save(savedData, SavePath());
@@ -146,6 +149,7 @@ void SaveManager::ResetForTests() {
     lastWriteError.clear();
     unreadable.clear();
     toldNotSaving = false;
+    lastClampWarning.clear();
 }
 
 }  // namespace QuenlowGames::SaveSystem

@@ -45,6 +45,7 @@ private:
     static inline std::string lastWriteError;  // empty while the last write worked
     static inline std::string unreadable;      // why the file could not be read at start; empty: it could
     static inline bool toldNotSaving = false;
+    static inline std::string lastClampWarning;
 };
 
 }  // namespace QuenlowGames::SaveSystem

@@ -256,6 +256,14 @@ TEST_F(SaveManagerTest, ARecordHoldingAValueTheFileCannotHoldIsStillSaved) {
     EXPECT_EQ(written.playerDamage, 0);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, {"playerFireRate inf -> 100", "playerDamage nan -> 0"}));
+
+    // Raised past its range again and again (a card each level), it is said once.
+    for (int level = 0; level < 3; ++level) {
+        SaveManager::Data().playerFireRate = INFINITY;
+        SaveManager::Data().playerDamage = NAN;
+        SaveManager::SaveLocal();
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
 }
 
 TEST_F(SaveManagerTest, HandEditsAroundTheTextAreToleratedAndNeverWritten) {
