@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/routines/routine.h"
+#include "game/game_flow/menu_panel_manager.h"
 
 namespace GameCore {
 
@@ -20,12 +22,16 @@ void TimedHide::OnStart() {
         return;
     }
     if (shown == &Owner()) kv::Log::Warning(DebugName() + ": hiding its own object stops its clock; give it a child");
-    shown->SetActive(showAfter <= 0);
+    // Under the start menu a hint would lie under its title: it waits for the first tap.
+    shown->SetActive(showAfter <= 0 && !kv::FindFirst<MenuPanelManager>());
     StartRoutine(Run());
 }
 
 kv::Routine TimedHide::Run() {
-    if (showAfter > 0) {
+    while (kv::FindFirst<MenuPanelManager>()) co_await kv::NextFrame{};
+    if (showAfter <= 0) {
+        if (kv::SceneObject* shown = target.Get()) shown->SetActive(true);
+    } else {
         co_await kv::WaitSeconds{showAfter};
         if (kv::SceneObject* shown = target.Get()) shown->SetActive(true);
     }
