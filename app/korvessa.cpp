@@ -273,9 +273,11 @@ struct App {
         }
         session->Start();
         runtime = &session->Runtime();
-        // A hidden page may be ended without another frame: save now.
+        // A hidden page may be ended without another frame: save now (and pause the player's level).
         if (!opt.demo) {
-            kv::OnPageHidden([] {
+            const bool pauses = !autoplay && !recording && !replay;
+            kv::OnPageHidden([pauses] {
+                if (pauses) GameCore::PauseMenu::PauseFromPlatform();
                 try {
                     QuenlowGames::SaveSystem::SaveManager::SaveLocal();
                 } catch (const std::exception& e) {
