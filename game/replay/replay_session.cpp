@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/assets_fingerprint.h"
 #include "engine/core/file_reader.h"
 #include "engine/core/log.h"
 #include "engine/math/random.h"
@@ -43,8 +44,8 @@ std::vector<std::pair<std::string, std::string>> AssetFileHashes(const fs::path&
     for (auto it = fs::recursive_directory_iterator(assets, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file()) continue;
         const std::string rel = fs::relative(it->path(), assets).generic_string();
-        // Pictures and the render bench's sea never change how a level plays.
-        if (rel.rfind("sprites/", 0) == 0 || rel.rfind("bench/", 0) == 0) continue;
+        // The files the assets' fingerprint counts: those that play reads.
+        if (!kv::AssetsFingerprint::Counts(rel)) continue;
         files.emplace_back(rel, Hex(Fnv(ReadAll(it->path()))));
     }
     std::sort(files.begin(), files.end());
