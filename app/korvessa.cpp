@@ -273,9 +273,11 @@ struct App {
         }
         session->Start();
         runtime = &session->Runtime();
-        // A hidden page may be ended without another frame: save now.
+        // A hidden page may be ended without another frame: save now (and pause the player's level).
         if (!opt.demo) {
-            kv::OnPageHidden([] {
+            const bool pauses = !autoplay && !recording && !replay;
+            kv::OnPageHidden([pauses] {
+                if (pauses) GameCore::PauseMenu::PauseFromPlatform();
                 try {
                     QuenlowGames::SaveSystem::SaveManager::SaveLocal();
                 } catch (const std::exception& e) {
@@ -304,7 +306,9 @@ struct App {
         if (events.quit || quitSignal) return Quit();
         if (replay) {
             if (events.escape) return Quit();
-            return replay->Frame(*runtime, *driver, exitCode);
+            const bool going = replay->Frame(*runtime, *driver, exitCode);
+            if (!going && exitCode == 0) ended = "The replay has played to its end.";
+            return going;
         }
         // Escape opens the pause panel (and closes it again) where there is a level to pause.
         if (events.escape && !EscapePauses()) return Quit();

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/routines/routine.h"
+#include "game/game_flow/game_manager.h"
 #include "game/game_flow/menu_panel_manager.h"
 
 namespace GameCore {
@@ -25,6 +26,16 @@ void TimedHide::OnStart() {
     // Under the start menu a hint would lie under its title: it waits for the first tap.
     shown->SetActive(showAfter <= 0 && !kv::FindFirst<MenuPanelManager>());
     StartRoutine(Run());
+}
+
+void TimedHide::OnEnable() { GameManager::OnLevelOver.Subscribe(this, &TimedHide::HideForGood); }
+
+void TimedHide::OnDisable() { GameManager::OnLevelOver.Unsubscribe(this, &TimedHide::HideForGood); }
+
+// The end panels do not cover the hints' canvas wholly: a hint of a level that is over goes.
+void TimedHide::HideForGood() {
+    StopAllRoutines();
+    if (kv::SceneObject* shown = target.Get()) shown->SetActive(false);
 }
 
 kv::Routine TimedHide::Run() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/runtime.h"
+#include "game/game_flow/game_manager.h"
 #include "game/game_flow/menu_panel_manager.h"
 #include "game/game_flow/timed_hide.h"
 #include "tests/support/test_world.h"
@@ -50,7 +51,7 @@ TEST(TimedHide, ShowsItsTargetBetweenItsTimesInGameTime) {
     EXPECT_FALSE(first.ActiveSelf());
 }
 
-TEST(TimedHide, AHintDueAtOnceWaitsForTheStartMenuToGo) {
+TEST(TimedHide, AHintDueAtOnceWaitsForTheStartMenuToGoAndGoesWithTheLevelsEnd) {
     kv::test::TestWorld w(0.1);
     kv::SceneObject& menu = w.Create("StartMenu");
     menu.AddComponent<MenuPanelManager>();
@@ -65,8 +66,9 @@ TEST(TimedHide, AHintDueAtOnceWaitsForTheStartMenuToGo) {
     kv::Time::SetTimeScale(1);
     w.Step(2);
     EXPECT_TRUE(hint.ActiveSelf()) << "shown once the menu has gone";
-    w.StepSeconds(3.5);
-    EXPECT_FALSE(hint.ActiveSelf());
+    GameManager::LevelSuccess();
+    EXPECT_FALSE(hint.ActiveSelf()) << "gone with the level's end, before its time";
+    GameManager::ResetForTests();
 }
 
 }  // namespace
