@@ -51,10 +51,11 @@ play: build
 	$(BUILD_DIR)/korvessa
 
 # The balance report in docs/balance/: both players and the idle one, BALANCE_SEEDS runs of each level each,
-# one run per core at a time. Run it after any change to the levels or the game's numbers.
+# BALANCE_JOBS runs at a time (0: one per core). Run it after any change to the levels or the game's numbers.
 BALANCE_SEEDS ?= 20
+BALANCE_JOBS ?= 0
 balance: build
-	$(BUILD_DIR)/korvessa-autoplay --report docs/balance --seeds $(BALANCE_SEEDS) --bot both
+	$(BUILD_DIR)/korvessa-autoplay --report docs/balance --seeds $(BALANCE_SEEDS) --bot both --jobs $(BALANCE_JOBS)
 
 web:
 	scripts/build-web

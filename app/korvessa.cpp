@@ -24,6 +24,7 @@
 #include "app/frame/render_bench.h"
 #include "app/frame/replay_frames.h"
 #include "app/frame/screenshot_after.h"
+#include "app/frame/watch_files.h"
 #include "engine/core/log.h"
 #include "engine/math/random.h"
 #include "engine/platform/browser_haptics.h"
@@ -69,6 +70,7 @@ struct Options {
     std::filesystem::path record, replay;
     double replaySpeed = 1;
     std::string level;
+    bool watch = false;
 };
 
 // The options and their help; nullopt when the program is to stop at once with the exit code in `exitCode`.
@@ -103,11 +105,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     auto* record = p.Path("--record", o.record, "FILE",
                           "write the game as it is played into FILE, a replay (docs/replay-format.md)");
     auto* replay = p.Path("--replay", o.replay, "FILE", "play the replay FILE back, to where it ended, then quit");
-    p.Real("--replay-speed", o.replaySpeed, {0, 100, true}, "a speed factor", "X", "with --replay: this many times as fast")
+    p.Real("--replay-speed", o.replaySpeed, {0, 100, true}, "a speed factor", "X", "with --replay: play X times as fast as recorded")
         ->needs(replay);
     auto* level = p.Text("--level", o.level, "NAME",
                          "start at the level NAME (Level07, or its scene's path) on a throwaway save, never the player's");
+    auto* watch = p.Flag("--watch", o.watch,
+                         "load the level again whenever a file it is made from changes (scene, template, data asset, "
+                         "navigation bake); a file that no longer loads shows its error until it is mended");
     autoplay->excludes(demo);
+    watch->excludes(replay);
+    watch->excludes(record);
+    watch->excludes(demo);
+    watch->excludes(autoplay);
     replay->excludes(record);
     replay->excludes(autoplay);
     replay->excludes(level);
@@ -166,6 +175,7 @@ struct App {
     std::optional<Frames::ScreenshotAfter> screenshot;
     std::unique_ptr<Frames::RecordRun> recording;
     std::unique_ptr<Frames::ReplayRun> replay;
+    std::unique_ptr<Frames::WatchFiles> watch;
     bool refused = false;  // Start failed on a bad option's value (exit 2)
 
     /// Throws (after printing nothing) when the window, the font or the game cannot start.
@@ -250,6 +260,7 @@ struct App {
             });
         }
         input = &runtime->GetService<kv::InputSystem>();
+        if (opt.watch) watch = std::make_unique<Frames::WatchFiles>(*session);
         if (opt.stats) stats = std::make_unique<Frames::FrameStats>(launch, opt.demo ? std::string() : session->CurrentScenePath());
         if (opt.benchRender > 0) bench = std::make_unique<Frames::RenderBench>(opt.benchRender);
         if (!opt.screenshot.empty()) screenshot.emplace(opt.screenshot, opt.screenshotAfter);
@@ -286,6 +297,7 @@ struct App {
         if (autoplay) autoplay->BeforeFrame(dt);
         // The demo's first tap is lifted after one frame, as a finger would be.
         if (opt.demo && elapsed > 0 && elapsed == dt) input->FeedPointerUp({0, 0});
+        if (watch) watch->BeforeFrame();
         runtime->Frame(dt);
         if (recording) recording->AfterFrame();
 
@@ -340,6 +352,7 @@ struct App {
         if (replay) replay->Stop();
         recording.reset();
         replay.reset();
+        watch.reset();
         session.reset();
         demoData.reset();
         kv::Haptics::SetBackend(nullptr);

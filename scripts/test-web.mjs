@@ -15,12 +15,15 @@
 //      another finger taps; the game sees both, each where it is.
 //   4. A phone at a pixel ratio of 3 (390 x 844): the drawing buffer is capped at twice the points and the
 //      frames per second are printed with the render scale the dynamic resolution chose.
-//   5. The app: Chromium's installability check finds no error; after the first visit the server is
-//      stopped and the page, served by its service worker alone, still starts and the bot wins a tutorial.
-//   6. Storage: with no IndexedDB, and with IndexedDB refusing to open, the game plays and the notice
-//      "Progress cannot be saved in this browser" is on screen.
-//   7. Failures a person can read: a build without its .data, one with a truncated .wasm, and a
-//      malformed address option each put their message on the screen.
+//   5. The app: Chromium's installability check finds no error; a new build put on the server is fetched
+//      in the background and started next, alone in the cache; then the server is stopped and the page,
+//      served by its service worker alone, still starts and the bot wins a tutorial.
+//   6. Storage: with no IndexedDB, with IndexedDB refusing to open and with every store failing, the game
+//      plays and the notice "Progress cannot be saved in this browser" is on screen, reported once; a
+//      stored save that cannot be read is never written over.
+//   7. Failures a person can read: a build without its .data, one with a truncated .wasm, a browser
+//      without WebAssembly or WebGL 2, and malformed address options each put their message on the
+//      screen; held sideways, the page asks to be turned upright.
 // Every console error fails the run it happens in unless that run names it as expected.
 //
 // usage: test-web.mjs --url http://127.0.0.1:PORT/ --dir BUILT_PAGE --out DIR [--chromium PATH] [--keep-profile]
@@ -695,6 +698,39 @@ async function main() {
     await browser.close();
   }
 
+  // 6d. A save that could not be read is never written over: the progress is still there next time.
+  log('run 6d: a stored save that cannot be read is left as it is');
+  const storedSave = async (b) => {
+    const p = await Page.open(b, path.join(o.out, 'console-6d.txt'));
+    await p.go(`${base}manifest.webmanifest`);
+    return p.evaluate(`new Promise((resolve) => {
+      const open = indexedDB.open('/persistent');
+      open.onerror = () => resolve('no storage');
+      open.onsuccess = () => {
+        const get = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/persistent/Korvessa/data.qnl');
+        get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : 'no save');
+        get.onerror = () => resolve('unreadable');
+      };
+    })`);
+  };
+  browser = new Browser(o.chromium, profile, chromeLog);
+  const saveBefore = await storedSave(browser);
+  if (!/^[A-Za-z0-9+/=]{20,}$/.test(saveBefore)) throw new Error(`no save stored by the earlier runs: ${saveBefore}`);
+  page = await Page.open(browser, path.join(o.out, 'console-6d.txt'), {}, `const t = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (names, mode, options) {
+      if (mode !== 'readwrite') throw new DOMException('The stored folder cannot be read.', 'UnknownError');
+      return t.call(this, names, mode, options);
+    };`);
+  await page.go(`${base}?autoplay&levels=1&seed=9`);
+  const unreadEnd = await page.waitFor('a level played on a fresh record', 180, (ev) => ev.find((e) => e.event === 'summary'));
+  await page.waitShown('notice', 5, (t) => t === 'Progress cannot be saved in this browser');
+  const played = page.events.find((e) => e.event === 'level_end');
+  await page.send('Page.navigate', { url: 'about:blank' });
+  const saveAfter = await storedSave(browser);
+  if (saveAfter !== saveBefore) throw new Error(`the stored save was written over after a failed read: ${saveBefore} -> ${saveAfter}`);
+  log(`  ${played.scene} played from a fresh record (${played.outcome}, ${unreadEnd.levels} level); the stored save is as it was`);
+  await browser.close();
+
   // 7. What a person sees when the page cannot start.
   log('run 7: failures on the screen');
   const broken = [
@@ -725,6 +761,25 @@ async function main() {
     page.checkConsole(`run 7 (${c.what})`, c.expected);
     await server.stop();
   }
+  // Browsers that cannot run the game: the page says which part is missing and what to try.
+  const browsers = [
+    { what: 'no WebAssembly', file: 'no-wasm.png', says: /WebAssembly/, init: 'delete window.WebAssembly;' },
+    { what: 'no WebGL 2', file: 'no-webgl2.png', says: /WebGL 2/,
+      init: `const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) { return kind === 'webgl2' ? null : get.call(this, kind, ...rest); };` },
+  ];
+  for (const c of browsers) {
+    page = await Page.open(browser, path.join(o.out, 'console-7-browsers.txt'), {}, c.init);
+    await page.go(base);
+    const status = await page.waitShown('status', 30, (t) => /cannot (run|draw) Korvessa/.test(t));
+    if (!c.says.test(status.text) || !/another browser|Try a recent/.test(status.text) || !status.onScreen) {
+      throw new Error(`${c.what}: ${JSON.stringify(status)}`);
+    }
+    await page.screenshot(path.join(o.out, c.file));
+    log(`  ${c.what}: ${status.text.replace(/\n/g, ' ')}`);
+    page.checkConsole(`run 7 (${c.what})`);
+  }
+
   // Malformed address options: refused, named as they were written, on the screen whatever their length.
   const long = 'x'.repeat(400);
   const options = [

@@ -35,6 +35,8 @@ korvessa|--quit-after: 'nan'|--quit-after nan
 korvessa|--bench-render: '0'|--bench-render 0
 korvessa|--data-dir: needs a value, not the option --mute|--data-dir --mute
 korvessa|--autoplay|--autoplay --demo
+korvessa|--replay excludes --watch|--watch --replay x.kvr
+korvessa|--replay-speed: '0'|--replay x.kvr --replay-speed 0
 korvessa|unknown option --bogus|--bogus
 korvessa|--max-seconds needs a value|--max-seconds
 korvessa|unexpected argument 'stray'|stray
