@@ -1,6 +1,7 @@
 #include "engine/core/placement.h"
 
 #include "engine/core/log.h"
+#include "engine/core/lookup_watch.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -130,7 +131,6 @@ void Placement::SetParent(Placement* parent, bool keepWorld) {
         return;
     }
 
-    SceneObject::NoteStructureChange();
     Scene* scene = newParent ? newParent->scene_ : self.scene_;
     if (newParent) {
         self.parent_ = newParent;
@@ -146,6 +146,7 @@ void Placement::SetParent(Placement* parent, bool keepWorld) {
         for (auto& c : o.children_) rec(rec, *c);
     };
     setScene(setScene, self);
+    if (self.scene_) detail::NoteLookups(self);  // its place in the lookup order changed
 
     if (keepWorld) {
         SetPosition(worldPos);

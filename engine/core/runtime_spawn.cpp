@@ -58,7 +58,6 @@ void Runtime::AdoptDetached(SceneObject& parent, std::unique_ptr<SceneObject> ch
     child->parent_ = &parent;
     child->placement_.ParentChanged();
     parent.children_.push_back(std::move(child));
-    SceneObject::NoteStructureChange();
 }
 
 SceneObject& Runtime::Spawn(const SceneObject& original) { return Spawn(original, nullptr, false); }
