@@ -478,7 +478,8 @@ async function main() {
   // 3. A finger: the level waits on its start menu until the first touch.
   log('run 3: a touch starts the level; two fingers at once');
   browser = new Browser(o.chromium, profile, chromeLog, ['--autoplay-policy=user-gesture-required']);
-  page = await Page.open(browser, path.join(o.out, 'console-3.txt'));
+  page = await Page.open(browser, path.join(o.out, 'console-3.txt'), {},
+    `window.persistAsked = 0; if (navigator.storage) navigator.storage.persist = () => { window.persistAsked++; return Promise.resolve(true); };`);
   await browser.send('Browser.grantPermissions', { origin: new URL(base).origin, permissions: ['wakeLockScreen'] });
   await page.go(`${base}?trace-input&seed=3`);
   await page.waitFor('the start menu (game time stopped)', 60,
@@ -521,6 +522,9 @@ async function main() {
     await sleep(200);
   }
   log('  the screen is kept awake while the level runs');
+  const comforts = await page.evaluate('({ fullscreen: !!document.fullscreenElement, persist: window.persistAsked })');
+  if (!comforts.fullscreen || comforts.persist !== 1) throw new Error(`the first touch: ${JSON.stringify(comforts)}`);
+  log('  the first touch took the whole screen and asked once for storage the browser keeps');
 
   // Steering with one finger while another taps the skill button's corner: the game sees two touches,
   // each at its place, and the stick's finger still held when the tap ends.

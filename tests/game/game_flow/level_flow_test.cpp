@@ -455,7 +455,7 @@ TEST_F(SpineTest, TheShipsCardShowsTheShipsFiguresAndWhatTheShopBought) {
     TapNamed("ResumeButton");
     GameManager::LevelSuccess();
     session->Frame(1.0 / 60.0);
-    EXPECT_EQ(line("Bought"), "");
+    EXPECT_EQ(line("Bought"), "Nothing bought here yet");
     for (const char* name : {"Health", "Health"}) {
         for (auto* p : session->Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
             if (p->Owner().Name() == name) Tap(p->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
