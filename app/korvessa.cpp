@@ -306,7 +306,9 @@ struct App {
         if (events.quit || quitSignal) return Quit();
         if (replay) {
             if (events.escape) return Quit();
-            return replay->Frame(*runtime, *driver, exitCode);
+            const bool going = replay->Frame(*runtime, *driver, exitCode);
+            if (!going && exitCode == 0) ended = "The replay has played to its end.";
+            return going;
         }
         // Escape opens the pause panel (and closes it again) where there is a level to pause.
         if (events.escape && !EscapePauses()) return Quit();

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/platform/main_loop.h"
+
 namespace Frames {
 namespace {
 void Print(const std::string& line) {
@@ -69,15 +71,29 @@ bool ReplayRun::Frame(kv::Runtime& runtime, kv::RenderDriver& driver, int& exitC
         exitCode = 2;
         return false;
     }
-    // The frames before the kept minutes run as fast as they can, unseen.
+    // The frames before the kept minutes run unseen, as many as fit in a few hundredths of a second (the
+    // window, or the page's animation frame, stays responsive).
     if (playback_.Player().FramesPlayed() < showFrom_) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+        while (playback_.Player().FramesPlayed() < showFrom_ && !playback_.Done() && std::chrono::steady_clock::now() < until) {
+            try {
+                runtime.Frame(playback_.NextDt());
+                playback_.AfterFrame();
+            } catch (const kv::ReplayError& e) {
+                std::cerr << "korvessa: " << e.what() << "\n";
+                exitCode = 2;
+                return false;
+            }
+        }
         due_ = std::chrono::steady_clock::now();
         return true;
     }
     driver.Present();
     due_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt / speed_));
     const auto now = std::chrono::steady_clock::now();
-    if (now < due_) std::this_thread::sleep_until(due_);
+    // A browser paces the frames itself: sleeping there would hold the page.
+    if (kv::MainLoopReturnsEarly()) due_ = now;
+    else if (now < due_) std::this_thread::sleep_until(due_);
     else due_ = now;  // behind: go on from here rather than race to catch up
     return true;
 }
