@@ -410,6 +410,35 @@ TEST_F(SpineTest, TheStartMenusGearOpensTheSettingsWithoutStartingTheLevel) {
     kv::Settings::ResetForTests();
 }
 
+// The clock stands still under these panels, so any two presses on them fell within the double tap's
+// window: switching the settings back and forth used up the skill.
+TEST_F(SpineTest, PressesOnTheSettingsThePausePanelAndTheGearAreNoDoubleTap) {
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    session->Frame(1.0 / 60.0);
+    int doubleTaps = 0;
+    session->Runtime().FindFirst<PlayerInputHandler>()->OnDoubleClicked.Subscribe([&] { ++doubleTaps; });
+    TapNamed("Gear");
+    for (const char* name : {"Sound", "Sound", "Music", "Music"}) TapNamed(name);
+    TapNamed("DoneButton");
+    TapNamed("Gear");
+    TapNamed("DoneButton");
+    EXPECT_EQ(doubleTaps, 0) << "over the start menu";
+    Tap({270, 480});
+    session->Frame(1.0 / 60.0);
+    TapNamed("PauseButton");
+    Tap({270, 860});  // the pause panel's background
+    TapNamed("SettingsButton");
+    for (const char* name : {"Vibration", "Vibration", "Sound", "Sound"}) TapNamed(name);
+    TapNamed("DoneButton");
+    TapNamed("ResumeButton");
+    EXPECT_EQ(doubleTaps, 0) << "while paused";
+    Tap({270, 300});
+    Tap({270, 300});
+    EXPECT_EQ(doubleTaps, 1) << "two taps on the sea still are one";
+    kv::Settings::ResetForTests();
+}
+
 TEST_F(SpineTest, TheStartMenuTellsWhereThePlayerIsAndPlayCountsTheEnemiesLeft) {
     StartGame();
     ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
