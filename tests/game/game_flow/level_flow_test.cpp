@@ -396,9 +396,20 @@ TEST_F(SpineTest, TheStartMenusGearOpensTheSettingsWithoutStartingTheLevel) {
     EXPECT_NE(session->Runtime().FindFirst<MenuPanelManager>(), nullptr) << "the gear is not the first touch";
     EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 0);
     ASSERT_NE(Named("DoneButton"), nullptr) << "the settings are open";
+    auto looks = [&](const char* name) {
+        return std::pair{Named(name)->Owner().GetComponent<kv::UiImage>()->color,
+                         Named(name)->Owner().GetComponentInChildren<kv::UiText>()->color};
+    };
+    const auto on = looks("Music");
     TapNamed("Music");
     EXPECT_FALSE(kv::Settings::Current().music);
     EXPECT_EQ(kv::Settings::Parse(kv::PersistentData::ReadWholeFile(data.Path() / "settings.json")).music, false);
+    EXPECT_NE(looks("Music").first, on.first) << "a switch that is off looks it, not only says it";
+    EXPECT_NE(looks("Music").second, on.second);
+    EXPECT_EQ(looks("Sound"), on);
+    TapNamed("Music");
+    EXPECT_EQ(looks("Music"), on);
+    TapNamed("Music");
     Tap({270, 300});  // the panel's background, between its buttons
     TapNamed("DoneButton");
     EXPECT_EQ(Named("DoneButton"), nullptr);
@@ -440,8 +451,10 @@ TEST_F(SpineTest, PressesOnTheSettingsThePausePanelAndTheGearAreNoDoubleTap) {
 }
 
 TEST_F(SpineTest, TheStartMenuTellsWhereThePlayerIsAndPlayCountsTheEnemiesLeft) {
+    // The second tutorial: two ships, so one can sink with the level still on.
+    QuenlowGames::SaveSystem::Saver::Save(SavedData(1, 0, 0, 5, 10, 1, 10, 100, 2, 1), (data.Path() / "data.qnl").string());
     StartGame();
-    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
     session->Frame(1.0 / 60.0);
     auto text = [&](const char* object) -> std::string {
         for (auto* t : session->Runtime().FindAll<kv::UiText>()) {
@@ -452,13 +465,26 @@ TEST_F(SpineTest, TheStartMenuTellsWhereThePlayerIsAndPlayCountsTheEnemiesLeft) 
     const int enemies = static_cast<int>(session->Runtime().FindAll<EnemyHealth>().size());
     ASSERT_GT(enemies, 0);
     EXPECT_EQ(text("GameTitle"), "Korvessa");
-    EXPECT_EQ(text("Title"), "Level 1");
+    EXPECT_EQ(text("Title"), "Level 2");
     EXPECT_EQ(text("Enemies"), StartMenuInfo::EnemiesLine(enemies));
-    EXPECT_EQ(text("EnemiesLeft"), EnemiesLeftLabel::Line(enemies));
+    // The menu says it all: the level's own label, the count and the markers wait for play.
+    const kv::SceneObject* hud = session->Runtime().FindFirst<PauseMenu>()->Owner().Parent()->FindChild("Hud");
+    ASSERT_NE(hud, nullptr);
+    for (const char* during : {"LevelLabel", "EnemiesLeft", "Markers"}) {
+        ASSERT_NE(hud->FindChild(during), nullptr) << during;
+        EXPECT_FALSE(hud->FindChild(during)->ActiveInHierarchy()) << during << " under the start menu";
+    }
     Tap({270, 480});
+    session->Frame(1.0 / 60.0);
+    EXPECT_EQ(text("EnemiesLeft"), EnemiesLeftLabel::Line(enemies));
     session->Runtime().FindAll<EnemyHealth>().front()->TakeDamage(1e6f);
     for (int i = 0; i < 3; ++i) session->Frame(1.0 / 60.0);
     EXPECT_EQ(text("EnemiesLeft"), EnemiesLeftLabel::Line(enemies - 1));
+    GameManager::LevelSuccess();
+    session->Frame(1.0 / 60.0);
+    for (const char* during : {"LevelLabel", "EnemiesLeft", "Markers"}) {
+        EXPECT_FALSE(hud->FindChild(during)->ActiveInHierarchy()) << during << " behind the end panel";
+    }
     EXPECT_EQ(StartMenuInfo::EnemiesLine(1), "1 enemy ship");
     EXPECT_EQ(EnemiesLeftLabel::Line(1), "1 enemy left");
     EXPECT_EQ(EnemiesLeftLabel::Line(0), "0 enemies left");
