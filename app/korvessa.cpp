@@ -50,6 +50,22 @@ namespace {
 volatile std::sig_atomic_t quitSignal = 0;
 void OnSignal(int) { quitSignal = 1; }
 
+// --record-last on a crash: the whole game, written frame by frame beside the file, takes the file's
+// name (rename is safe in a signal handler; nothing else is done there), then the signal goes on.
+char crashFrom[4096], crashTo[4096];
+void OnCrash(int sig) {
+    std::rename(crashFrom, crashTo);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+void KeepRecordingOnCrash(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const std::string a = from.string(), b = to.string();
+    if (a.size() >= sizeof crashFrom || b.size() >= sizeof crashTo) return;
+    std::snprintf(crashFrom, sizeof crashFrom, "%s", a.c_str());
+    std::snprintf(crashTo, sizeof crashTo, "%s", b.c_str());
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(sig, OnCrash);
+}
+
 struct Options {
     std::filesystem::path dataDir, assets, screenshot;
     int width = 540, height = 960;
@@ -68,6 +84,7 @@ struct Options {
     bool seeded = false;
     bool traceInput = false;
     std::filesystem::path record, replay;
+    double recordLastMinutes = 0;  // 0: the whole game
     double replaySpeed = 1;
     std::string level;
     bool watch = false;
@@ -104,6 +121,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     p.Flag("--mute", o.mute, "no sound (the audio device is not opened)");
     auto* record = p.Path("--record", o.record, "FILE",
                           "write the game as it is played into FILE, a replay (docs/replay-format.md)");
+    auto* recordLast = p.Real("--record-last", o.recordLastMinutes, {0, 24 * 60, true}, "a number of minutes", "MINUTES",
+                              "with --record: write FILE only as the game quits (or crashes), shown from the start of "
+                              "the level being played MINUTES before the end; the frames before it are kept and "
+                              "played unseen, since a replay begins at the game's start")
+                           ->needs(record)
+                           ->default_str("off");
     auto* replay = p.Path("--replay", o.replay, "FILE", "play the replay FILE back, to where it ended, then quit");
     p.Real("--replay-speed", o.replaySpeed, {0, 100, true}, "a speed factor", "X", "with --replay: play X times as fast as recorded")
         ->needs(replay);
@@ -118,6 +141,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     watch->excludes(demo);
     watch->excludes(autoplay);
     replay->excludes(record);
+    replay->excludes(recordLast);
     replay->excludes(autoplay);
     replay->excludes(level);
     replay->excludes(demo);
@@ -242,16 +266,18 @@ struct App {
             opt.record.empty() ? kv::ReplayHeader{} : GameCore::Replay::MakeHeader("korvessa", opt.seed, so, opt.level);
         session = std::make_unique<GameCore::GameSession>(so);
         driver->Attach(session->Runtime());
-        if (!opt.record.empty()) recording = std::make_unique<Frames::RecordRun>(*session, header, opt.record);
+        if (!opt.record.empty()) recording = std::make_unique<Frames::RecordRun>(*session, header, opt.record, opt.recordLastMinutes);
         if (prepared) replay = std::make_unique<Frames::ReplayRun>(*session, std::move(prepared->replay), opt.replay, opt.replaySpeed);
         if (opt.autoplay) {
             autoplay = std::make_unique<Frames::AutoplayRun>(*session, opt.autoplayLevels, opt.autoplayMaxSeconds, !recording);
         }
         session->Start();
         runtime = &session->Runtime();
-        // A hidden page may be ended without another frame: save now.
+        // A hidden page may be ended without another frame: save now (and pause the player's level).
         if (!opt.demo) {
-            kv::OnPageHidden([] {
+            const bool pauses = !autoplay && !recording && !replay;
+            kv::OnPageHidden([pauses] {
+                if (pauses) GameCore::PauseMenu::PauseFromPlatform();
                 try {
                     QuenlowGames::SaveSystem::SaveManager::SaveLocal();
                 } catch (const std::exception& e) {
@@ -280,7 +306,9 @@ struct App {
         if (events.quit || quitSignal) return Quit();
         if (replay) {
             if (events.escape) return Quit();
-            return replay->Frame(*runtime, *driver, exitCode);
+            const bool going = replay->Frame(*runtime, *driver, exitCode);
+            if (!going && exitCode == 0) ended = "The replay has played to its end.";
+            return going;
         }
         // Escape opens the pause panel (and closes it again) where there is a level to pause.
         if (events.escape && !EscapePauses()) return Quit();
@@ -384,6 +412,7 @@ int main(int argc, char** argv) {
         options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
         options.seeded = true;
     }
+    if (options.recordLastMinutes > 0) KeepRecordingOnCrash(Frames::RecordRun::RecordingFile(options.record), options.record);
     if (options.seeded) kv::Random::Seed(options.seed);
     else kv::Random::SeedFromClock();
     kv::RegisterRenderTypes();

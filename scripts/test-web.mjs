@@ -24,6 +24,11 @@
 //   7. Failures a person can read: a build without its .data, one with a truncated .wasm, a browser
 //      without WebAssembly or WebGL 2, and malformed address options each put their message on the
 //      screen; held sideways, the page asks to be turned upright.
+//   8. A replay recorded on the desktop (build/korvessa --autoplay --record under xvfb-run) is given to the
+//      page through its file input (?replay): the page must print the very lines the desktop game printed,
+//      and say that the replay has ended. ?replay=PATH is refused: the page never reads a path. Skipped,
+//      saying so, when there is no desktop build (--desktop, default build/korvessa). --only-replay runs
+//      only this one.
 // Every console error fails the run it happens in unless that run names it as expected.
 //
 // usage: test-web.mjs --url http://127.0.0.1:PORT/ --dir BUILT_PAGE --out DIR [--chromium PATH] [--keep-profile]
@@ -40,7 +45,8 @@ const WIDTH = 540, HEIGHT = 960;
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
 
 function parseArgs() {
-  const o = { url: '', dir: '', out: 'build-web/test-web', chromium: process.env.CHROMIUM || 'chromium', seconds: 20 };
+  const o = { url: '', dir: '', out: 'build-web/test-web', chromium: process.env.CHROMIUM || 'chromium', seconds: 20,
+    desktop: path.join(root, 'build', 'korvessa'), onlyReplay: false };
   const a = process.argv.slice(2);
   for (let i = 0; i < a.length; ++i) {
     if (a[i] === '--url') o.url = a[++i];
@@ -48,6 +54,8 @@ function parseArgs() {
     else if (a[i] === '--dir') o.dir = a[++i];
     else if (a[i] === '--chromium') o.chromium = a[++i];
     else if (a[i] === '--play-seconds') o.seconds = Number(a[++i]);
+    else if (a[i] === '--desktop') o.desktop = a[++i];
+    else if (a[i] === '--only-replay') o.onlyReplay = true;
     else throw new Error(`unknown option ${a[i]}`);
   }
   if (!o.url || !o.dir) throw new Error('--url and --dir (the built page) are required');
@@ -370,6 +378,11 @@ async function main() {
   const base = o.url.endsWith('/') ? o.url : o.url + '/';
   const started = Date.now();
   const build = JSON.parse(fs.readFileSync(path.join(o.dir, 'sizes.json'), 'utf8'));
+  if (o.onlyReplay) {
+    await runReplay(o, base);
+    log(`passed in ${((Date.now() - started) / 1000).toFixed(0)} s`);
+    return;
+  }
 
   // 0. The server, asked directly.
   log('run 0: the page server');
@@ -478,7 +491,8 @@ async function main() {
   // 3. A finger: the level waits on its start menu until the first touch.
   log('run 3: a touch starts the level; two fingers at once');
   browser = new Browser(o.chromium, profile, chromeLog, ['--autoplay-policy=user-gesture-required']);
-  page = await Page.open(browser, path.join(o.out, 'console-3.txt'));
+  page = await Page.open(browser, path.join(o.out, 'console-3.txt'), {},
+    `window.persistAsked = 0; if (navigator.storage) navigator.storage.persist = () => { window.persistAsked++; return Promise.resolve(true); };`);
   await browser.send('Browser.grantPermissions', { origin: new URL(base).origin, permissions: ['wakeLockScreen'] });
   await page.go(`${base}?trace-input&seed=3`);
   await page.waitFor('the start menu (game time stopped)', 60,
@@ -521,6 +535,9 @@ async function main() {
     await sleep(200);
   }
   log('  the screen is kept awake while the level runs');
+  const comforts = await page.evaluate('({ fullscreen: !!document.fullscreenElement, persist: window.persistAsked })');
+  if (!comforts.fullscreen || comforts.persist !== 1) throw new Error(`the first touch: ${JSON.stringify(comforts)}`);
+  log('  the first touch took the whole screen and asked once for storage the browser keeps');
 
   // Steering with one finger while another taps the skill button's corner: the game sees two touches,
   // each at its place, and the stick's finger still held when the tap ends.
@@ -808,7 +825,57 @@ async function main() {
   log(`  sideways: ${rotate.text}`);
   await browser.close();
 
+  await runReplay(o, base);
   log(`passed in ${((Date.now() - started) / 1000).toFixed(0)} s`);
+}
+
+// 8. A desktop replay played in the page.
+async function runReplay(o, base) {
+  log('run 8: a replay recorded on the desktop, given to the page');
+  if (!fs.existsSync(o.desktop)) {
+    log(`  skipped: no desktop build at ${o.desktop} (make build first)`);
+    return;
+  }
+  const dir = path.join(o.out, 'replay');
+  fs.mkdirSync(dir, { recursive: true });
+  const file = path.join(dir, 'desktop.kvr');
+  // The bot plays the first tutorial in a window of its own; the recording prints the lines its replay must.
+  const recorded = await new Promise((resolve, reject) => {
+    const p = spawn('xvfb-run', ['-a', '-s', `-screen 0 ${WIDTH}x${HEIGHT}x24`, o.desktop, '--mute', '--autoplay', '--levels', '1',
+      '--seed', '7', '--data-dir', path.join(dir, 'data'), '--record', file],
+    { stdio: ['ignore', 'pipe', fs.openSync(path.join(dir, 'desktop-stderr.txt'), 'w')] });
+    let out = '';
+    p.stdout.on('data', (c) => { out += c.toString('utf8'); });
+    p.on('exit', (code) => (code === 0 ? resolve(out) : reject(new Error(`the desktop recording exited ${code} (see ${dir})`))));
+  });
+  const want = recorded.split('\n').filter((l) => l.startsWith('{"event"'));
+  if (!want.some((l) => /"event":"summary"/.test(l))) throw new Error(`the desktop recording printed no summary: ${recorded}`);
+  const browser = new Browser(o.chromium, path.join(o.out, 'profile-replay'), path.join(o.out, 'chromium.log'));
+  let page = await Page.open(browser, path.join(o.out, 'console-8.txt'));
+  await page.go(`${base}?replay`);
+  const picker = await page.waitShown('korvessa-replay-file', 60);
+  if (!picker.onScreen) throw new Error('the replay file input is off the screen');
+  await page.screenshot(path.join(o.out, 'replay-picker.png'));
+  const { result } = await page.send('Runtime.evaluate', { expression: 'document.getElementById("korvessa-replay-file")' });
+  await page.send('DOM.enable');
+  await page.send('DOM.setFileInputFiles', { files: [path.resolve(file)], objectId: result.objectId });
+  await page.waitFor('the replay\'s summary', 300, (ev) => ev.find((e) => e.event === 'summary'));
+  const got = page.lines.filter((l) => /^\{"event":"(level_end|summary)"/.test(l));
+  const wantLines = want.filter((l) => /^\{"event":"(level_end|summary)"/.test(l));
+  if (JSON.stringify(got) !== JSON.stringify(wantLines)) {
+    throw new Error(`the page's replay printed other lines than the desktop game:\n  desktop: ${wantLines.join('\n           ')}\n  page:    ${got.join('\n           ')}`);
+  }
+  const ended = await page.waitShown('ended', 10, (t) => /replay has played to its end/.test(t));
+  log(`  ${got.length} lines, identical to the desktop's; the page says: ${ended.text.replace(/\n/g, ' ')}`);
+  page.checkConsole('run 8');
+  // A path in the address is never read.
+  page = await Page.open(browser, path.join(o.out, 'console-8-path.txt'));
+  await page.go(`${base}?replay=/etc/passwd`);
+  const refused = await page.waitShown('status', 60, (t) => /cannot start/.test(t));
+  if (!/replay takes no value/.test(refused.text)) throw new Error(`?replay=PATH: ${refused.text}`);
+  log(`  ?replay=/etc/passwd: ${refused.text.replace(/\n/g, ' ').slice(0, 140)}`);
+  page.checkConsole('run 8 (?replay=PATH)');
+  await browser.close();
 }
 
 main().catch((e) => {

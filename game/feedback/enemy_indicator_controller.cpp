@@ -56,9 +56,19 @@ kv::Vec2 EnemyIndicatorController::SlidePast(kv::Vec2 at, const kv::ScreenRect& 
     const float low = axis ? lo.y : lo.x, high = axis ? hi.y : hi.x;
     float to = (v - below <= above - v) ? below : above;
     if (to < low || to > high) to = (to == below) ? above : below;
-    if (to < low || to > high) return at;  // no room either way: leave it
     kv::Vec2 out = at;
-    (axis ? out.y : out.x) = to;
+    if (to >= low && to <= high) {
+        (axis ? out.y : out.x) = to;
+        return out;
+    }
+    // No room along the edge (a hint as wide as the screen): in from the edge, past the element.
+    if (onSide) {
+        const float in = at.x >= hi.x - 0.5f ? grown.min.x - 0.01f : grown.max.x + 0.01f;
+        if (in >= lo.x && in <= hi.x) out.x = in;
+    } else {
+        const float in = at.y >= hi.y - 0.5f ? grown.min.y - 0.01f : grown.max.y + 0.01f;
+        if (in >= lo.y && in <= hi.y) out.y = in;
+    }
     return out;
 }
 

@@ -42,7 +42,7 @@ public:
     /// none are; the result keeps the order of the leaders. `markers` is read and rewritten in place.
     static void Merge(std::vector<Placed>& markers, float apart);
     /// Moves `at`, a marker of half size `half` held against an edge of `screen`, along that edge until
-    /// it clears `r`; `lo` and `hi` bound the move along the edge.
+    /// it clears `r`, or, with no room along it, in from the edge past `r`; `lo` and `hi` bound the move.
     static kv::Vec2 SlidePast(kv::Vec2 at, const kv::ScreenRect& r, float half, kv::Vec2 screen, kv::Vec2 lo, kv::Vec2 hi);
 
     /// Refuses a missing marker template at load.

@@ -36,6 +36,8 @@ korvessa|--bench-render: '0'|--bench-render 0
 korvessa|--data-dir: needs a value, not the option --mute|--data-dir --mute
 korvessa|--autoplay|--autoplay --demo
 korvessa|--replay excludes --watch|--watch --replay x.kvr
+korvessa|--record-last requires --record|--record-last 2
+korvessa|--record-last: '0' is out of range|--record @/r.kvr --record-last 0
 korvessa|--replay-speed: '0'|--replay x.kvr --replay-speed 0
 korvessa|unknown option --bogus|--bogus
 korvessa|--max-seconds needs a value|--max-seconds

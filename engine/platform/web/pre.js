@@ -1,5 +1,6 @@
 // The page's side of the web build, run before the game's main.
 // - The game's options come from the page's address: ?autoplay&levels=2 gives --autoplay --levels 2.
+// - ?replay asks for a replay file and plays it (never a path from the address).
 // - The persistent data folder ($XDG_DATA_HOME/Korvessa, the save file's home) is kept in the browser's
 //   IndexedDB: read in before main starts, and stored again after every write (korvessaStore, called by
 //   the engine), so a closed tab loses nothing that was saved. Where the browser keeps nothing (no
@@ -19,6 +20,15 @@ var korvessaAddress = { written: {} };
   var refusal = '';
   if (typeof location !== 'undefined') {
     new URLSearchParams(location.search).forEach(function (value, key) {
+      // ?replay: the person gives the file; a path in the address is never read.
+      if (key === 'replay') {
+        korvessaAddress.replay = true;
+        if (value !== '' && !refusal) {
+          refusal = 'the address option replay takes no value: the page asks for the replay file (write ?replay, not ?replay=' +
+                    (value.length > 40 ? value.slice(0, 40) + '...' : value) + ')';
+        }
+        return;
+      }
       if (!(key in allowed)) {
         console.warn('korvessa: ignoring the address option ' + key);
         return;
@@ -40,8 +50,46 @@ var korvessaAddress = { written: {} };
     Module['noInitialRun'] = true;
     Module['preRun'] = Module['preRun'] || [];
     Module['preRun'].push(function () { Module['korvessaFailed'](refusal); });
+  } else if (korvessaAddress.replay) {
+    Module['preRun'] = Module['preRun'] || [];
+    Module['preRun'].push(korvessaAskForReplay);
   }
 })();
+
+// [replay] ?replay: main waits until the person picks a replay file (korvessa --record makes one); its bytes
+// go to /replay/given.kvr in the page's memory and the game plays it with --replay. A page of its own may
+// call Module.korvessaGiveReplay(bytes) instead of using the file input shown here.
+function korvessaAskForReplay() {
+  addRunDependency('korvessa-replay');
+  var input = document.getElementById('korvessa-replay-file');
+  var panel = null;
+  if (!input) {
+    panel = document.createElement('div');
+    panel.className = 'words';
+    panel.style.top = '55%';
+    panel.innerHTML = '<label for="korvessa-replay-file">Choose a replay to play (a .kvr file)</label><br>' +
+                      '<input type="file" id="korvessa-replay-file" accept=".kvr">';
+    document.body.appendChild(panel);
+    input = document.getElementById('korvessa-replay-file');
+  }
+  input.addEventListener('change', function () {
+    var file = input.files && input.files[0];
+    if (!file) return;
+    file.arrayBuffer().then(function (buffer) {
+      if (panel) panel.remove();
+      Module['korvessaGiveReplay'](new Uint8Array(buffer));
+    });
+  });
+}
+
+Module['korvessaGiveReplay'] = function (bytes) {
+  if (Module['korvessaReplayGiven']) return;  // once: main takes one replay
+  Module['korvessaReplayGiven'] = true;
+  FS.mkdirTree('/replay');
+  FS.writeFile('/replay/given.kvr', bytes);
+  Module['arguments'].push('--replay', '/replay/given.kvr');
+  removeRunDependency('korvessa-replay');
+};
 
 // "--seed: '-1' is out of range: ..." reads "seed=-1 is refused: '-1' is out of range: ...".
 function korvessaInAddressWords(text) {

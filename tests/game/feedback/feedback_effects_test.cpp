@@ -166,7 +166,9 @@ TEST(EnemyIndicator, AMarkerOnAnElementToKeepClearSlidesAlongItsEdgePastIt) {
         {"on it, nearer its top: slides up", {490, 380}, skillButton, {490, 427.01f}},
         {"on it, nearer its foot: slides down", {490, 270}, skillButton, {490, 232.99f}},
         {"at the bottom edge under it: slides across", {420, 50}, {{392, 0}, {540, 120}}, {368.99f, 50}},
-        {"no room past it either way: stays", {490, 400}, {{300, 0}, {540, 960}}, {490, 400}},
+        {"no room along the edge: in past it", {490, 400}, {{400, 0}, {540, 960}}, {376.99f, 400}},
+        {"a hint as wide as the screen under the top band: below it", {300, 760}, {{20, 600}, {520, 800}}, {300, 576.99f}},
+        {"no room at all: stays", {490, 400}, {{0, 0}, {540, 960}}, {490, 400}},
     };
     for (const Case& c : cases) {
         const kv::Vec2 out = EnemyIndicatorController::SlidePast(c.at, c.clear, 23, screen, lo, hi);
