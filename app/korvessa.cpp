@@ -24,8 +24,10 @@
 #include "app/frame/render_bench.h"
 #include "app/frame/replay_frames.h"
 #include "app/frame/screenshot_after.h"
+#include "app/frame/watch_files.h"
 #include "engine/core/log.h"
 #include "engine/math/random.h"
+#include "engine/platform/browser_haptics.h"
 #include "engine/platform/gamepad_haptics.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/persistent_storage.h"
@@ -37,6 +39,7 @@
 #include "engine/render/render_types.h"
 #include "engine/services/audio.h"
 #include "engine/services/haptics.h"
+#include "game/game_flow/pause_menu.h"
 #include "game/game_session.h"
 #include "game/replay/level_start.h"
 #include "game/replay/replay_session.h"
@@ -46,6 +49,22 @@ namespace {
 
 volatile std::sig_atomic_t quitSignal = 0;
 void OnSignal(int) { quitSignal = 1; }
+
+// --record-last on a crash: the whole game, written frame by frame beside the file, takes the file's
+// name (rename is safe in a signal handler; nothing else is done there), then the signal goes on.
+char crashFrom[4096], crashTo[4096];
+void OnCrash(int sig) {
+    std::rename(crashFrom, crashTo);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+void KeepRecordingOnCrash(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const std::string a = from.string(), b = to.string();
+    if (a.size() >= sizeof crashFrom || b.size() >= sizeof crashTo) return;
+    std::snprintf(crashFrom, sizeof crashFrom, "%s", a.c_str());
+    std::snprintf(crashTo, sizeof crashTo, "%s", b.c_str());
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(sig, OnCrash);
+}
 
 struct Options {
     std::filesystem::path dataDir, assets, screenshot;
@@ -65,8 +84,10 @@ struct Options {
     bool seeded = false;
     bool traceInput = false;
     std::filesystem::path record, replay;
+    double recordLastMinutes = 0;  // 0: the whole game
     double replaySpeed = 1;
     std::string level;
+    bool watch = false;
 };
 
 // The options and their help; nullopt when the program is to stop at once with the exit code in `exitCode`.
@@ -100,12 +121,27 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     p.Flag("--mute", o.mute, "no sound (the audio device is not opened)");
     auto* record = p.Path("--record", o.record, "FILE",
                           "write the game as it is played into FILE, a replay (docs/replay-format.md)");
+    auto* recordLast = p.Real("--record-last", o.recordLastMinutes, {0, 24 * 60, true}, "a number of minutes", "MINUTES",
+                              "with --record: write FILE only as the game quits (or crashes), shown from the start of "
+                              "the level being played MINUTES before the end; the frames before it are kept and "
+                              "played unseen, since a replay begins at the game's start")
+                           ->needs(record)
+                           ->default_str("off");
     auto* replay = p.Path("--replay", o.replay, "FILE", "play the replay FILE back, to where it ended, then quit");
-    p.Seconds("--replay-speed", o.replaySpeed, {0, 100, true}, "with --replay: this many times as fast")->needs(replay);
+    p.Real("--replay-speed", o.replaySpeed, {0, 100, true}, "a speed factor", "X", "with --replay: play X times as fast as recorded")
+        ->needs(replay);
     auto* level = p.Text("--level", o.level, "NAME",
                          "start at the level NAME (Level07, or its scene's path) on a throwaway save, never the player's");
+    auto* watch = p.Flag("--watch", o.watch,
+                         "load the level again whenever a file it is made from changes (scene, template, data asset, "
+                         "navigation bake); a file that no longer loads shows its error until it is mended");
     autoplay->excludes(demo);
+    watch->excludes(replay);
+    watch->excludes(record);
+    watch->excludes(demo);
+    watch->excludes(autoplay);
     replay->excludes(record);
+    replay->excludes(recordLast);
     replay->excludes(autoplay);
     replay->excludes(level);
     replay->excludes(demo);
@@ -151,8 +187,10 @@ struct App {
     kv::Runtime* runtime = nullptr;
     kv::InputSystem* input = nullptr;
     Clock::time_point last, loopStart;
+    std::optional<Clock::time_point> quitAsked;  // the window's close or Escape, for --stats
     double elapsed = 0;
     int exitCode = 0;
+    std::string ended;  // why the run ended by itself, for the page
 
     // What the options ask of the frames besides the game; each is there only when asked for.
     std::unique_ptr<Frames::AutoplayRun> autoplay;
@@ -161,6 +199,7 @@ struct App {
     std::optional<Frames::ScreenshotAfter> screenshot;
     std::unique_ptr<Frames::RecordRun> recording;
     std::unique_ptr<Frames::ReplayRun> replay;
+    std::unique_ptr<Frames::WatchFiles> watch;
     bool refused = false;  // Start failed on a bad option's value (exit 2)
 
     /// Throws (after printing nothing) when the window, the font or the game cannot start.
@@ -180,11 +219,15 @@ struct App {
         }
         ro.vsync = !opt.uncapped;
         ro.msaa = opt.msaa;
+        // A phone's browser holds 60 frames a second by drawing fewer pixels when it must.
+        ro.dynamicResolution = kv::MainLoopReturnsEarly();
         driver = std::make_unique<kv::RenderDriver>(ro);
         kv::Log::Info("korvessa: drawing with " + driver->Renderer().Description());
         gamepads = std::make_shared<kv::GamepadHaptics>();
         driver->Events().SetGamepads(gamepads.get());
-        kv::Haptics::SetBackend(gamepads);
+        // A phone vibrates; a desktop rumbles its gamepads.
+        if (kv::MainLoopReturnsEarly()) kv::Haptics::SetBackend(std::make_shared<kv::BrowserHaptics>());
+        else kv::Haptics::SetBackend(gamepads);
         // Without a sound card the game plays on in silence, through the null backend.
         if (!opt.mute) {
             std::string audioError;
@@ -223,16 +266,18 @@ struct App {
             opt.record.empty() ? kv::ReplayHeader{} : GameCore::Replay::MakeHeader("korvessa", opt.seed, so, opt.level);
         session = std::make_unique<GameCore::GameSession>(so);
         driver->Attach(session->Runtime());
-        if (!opt.record.empty()) recording = std::make_unique<Frames::RecordRun>(*session, header, opt.record);
+        if (!opt.record.empty()) recording = std::make_unique<Frames::RecordRun>(*session, header, opt.record, opt.recordLastMinutes);
         if (prepared) replay = std::make_unique<Frames::ReplayRun>(*session, std::move(prepared->replay), opt.replay, opt.replaySpeed);
         if (opt.autoplay) {
             autoplay = std::make_unique<Frames::AutoplayRun>(*session, opt.autoplayLevels, opt.autoplayMaxSeconds, !recording);
         }
         session->Start();
         runtime = &session->Runtime();
-        // A hidden page may be ended without another frame: save now.
+        // A hidden page may be ended without another frame: save now (and pause the player's level).
         if (!opt.demo) {
-            kv::OnPageHidden([] {
+            const bool pauses = !autoplay && !recording && !replay;
+            kv::OnPageHidden([pauses] {
+                if (pauses) GameCore::PauseMenu::PauseFromPlatform();
                 try {
                     QuenlowGames::SaveSystem::SaveManager::SaveLocal();
                 } catch (const std::exception& e) {
@@ -241,6 +286,7 @@ struct App {
             });
         }
         input = &runtime->GetService<kv::InputSystem>();
+        if (opt.watch) watch = std::make_unique<Frames::WatchFiles>(*session);
         if (opt.stats) stats = std::make_unique<Frames::FrameStats>(launch, opt.demo ? std::string() : session->CurrentScenePath());
         if (opt.benchRender > 0) bench = std::make_unique<Frames::RenderBench>(opt.benchRender);
         if (!opt.screenshot.empty()) screenshot.emplace(opt.screenshot, opt.screenshotAfter);
@@ -257,10 +303,20 @@ struct App {
         const auto frameStart = Clock::now();
         // The bot's touches replace the window's, and a replay's are the recording's alone.
         const kv::PumpResult events = driver->Pump(autoplay || replay ? nullptr : input);
-        if (events.quit || events.escape || quitSignal) return false;
-        if (replay) return replay->Frame(*runtime, *driver, exitCode);
-        // A phone going to the background writes the save (the game may be killed there).
-        if (events.backgrounded && !opt.demo) QuenlowGames::SaveSystem::SaveManager::SaveLocal();
+        if (events.quit || quitSignal) return Quit();
+        if (replay) {
+            if (events.escape) return Quit();
+            const bool going = replay->Frame(*runtime, *driver, exitCode);
+            if (!going && exitCode == 0) ended = "The replay has played to its end.";
+            return going;
+        }
+        // Escape opens the pause panel (and closes it again) where there is a level to pause.
+        if (events.escape && !EscapePauses()) return Quit();
+        // A phone going to the background pauses and writes the save (the game may be killed there).
+        if (events.backgrounded && !opt.demo) {
+            if (!autoplay && !recording) GameCore::PauseMenu::PauseFromPlatform();
+            QuenlowGames::SaveSystem::SaveManager::SaveLocal();
+        }
 
         // A recorded game runs on the steps its file holds.
         const double dt = recording ? Frames::RecordRun::Step(Seconds(frameStart - last)) : Seconds(frameStart - last);
@@ -269,6 +325,7 @@ struct App {
         if (autoplay) autoplay->BeforeFrame(dt);
         // The demo's first tap is lifted after one frame, as a finger would be.
         if (opt.demo && elapsed > 0 && elapsed == dt) input->FeedPointerUp({0, 0});
+        if (watch) watch->BeforeFrame();
         runtime->Frame(dt);
         if (recording) recording->AfterFrame();
 
@@ -279,14 +336,37 @@ struct App {
         }
         driver->Present();
         const Frames::FrameSample frame{dt, Seconds(Clock::now() - frameStart), driver->Renderer().Stats()};
-        if (stats) stats->Add(frame, session->CurrentScenePath(), driver->FrameSize(), kv::Time::TimeScale());
+        const Frames::FrameView view{driver->FrameSize(), driver->PixelRatio(), driver->RenderScale(),
+                                     driver->GetWindow().Samples()};
+        if (stats) stats->Add(frame, session->CurrentScenePath(), view, kv::Time::TimeScale());
         if (autoplay) autoplay->AfterFrame();
-        if (opt.traceInput) Frames::TraceInput(*input);
+        if (opt.traceInput) Frames::TraceInput(*input, view.size);
+        kv::ReportPlaying(kv::Time::TimeScale() > 0);
         if (bench && bench->Add(frame, elapsed)) return false;
-        if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) return false;
-        if (autoplay && autoplay->Done()) return false;
+        if (opt.quitAfter >= 0 && elapsed >= opt.quitAfter) {
+            ended = "The time given by quit-after is up.";
+            return false;
+        }
+        if (autoplay && autoplay->Done()) {
+            const int n = autoplay->LevelsPlayed();
+            ended = "The bot has played its " + std::to_string(n) + (n == 1 ? " level." : " levels.");
+            return false;
+        }
         driver->Pace(opt.uncapped ? 0 : kv::Time::TargetFrameRate());
         return true;
+    }
+
+    /// Escape where a level can be paused: pauses or resumes it. False where it quits instead (the loading
+    /// screen, the bot's and the demo's runs, and a recording, whose file holds touches, not keys).
+    bool EscapePauses() {
+        if (autoplay || recording || opt.demo || !kv::FindFirst<GameCore::PauseMenu>()) return false;
+        GameCore::PauseMenu::TogglePauseFromPlatform();
+        return true;
+    }
+
+    bool Quit() {
+        quitAsked = Clock::now();
+        return false;
     }
 
     void Stop() {
@@ -300,12 +380,19 @@ struct App {
         if (replay) replay->Stop();
         recording.reset();
         replay.reset();
+        watch.reset();
         session.reset();
         demoData.reset();
         kv::Haptics::SetBackend(nullptr);
         kv::Audio::SetBackend(nullptr);
         if (autoplay) autoplay->PrintSummary(runSeconds);
         if (stats) stats->Report(runSeconds);
+        if (stats && quitAsked) {
+            std::fprintf(stderr, "korvessa: quit in %.0f ms from the request, the save included\n",
+                         1000 * Seconds(Clock::now() - *quitAsked));
+        }
+        kv::ReportPlaying(false);
+        if (!ended.empty()) kv::ShowEnded(ended);
     }
 };
 
@@ -325,6 +412,7 @@ int main(int argc, char** argv) {
         options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
         options.seeded = true;
     }
+    if (options.recordLastMinutes > 0) KeepRecordingOnCrash(Frames::RecordRun::RecordingFile(options.record), options.record);
     if (options.seeded) kv::Random::Seed(options.seed);
     else kv::Random::SeedFromClock();
     kv::RegisterRenderTypes();

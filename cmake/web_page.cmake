@@ -1,5 +1,6 @@
 # The game as a web page: korvessa.js and korvessa.wasm from app/korvessa.cpp, korvessa.data (the assets
-# and the fonts, preloaded into the page's file system) and index.html, all in KORVESSA_WEB_OUTPUT.
+# and the fonts, preloaded into the page's file system), then index.html, the manifest, icons, the service
+# worker and the compressed copies (scripts/finish-web.mjs), all in KORVESSA_WEB_OUTPUT.
 
 set(web_dir ${CMAKE_SOURCE_DIR}/engine/platform/web)
 add_executable(korvessa ${CMAKE_SOURCE_DIR}/app/korvessa.cpp)
@@ -19,8 +20,8 @@ target_link_options(korvessa PRIVATE
   -sINITIAL_MEMORY=67108864
   # The main loop yields to the browser after every frame; main itself never blocks.
   -sEXIT_RUNTIME=0
-  -lidbfs.js
   "SHELL:--pre-js ${web_dir}/pre.js"
+  "SHELL:--js-library ${web_dir}/page_library.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${font_dir}/DejaVuSans.ttf@${font_dir}/DejaVuSans.ttf"
   "SHELL:--preload-file ${font_dir}/DejaVuSans-Bold.ttf@${font_dir}/DejaVuSans-Bold.ttf")
@@ -35,10 +36,12 @@ file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_target_properties(korvessa PROPERTIES
   SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${KORVESSA_WEB_OUTPUT}
-  LINK_DEPENDS "${web_dir}/pre.js;${web_assets}")
+  LINK_DEPENDS "${web_dir}/pre.js;${web_dir}/page_library.js;${web_assets}")
 
-add_custom_command(OUTPUT ${KORVESSA_WEB_OUTPUT}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${web_dir}/index.html ${KORVESSA_WEB_OUTPUT}/index.html
-  DEPENDS ${web_dir}/index.html)
-add_custom_target(korvessa_web_page ALL DEPENDS ${KORVESSA_WEB_OUTPUT}/index.html)
-add_dependencies(korvessa korvessa_web_page)
+# Runs on every build (it redoes only what changed): the page must always list the files beside it.
+find_program(KORVESSA_NODE node REQUIRED)
+add_custom_target(korvessa_web_page ALL
+  COMMAND ${KORVESSA_NODE} ${CMAKE_SOURCE_DIR}/scripts/finish-web.mjs ${web_dir} ${KORVESSA_WEB_OUTPUT}
+  DEPENDS korvessa
+  COMMENT "The page: index.html, manifest, icons, service worker, compressed copies"
+  VERBATIM)

@@ -77,16 +77,16 @@ def missile():
 
 
 def empty():
-    # A ring of dots: an empty slot waiting for a pickup.
-    return union(*[circle(64 + math.cos(k * math.pi / 4) * 34, 64 + math.sin(k * math.pi / 4) * 34, 4.5)
-                   for k in range(8)])
+    # A plus in the middle of the button: a free slot that a pickup will fill (a ring of dots read as a
+    # loading spinner).
+    return union(capsule(64, 42, 64, 86, 7), capsule(42, 64, 86, 64, 7))
 
 
 ICONS = {
     "skill_dash": (dash(), (0.62, 0.93, 1.0)),
     "skill_mine": (mine(), (1.0, 0.62, 0.45)),
     "skill_missile": (missile(), (1.0, 0.88, 0.42)),
-    "skill_empty": (empty(), (0.55, 0.68, 0.8)),
+    "skill_empty": (empty(), (0.72, 0.84, 0.95)),
 }
 
 

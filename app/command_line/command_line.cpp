@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -25,10 +26,57 @@ std::string WholeRange(long double low, long double high) {
     return "a whole number from " + WholeNumber(low) + " to " + WholeNumber(high);
 }
 
-std::string RealRangeText(RealRange r) {
-    if (r.above) return "a number of seconds above " + Number(r.low) + " and at most " + Number(r.high);
-    return "a number of seconds from " + Number(r.low) + " to " + Number(r.high);
+std::string RealRangeText(RealRange r, const std::string& what) {
+    if (r.above) return what + " above " + Number(r.low) + " and at most " + Number(r.high);
+    return what + " from " + Number(r.low) + " to " + Number(r.high);
 }
+
+// Lines of at most `width` characters, broken between words; the help's column holds them.
+std::string Wrapped(const std::string& text, size_t width) {
+    std::istringstream words(text);
+    std::string out, line, w;
+    while (words >> w) {
+        if (!line.empty() && line.size() + 1 + w.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + w;
+    }
+    return out + line;
+}
+
+// CLI11's help with the pairings of options in words after the text ("(needs --screenshot)") rather than
+// in the name column, and the text wrapped.
+class HelpFormatter : public CLI::Formatter {
+    // " (needs --a, --b and --c)"; nothing for none.
+    static std::string Listed(const char* opening, const std::set<CLI::Option*>& options, const char* last) {
+        std::vector<std::string> names;
+        for (const CLI::Option* o : options) names.push_back(o->get_name());
+        if (names.empty()) return {};
+        std::sort(names.begin(), names.end());  // the set holds them in no order of their own
+        std::string out = opening;
+        for (size_t i = 0; i < names.size(); ++i) {
+            out += (i == 0 ? "" : i + 1 == names.size() ? last : ", ") + names[i];
+        }
+        return out + ")";
+    }
+
+public:
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        std::string out;
+        if (opt->get_type_size() == 0) return out;
+        if (!opt->get_type_name().empty()) out += " " + opt->get_type_name();
+        if (!opt->get_default_str().empty()) out += "=" + opt->get_default_str();
+        if (opt->get_required()) out += " REQUIRED";
+        return out;
+    }
+    std::string make_option_desc(const CLI::Option* opt) const override {
+        std::string text = opt->get_description();
+        text += Listed(" (needs ", opt->get_needs(), " and ");
+        text += Listed(" (not with ", opt->get_excludes(), " or ");
+        return Wrapped(text, 68);
+    }
+};
 
 // Names what a value refuses with: kept short, since a pasted file name can be long.
 std::string Shown(const std::string& text) {
@@ -80,8 +128,8 @@ std::string CheckWhole(const std::string& text, long double low, long double hig
     return {};
 }
 
-std::string CheckReal(const std::string& text, RealRange range) {
-    const std::string wanted = RealRangeText(range);
+std::string CheckReal(const std::string& text, RealRange range, const std::string& what) {
+    const std::string wanted = RealRangeText(range, what);
     double v = 0;
     const char* end = text.data() + text.size();
     // Plain decimals only: from_chars would also read "nan", "inf" and "1e999" is out of range.
@@ -111,6 +159,7 @@ Parser::Parser(std::string program, std::string description) : program_(program)
     // Unknown options and stray words are named by Parse, not dropped and not CLI11's generic message.
     app_.allow_extras();
     app_.option_defaults()->always_capture_default();
+    app_.formatter(std::make_shared<HelpFormatter>());
     app_.get_formatter()->column_width(34);
 }
 
@@ -162,9 +211,14 @@ CLI::Option* Parser::Whole(const std::string& name, std::uint64_t& value, std::u
 }
 
 CLI::Option* Parser::Seconds(const std::string& name, double& value, RealRange range, const std::string& help) {
-    return app_.add_option(name, value, help + " (" + RealRangeText(range) + ")")
-        ->type_name("SECONDS")
-        ->check(CLI::Validator([range](std::string& s) { return CheckReal(s, range); }, ""));
+    return Real(name, value, range, "a number of seconds", "SECONDS", help);
+}
+
+CLI::Option* Parser::Real(const std::string& name, double& value, RealRange range, const std::string& what,
+                          const std::string& valueName, const std::string& help) {
+    return app_.add_option(name, value, help + " (" + RealRangeText(range, what) + ")")
+        ->type_name(valueName)
+        ->check(CLI::Validator([range, what](std::string& s) { return CheckReal(s, range, what); }, ""));
 }
 
 CLI::Option* Parser::Size(const std::string& name, int& width, int& height, int low, int high,

@@ -6,6 +6,7 @@
 // Adding an option: one call in the program's option list, with the variable it fills and one line of help:
 //   p.Whole("--levels", o.levels, 1, 100000, "stop once N levels are finished");
 //   p.Seconds("--max-seconds", o.maxSeconds, {0, 86400}, "restart a level that takes longer");
+//   p.Real("--replay-speed", o.speed, {0, 64, true}, "a speed factor", "X", "play back this many times as fast");
 //   p.Choice("--bot", o.bot, {"casual", "expert", "both"}, "which bot plays");
 // and, for options that go together or not at all, CLI11's own ->needs(other) and ->excludes(other).
 
@@ -55,6 +56,10 @@ public:
                        const std::string& help);
     /// A finite decimal number of seconds in the range (no NaN, no infinity, no trailing letters).
     CLI::Option* Seconds(const std::string& name, double& value, RealRange range, const std::string& help);
+    /// A finite decimal number in the range, of what `what` says ("a speed factor"), shown in the help as
+    /// `valueName` (X): Seconds for numbers that are not seconds.
+    CLI::Option* Real(const std::string& name, double& value, RealRange range, const std::string& what,
+                      const std::string& valueName, const std::string& help);
     /// "WxH" in whole numbers, each side in [low, high].
     CLI::Option* Size(const std::string& name, int& width, int& height, int low, int high, const std::string& help);
     /// One of the words listed.
@@ -79,7 +84,7 @@ private:
 // The checks the parser's kinds use, for a value that arrives another way; each returns the reason
 // for a refusal, or an empty string when the text is good.
 std::string CheckWhole(const std::string& text, long double low, long double high);
-std::string CheckReal(const std::string& text, RealRange range);
+std::string CheckReal(const std::string& text, RealRange range, const std::string& what = "a number of seconds");
 std::string CheckSize(const std::string& text, int low, int high, int* width = nullptr, int* height = nullptr);
 
 }  // namespace CommandLine

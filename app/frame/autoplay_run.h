@@ -21,6 +21,8 @@ public:
     /// After the frame is presented.
     void AfterFrame();
     bool Done() const;
+    /// Levels finished so far.
+    int LevelsPlayed() const { return summary_.levels; }
     /// Ends the bot's play; call before the session is torn down.
     void StopBot() { bot_.reset(); }
     /// The summary line, once the run has stopped.

@@ -8,25 +8,26 @@ namespace Frames {
 FrameStats::FrameStats(Clock::time_point launch, std::string firstScene)
     : launch_(launch), firstScene_(std::move(firstScene)) {}
 
-void FrameStats::Add(const FrameSample& frame, const std::string& scene, kv::Vec2 frameSize, float timeScale) {
+void FrameStats::Add(const FrameSample& frame, const std::string& scene, const FrameView& view, float timeScale) {
     drawCalls_ += frame.render.drawCalls;
     triangles_ += frame.render.triangles;
     work_.push_back(frame.work);
     if (firstFrame_ < 0) firstFrame_ = Seconds(Clock::now() - launch_);
     if (!firstScene_.empty() && interactive_ < 0 && scene != firstScene_) interactive_ = Seconds(Clock::now() - launch_);
-    PrintPeriod(frame, scene, frameSize, timeScale);
+    PrintPeriod(frame, scene, view, timeScale);
 }
 
-void FrameStats::PrintPeriod(const FrameSample& frame, const std::string& scene, kv::Vec2 frameSize, float timeScale) {
+void FrameStats::PrintPeriod(const FrameSample& frame, const std::string& scene, const FrameView& view, float timeScale) {
     ++periodFrames_;
     periodWork_ += frame.work;
     const double period = Seconds(Clock::now() - periodStart_);
     if (period < 5.0) return;
     std::printf("{\"event\":\"fps\",\"scene\":\"assets/%s\",\"fps\":%.1f,\"frameMs\":%.2f,\"workMs\":%.2f,"
-                "\"drawCalls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,\"timeScale\":%.2f}\n",
+                "\"drawCalls\":%d,\"triangles\":%d,\"width\":%d,\"height\":%d,\"pixelRatio\":%.2f,"
+                "\"renderScale\":%.3f,\"msaa\":%d,\"timeScale\":%.2f}\n",
                 scene.c_str(), periodFrames_ / period, period * 1e3 / periodFrames_, periodWork_ * 1e3 / periodFrames_,
-                frame.render.drawCalls, frame.render.triangles, static_cast<int>(frameSize.x),
-                static_cast<int>(frameSize.y), timeScale);
+                frame.render.drawCalls, frame.render.triangles, static_cast<int>(view.size.x),
+                static_cast<int>(view.size.y), view.pixelRatio, view.renderScale, view.samples, timeScale);
     std::fflush(stdout);
     periodStart_ = Clock::now();
     periodFrames_ = 0;

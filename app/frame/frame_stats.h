@@ -17,12 +17,12 @@ public:
     FrameStats(Clock::time_point launch, std::string firstScene);
 
     /// After the frame is presented.
-    void Add(const FrameSample& frame, const std::string& scene, kv::Vec2 frameSize, float timeScale);
+    void Add(const FrameSample& frame, const std::string& scene, const FrameView& view, float timeScale);
     /// The whole run's line; nothing when no frame was drawn.
     void Report(double runSeconds) const;
 
 private:
-    void PrintPeriod(const FrameSample& frame, const std::string& scene, kv::Vec2 frameSize, float timeScale);
+    void PrintPeriod(const FrameSample& frame, const std::string& scene, const FrameView& view, float timeScale);
 
     Clock::time_point launch_;
     std::string firstScene_;

@@ -16,7 +16,15 @@ namespace Frames {
 class RecordRun {
 public:
     /// Starts writing `file`; call before the session starts. Throws kv::ReplayError when it cannot.
-    RecordRun(GameCore::GameSession& session, const kv::ReplayHeader& header, std::filesystem::path file);
+    /// `keepMinutes` > 0 (--record-last): the game is written beside it, into RecordingFile(file), and
+    /// only at Stop into `file`, marked to be shown from the start of the level being played that many
+    /// minutes before the end.
+    RecordRun(GameCore::GameSession& session, const kv::ReplayHeader& header, std::filesystem::path file,
+              double keepMinutes = 0);
+    /// Where --record-last writes as the game goes: a crash leaves it there, readable to its last frame.
+    static std::filesystem::path RecordingFile(const std::filesystem::path& file) {
+        return std::filesystem::path(file.string() + ".recording");
+    }
     /// The step the frame is to run with.
     static double Step(double dt) { return GameCore::Replay::RoundStep(dt); }
     void AfterFrame() { recording_.AfterFrame(); }
@@ -26,6 +34,7 @@ public:
 private:
     GameCore::Replay::Recording recording_;
     std::filesystem::path file_;
+    double keepMinutes_;
 };
 
 class ReplayRun {
@@ -39,6 +48,7 @@ public:
 
 private:
     GameCore::Replay::Playback playback_;
+    uint64_t showFrom_ = 0;
     double speed_;
     bool ended_ = false;
     std::chrono::steady_clock::time_point due_ = std::chrono::steady_clock::now();

@@ -73,6 +73,10 @@ std::string AssetDatabase::Normalize(std::string_view path) {
 std::string AssetDatabase::ReadText(std::string_view path, FileKind kind) const {
     std::string rel = Normalize(path);
     const std::filesystem::path full = root_ / rel;
+    {
+        std::lock_guard lock(readMutex_);
+        read_.insert(rel);
+    }
     try {
         return ReadWholeFile(full, kind);
     } catch (const FileReadError& e) {
@@ -88,6 +92,21 @@ std::string AssetDatabase::ReadText(std::string_view path, FileKind kind) const 
                 throw AssetError(rel, "", "", "cannot read the file: " + e.Reason() + where);
         }
     }
+}
+
+std::vector<std::string> AssetDatabase::FilesRead() const {
+    std::lock_guard lock(readMutex_);
+    return {read_.begin(), read_.end()};
+}
+
+void AssetDatabase::ForgetLoaded() {
+    std::lock_guard lock(mutex_);
+    for (auto& [path, asset] : assets_) retiredAssets_.push_back(std::move(asset));
+    for (auto& [path, t] : templates_) retiredTemplates_.push_back(std::move(t));
+    assets_.clear();
+    templates_.clear();
+    std::lock_guard readLock(readMutex_);
+    read_.clear();
 }
 
 DataAsset& AssetDatabase::LoadAsset(std::string_view pathIn) {
@@ -143,8 +162,17 @@ const TemplateAsset& AssetDatabase::LoadTemplate(std::string_view pathIn) {
 }
 
 std::vector<std::unique_ptr<SceneObject>> AssetDatabase::BuildScene(std::string_view pathIn) {
+    const std::string path = Normalize(pathIn);
+    // Files are bounded in size and expansion; should memory still run out, the message names the file.
+    try {
+        return BuildSceneOf(path);
+    } catch (const std::bad_alloc&) {
+        throw AssetError(path, "", "", "out of memory while building it");
+    }
+}
+
+std::vector<std::unique_ptr<SceneObject>> AssetDatabase::BuildSceneOf(const std::string& path) {
     std::lock_guard lock(mutex_);
-    std::string path = Normalize(pathIn);
     LoadingGuard guard(loading_, path);
     json j = ParseAssetJson(ReadText(path), path);
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {

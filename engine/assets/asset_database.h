@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,12 +70,20 @@ public:
     /// The whole text of a file under the root, within the size limit of its kind. Throws AssetError
     /// naming the file when it cannot be read, is not a regular file or is too large.
     std::string ReadText(std::string_view path, FileKind kind = FileKind::Data) const;
+    /// Every file read since the database was made or last forgot what it had loaded (relative paths, in
+    /// order), those that could not be read too: what a live reload watches.
+    std::vector<std::string> FilesRead() const;
+    /// Forgets the loaded assets and templates, so that the next loads read their files again. The old
+    /// ones stay alive until the database goes: objects in play may still refer to them.
+    void ForgetLoaded();
+
     /// The files being loaded, outermost first, as "a -> b -> c".
     std::string LoadingChain() const;
     /// A path made relative, with '/' separators; throws for absolute paths and for ".." that leaves the root.
     static std::string Normalize(std::string_view path);
 
 private:
+    std::vector<std::unique_ptr<SceneObject>> BuildSceneOf(const std::string& path);
     friend class SceneFileReader;
 
     std::filesystem::path root_;
@@ -82,6 +91,10 @@ private:
     std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets_;
     std::map<std::string, std::unique_ptr<TemplateAsset>, std::less<>> templates_;
     std::vector<std::string> loading_;  // files being loaded, to report cycles
+    mutable std::mutex readMutex_;
+    mutable std::set<std::string> read_;
+    std::vector<std::unique_ptr<DataAsset>> retiredAssets_;
+    std::vector<std::unique_ptr<TemplateAsset>> retiredTemplates_;
 };
 
 }  // namespace kv

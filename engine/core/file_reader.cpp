@@ -40,6 +40,14 @@ private:
 
 }  // namespace
 
+FileKind AssetFileKind(const std::filesystem::path& file) {
+    const std::string extension = file.extension().string();
+    if (extension == ".nav") return FileKind::NavBake;
+    if (extension == ".png") return FileKind::Image;
+    if (extension == ".obj") return FileKind::Mesh;
+    return FileKind::Data;
+}
+
 size_t FileSizeLimit(FileKind kind) {
     switch (kind) {
         case FileKind::Save: return 4 * MiB;

@@ -15,6 +15,10 @@ namespace kv {
 /// What a file is; each kind has its own size limit (docs/data-format.md lists them).
 enum class FileKind { Save, Settings, Data, NavBake, Image, Mesh, Font, Replay };
 
+/// The kind of a file under assets/, by its name: ".nav" a navigation file, ".png" a sprite file, ".obj" a
+/// mesh file, anything else a data file.
+FileKind AssetFileKind(const std::filesystem::path& file);
+
 /// The most bytes a file of `kind` may hold.
 size_t FileSizeLimit(FileKind kind);
 /// "save file", "data file", ... as a message names the kind.

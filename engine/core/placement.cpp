@@ -1,6 +1,7 @@
 #include "engine/core/placement.h"
 
 #include "engine/core/log.h"
+#include "engine/core/lookup_watch.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -15,9 +16,33 @@ Placement* Placement::Parent() const {
 size_t Placement::ChildCount() const { return owner_->children_.size(); }
 Placement& Placement::Child(size_t index) const { return owner_->children_.at(index)->placement_; }
 
-Vec3 Placement::Position() const {
+void Placement::MarkMoved(bool always) const {
+    // A placement not ready has no ready descendant (reading one derives its parents first), so the walk
+    // stops there; after a change of parent it goes all the way down.
+    if (!worldReady_ && !always) return;
+    worldReady_ = inverseReady_ = false;
+    for (const auto& child : owner_->children_) child->placement_.MarkMoved(always);
+}
+
+void Placement::Derive() const {
     const Placement* p = Parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+    if (!p) {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    } else {
+        p->Ready();
+        worldScale_ = Vec3::Scale(p->worldScale_, localScale_);
+        worldRotation_ = (p->worldRotation_ * localRotation_).Normalized();
+        worldPosition_ = p->worldPosition_ + p->worldRotation_ * Vec3::Scale(p->worldScale_, localPosition_);
+    }
+    worldReady_ = true;
+    inverseReady_ = false;
+}
+
+Vec3 Placement::Position() const {
+    Ready();
+    return worldPosition_;
 }
 
 void Placement::SetPosition(Vec3 world) {
@@ -27,27 +52,37 @@ void Placement::SetPosition(Vec3 world) {
 }
 
 Quat Placement::Rotation() const {
-    const Placement* p = Parent();
-    return p ? (p->Rotation() * localRotation_).Normalized() : localRotation_;
+    Ready();
+    return worldRotation_;
+}
+
+Quat Placement::InverseRotation() const {
+    Ready();
+    if (!inverseReady_) {
+        worldInverse_ = worldRotation_.Inverse();
+        inverseReady_ = true;
+    }
+    return worldInverse_;
 }
 
 void Placement::SetRotation(Quat world) {
     const Placement* p = Parent();
-    localRotation_ = (p ? p->Rotation().Inverse() * world : world).Normalized();
+    localRotation_ = (p ? p->InverseRotation() * world : world).Normalized();
     Touch();
 }
 
 Vec3 Placement::LossyScale() const {
-    const Placement* p = Parent();
-    return p ? Vec3::Scale(p->LossyScale(), localScale_) : localScale_;
+    Ready();
+    return worldScale_;
 }
 
 Vec3 Placement::TransformPoint(Vec3 local) const {
-    return Position() + Rotation() * Vec3::Scale(LossyScale(), local);
+    Ready();
+    return worldPosition_ + worldRotation_ * Vec3::Scale(worldScale_, local);
 }
 
 Vec3 Placement::InverseTransformPoint(Vec3 world) const {
-    Vec3 d = Rotation().Inverse() * (world - Position());
+    Vec3 d = InverseRotation() * (world - Position());
     Vec3 s = LossyScale();
     auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     return {safeDiv(d.x, s.x), safeDiv(d.y, s.y), safeDiv(d.z, s.z)};
@@ -96,13 +131,14 @@ void Placement::SetParent(Placement* parent, bool keepWorld) {
         return;
     }
 
-    SceneObject::NoteStructureChange();
     Scene* scene = newParent ? newParent->scene_ : self.scene_;
     if (newParent) {
         self.parent_ = newParent;
+        ParentChanged();
         newParent->children_.push_back(std::move(owned));
     } else {
         self.parent_ = nullptr;
+        ParentChanged();
         self.scene_->roots_.push_back(std::move(owned));
     }
     auto setScene = [&](auto& rec, SceneObject& o) -> void {
@@ -110,6 +146,7 @@ void Placement::SetParent(Placement* parent, bool keepWorld) {
         for (auto& c : o.children_) rec(rec, *c);
     };
     setScene(setScene, self);
+    if (self.scene_) detail::NoteLookups(self);  // its place in the lookup order changed
 
     if (keepWorld) {
         SetPosition(worldPos);

@@ -64,7 +64,9 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
-    Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
+    Vec3 InverseTransformDirection(Vec3 world) const { return InverseRotation() * world; }
+    /// Rotation().Inverse(), kept with the world values.
+    Quat InverseRotation() const;
 
     /// Turns forward toward `target` with `up` as the up hint; nothing when the target is here.
     void LookAt(Vec3 target, Vec3 up = Vec3::Up());
@@ -77,6 +79,10 @@ public:
     /// value read earlier has not moved since. Lets the physics sync skip what stood still.
     uint64_t Version() const { return version_; }
     static uint64_t CurrentVersion() { return versions_.load(std::memory_order_relaxed); }
+
+    /// Marks this placement and everything under it as moved: the world values are derived again when next
+    /// read. The runtime calls it when an object is put under another parent.
+    void ParentChanged() const { MarkMoved(true); }
 
     /// Copies the local values of another placement (not its parent).
     void CopyLocal(const Placement& other) {
@@ -92,10 +98,27 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     uint64_t version_;
+    // The world values, derived from the local ones and the parent's when read after a change (a change
+    // marks the placement and its descendants; a read derives only what is marked). The arithmetic is the
+    // one a walk up the parents would do, so the values are the same bit for bit.
+    mutable Vec3 worldPosition_{};
+    mutable Quat worldRotation_{};
+    mutable Quat worldInverse_{};
+    mutable Vec3 worldScale_{1, 1, 1};
+    mutable bool worldReady_ = false;
+    mutable bool inverseReady_ = false;
     // Objects are built on the loader thread too.
     inline static std::atomic<uint64_t> versions_{0};
     static uint64_t NextVersion() { return versions_.fetch_add(1, std::memory_order_relaxed) + 1; }
-    void Touch() { version_ = NextVersion(); }
+    void Touch() {
+        version_ = NextVersion();
+        MarkMoved(false);
+    }
+    void MarkMoved(bool always) const;
+    void Derive() const;
+    void Ready() const {
+        if (!worldReady_) Derive();
+    }
 };
 
 }  // namespace kv

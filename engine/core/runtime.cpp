@@ -1,5 +1,7 @@
 #include "engine/core/runtime.h"
 
+#include "engine/core/lookup_watch.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -32,12 +34,10 @@ void CollectPostOrder(SceneObject& o, std::vector<SceneObject*>& out) {
 TimeState& Time::State() { return gCurrent ? gCurrent->GetTime() : gDefaultTime; }
 
 Runtime::Runtime() : survivors_(std::make_unique<Scene>(*this, "SurvivesLoads", -1)) {
-    SceneObject::NoteStructureChange();  // a new runtime at an old one's address has nothing cached
     if (!gCurrent) gCurrent = this;
 }
 
 Runtime::~Runtime() {
-    SceneObject::NoteStructureChange();
     Runtime* previous = gCurrent;
     gCurrent = this;  // OnQuit and OnDisable calls reach this runtime's services
     Shutdown();
@@ -91,7 +91,6 @@ void Runtime::Shutdown() {
 
 Scene& Runtime::CreateScene(std::string path, int buildIndex) {
     scenes_.push_back(std::make_unique<Scene>(*this, std::move(path), buildIndex));
-    SceneObject::NoteStructureChange();
     Scene& s = *scenes_.back();
     if (!activeScene_) activeScene_ = &s;
     return s;
@@ -111,7 +110,6 @@ void Runtime::UnloadScene(Scene& scene) {
     if (it == scenes_.end()) return;
     std::unique_ptr<Scene> gone = std::move(*it);
     scenes_.erase(it);
-    SceneObject::NoteStructureChange();
     if (activeScene_ == gone.get()) activeScene_ = scenes_.empty() ? nullptr : scenes_.back().get();
 }
 
@@ -120,7 +118,6 @@ void Runtime::DestroyAllRoots(Scene& scene) {
     // erase its root from the scene's list (quadratic for large scenes).
     std::vector<std::unique_ptr<SceneObject>> roots = std::move(scene.roots_);
     scene.roots_.clear();
-    SceneObject::NoteStructureChange();
     for (auto& r : roots) {
         if (r->IsAlive()) DestroyNow(*r);
     }
@@ -159,12 +156,14 @@ void Runtime::Attach(std::unique_ptr<SceneObject> root, Scene& scene, Placement*
         for (auto& c : o.children_) self(self, *c);
     };
     setScene(setScene, *root);
-    SceneObject::NoteStructureChange();
+    detail::NoteLookups(*root);
     if (parent) {
         root->parent_ = &parent->Owner();
+        root->placement_.ParentChanged();
         parent->Owner().children_.push_back(std::move(root));
     } else {
         root->parent_ = nullptr;
+        root->placement_.ParentChanged();
         scene.roots_.push_back(std::move(root));
     }
 }
@@ -181,10 +180,11 @@ std::unique_ptr<SceneObject> Runtime::Detach(SceneObject& o) {
         return nullptr;
     };
     std::unique_ptr<SceneObject> p;
-    SceneObject::NoteStructureChange();
+    if (o.scene_) detail::NoteLookups(o);
     if (o.parent_) p = take(o.parent_->children_);
     else if (o.scene_) p = take(o.scene_->roots_);
     o.parent_ = nullptr;
+    o.placement_.ParentChanged();
     return p;
 }
 
@@ -272,18 +272,15 @@ void Runtime::DestroyNow(Object& object) {
     Operation op(*this);
     if (auto* so = dynamic_cast<SceneObject*>(&object)) DestroyObjectNow(*so);
     else if (auto* c = dynamic_cast<Component*>(&object)) DestroyComponentNow(*c);
-    else {
-        SceneObject::NoteStructureChange();
-        object.EndLife();
-    }
+    else object.EndLife();
 }
 
 void Runtime::DestroyObjectNow(SceneObject& root) {
     if (root.destroying_) return;
     std::vector<SceneObject*> order;
     CollectPostOrder(root, order);
+    if (root.scene_) detail::NoteLookups(root);
     for (SceneObject* o : order) o->destroying_ = true;
-    SceneObject::NoteStructureChange();
     for (SceneObject* o : order) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
@@ -316,7 +313,7 @@ void Runtime::DestroyObjectNow(SceneObject& root) {
 
 void Runtime::DestroyComponentNow(Component& c) {
     if (c.destroyed_) return;
-    SceneObject::NoteStructureChange();
+    if (c.owner_ && c.owner_->scene_) detail::NoteLookups(c);
     routines_.StopAllOf(c);
     Component* cp = &c;
     if (c.enabledState_) {

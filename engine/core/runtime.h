@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/lookup_watch.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -115,32 +116,28 @@ public:
 
     // --- lookups -------------------------------------------------------------------------------------
     /// The first T on an active object of the loaded scenes (load order, then survivors; hierarchy order).
+    /// The first of FindAll's answer, kept as it is (code that asks every frame, such as the pause menu
+    /// looking for its panels, costs a look at a kept list).
     template <class T>
     T* FindFirst() const {
-        T* found = nullptr;
-        ForEachActiveObject([&](SceneObject& o) {
-            found = o.GetComponent<T>();
-            return found == nullptr;
-        });
-        return found;
+        static std::vector<T*> all;
+        FindAllOf(all);
+        return all.empty() ? nullptr : all.front();
     }
+    /// Every T on an active object of the loaded scenes, in FindFirst's order (kept between calls, as
+    /// FindAllOf's answers are).
     template <class T>
     std::vector<T*> FindAll() const {
         std::vector<T*> out;
-        ForEachActiveObject([&](SceneObject& o) {
-            for (const auto& c : o.Components()) {
-                if (!c->IsAlive()) continue;
-                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
-            }
-            return true;
-        });
+        FindAllOf(out);
         return out;
     }
 
     /// FindAll for several types in one walk over the objects: each list is replaced by what FindAll of its
     /// type gives, in the same order (so its first entry is what FindFirst gives). The answer is kept until
-    /// the objects change (SceneObject::StructureChanges), so code that asks every frame (the autoplay bot)
-    /// walks only after something was added, moved in the hierarchy, switched on or off or destroyed.
+    /// a component of one of these types is added or destroyed, or its object is attached, moved in the
+    /// hierarchy, switched on or off or destroyed (detail::LookupWatch), so code that asks every frame (the
+    /// autoplay bot, the interface's counters) walks only then.
     template <class... Ts>
     void FindAllOf(std::vector<Ts*>&... lists) const {
         struct Kept {
@@ -148,9 +145,11 @@ public:
             uint64_t changes = 0;
             std::tuple<std::vector<Ts*>...> lists;
         };
-        static thread_local Kept kept;
-        const uint64_t changes = SceneObject::StructureChanges();
-        if (kept.runtime == this && kept.changes == changes) {
+        static Kept kept;
+        static detail::LookupWatch* const watch =
+            detail::AddLookupWatch([](Component& c) { return ((dynamic_cast<Ts*>(&c) != nullptr) || ...); });
+        const uint64_t changes = watch ? watch->changes : 0;
+        if (watch && kept.runtime == this && kept.changes == changes) {
             std::tie(lists...) = kept.lists;  // copies into the callers' lists, whose capacity is kept
             return;
         }

@@ -35,6 +35,7 @@ std::unique_ptr<SceneObject> Runtime::CloneDetached(const SceneObject& original,
             if (child->destroying_) continue;
             auto cc = self(self, *child);
             cc->parent_ = to.get();
+            cc->placement_.ParentChanged();
             to->children_.push_back(std::move(cc));
         }
         return to;
@@ -55,8 +56,8 @@ std::unique_ptr<SceneObject> Runtime::CloneDetached(const SceneObject& original,
 void Runtime::AdoptDetached(SceneObject& parent, std::unique_ptr<SceneObject> child) {
     KV_ASSERT(parent.IsTemplate() && child->IsTemplate(), "AdoptDetached on a scene object");
     child->parent_ = &parent;
+    child->placement_.ParentChanged();
     parent.children_.push_back(std::move(child));
-    SceneObject::NoteStructureChange();
 }
 
 SceneObject& Runtime::Spawn(const SceneObject& original) { return Spawn(original, nullptr, false); }

@@ -1,5 +1,7 @@
 #include "engine/core/scene_object.h"
 
+#include "engine/core/lookup_watch.h"
+
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -28,7 +30,7 @@ void SceneObject::SetLayer(int layer) {
         Log::Error("layer " + std::to_string(layer) + " of '" + Path() + "' is outside 0..31");
         return;
     }
-    if (layer != layer_) ++layerChanges_;
+    if (layer != layer_) layerChanges_.fetch_add(1, std::memory_order_relaxed);
     layer_ = layer;
 }
 
@@ -44,7 +46,7 @@ void SceneObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
-    NoteStructureChange();
+    if (scene_) detail::NoteLookups(*this);
     if (Runtime* r = GetRuntime()) r->OnActiveChanged(*this, was);
 }
 
@@ -60,9 +62,9 @@ void SceneObject::MarkSurvivesLoads() {
     SceneObject* root = this;
     while (root->parent_) root = root->parent_;
     root->survivesLoads_ = true;
-    NoteStructureChange();
     Runtime* r = GetRuntime();
     if (!r || root->scene_ == &r->SurvivorScene()) return;
+    detail::NoteLookups(*root);  // it moves to the end of the lookup order
     // Move the whole hierarchy into the scene that outlives loads; nothing else about it changes.
     Scene& from = *root->scene_;
     Scene& to = r->SurvivorScene();
@@ -90,10 +92,10 @@ SceneObject* SceneObject::FindChild(std::string_view name) const {
 SceneObject& SceneObject::CreateChild(std::string name) {
     auto child = std::make_unique<SceneObject>(std::move(name));
     child->parent_ = this;
+    child->placement_.ParentChanged();
     child->scene_ = scene_;
     SceneObject& ref = *child;
     children_.push_back(std::move(child));
-    NoteStructureChange();
     return ref;
 }
 
@@ -109,7 +111,7 @@ void SceneObject::AdoptComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
-    NoteStructureChange();
+    if (scene_) detail::NoteLookups(ref);
     if (Runtime* r = GetRuntime()) r->OnComponentAdded(ref);
 }
 

@@ -36,12 +36,7 @@ public:
     void SetLayer(int layer);
     /// Grows with every layer change of any object: lets the physics world, which files its colliders by
     /// layer, notice a change made between two of its syncs.
-    static uint64_t LayerChanges() { return layerChanges_; }
-    /// Grows with every change of what the lookups by type walk, in any runtime: an object or component
-    /// added, attached, moved in the hierarchy, (de)activated or destroyed, a scene made or unloaded.
-    /// (Loaders build detached trees on their own thread, hence atomic.)
-    static uint64_t StructureChanges() { return structureChanges_.load(std::memory_order_relaxed); }
-    static void NoteStructureChange() { structureChanges_.fetch_add(1, std::memory_order_relaxed); }
+    static uint64_t LayerChanges() { return layerChanges_.load(std::memory_order_relaxed); }
 
     bool ActiveSelf() const { return activeSelf_; }
     /// Active itself and every ancestor active; never true for a template or a destroyed object.
@@ -130,8 +125,9 @@ private:
 
     std::string name_;
     int layer_ = 0;
-    inline static uint64_t layerChanges_ = 0;
-    inline static std::atomic<uint64_t> structureChanges_{0};
+    // Counted from the scene loader's thread too (objects built there take their layers): atomic. A
+    // count is all it is, ordering nothing, since an object being built is in no world yet.
+    inline static std::atomic<uint64_t> layerChanges_{0};
     bool activeSelf_ = true;
     bool survivesLoads_ = false;
     bool destroying_ = false;

@@ -64,6 +64,9 @@ public:
     /// Lifts every held touch where it is (the window went away, so their releases never arrive).
     void FeedReleaseAll();
     void FeedKey(int key, bool down);
+    /// The key code under which a mouse button other than the left one is held (1 left, 2 middle,
+    /// 3 right, as SDL numbers them): below every keyboard code, so the two never meet.
+    static constexpr int MouseButtonKey(int button) { return -100 - button; }
     /// Sets the runtime's viewport; positions are in its pixels from the bottom-left corner.
     void SetScreenSize(Vec2 size) { runtime_.GetViewport().SetScreenSize(size); }
 

@@ -183,6 +183,7 @@ std::string HeaderJson(const ReplayHeader& h) {
               {"assetsFingerprint", h.assetsFingerprint},
               {"assetFiles", files},
               {"level", h.level}};
+    if (h.showFrom > 0) j["showFrom"] = h.showFrom;
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -218,6 +219,8 @@ ReplayHeader ParseHeader(std::string_view text, const std::string& name) {
         h.assetFiles.emplace_back(path, hash.get<std::string>());
     }
     h.level = field("level", Json::value_t::string, "a string").get<std::string>();
+    // Written only when the recording is to be shown from a later frame.
+    if (j.contains("showFrom")) h.showFrom = field("showFrom", Json::value_t::number_unsigned, "a whole number of 0 or more").get<uint64_t>();
     return h;
 }
 

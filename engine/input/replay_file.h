@@ -36,6 +36,9 @@ struct ReplayHeader {
     std::vector<std::pair<std::string, std::string>> assetFiles;
     /// The level the game was started at (korvessa --level), or empty.
     std::string level;
+    /// The first frame a viewer is meant to see (--record-last: where the kept minutes begin); the frames
+    /// before it are played unseen. 0: all of them.
+    uint64_t showFrom = 0;
 };
 
 /// One frame as recorded: its time step and the input it sampled.

@@ -75,6 +75,16 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
     return (qy * qx * qz).ToFloat();
 }
 
+Quat Quat::EulerSeen(Vec3 degrees) {
+    constexpr float kHalf = static_cast<float>(kDeg2Rad * 0.5);
+    const float sx = std::sin(degrees.x * kHalf), cx = std::cos(degrees.x * kHalf);
+    const float sy = std::sin(degrees.y * kHalf), cy = std::cos(degrees.y * kHalf);
+    const float sz = std::sin(degrees.z * kHalf), cz = std::cos(degrees.z * kHalf);
+    // qy * qx * qz, multiplied out.
+    const float yxX = cy * sx, yxY = sy * cx, yxZ = -sy * sx, yxW = cy * cx;
+    return {yxX * cz + yxY * sz, yxY * cz - yxX * sz, yxW * sz + yxZ * cz, yxW * cz - yxZ * sz};
+}
+
 Vec3 Quat::EulerAngles() const {
     // R = Ry(y) Rx(x) Rz(z) gives m12 = -sin x, (m10, m11) = cos x (sin z, cos z),
     // (m02, m22) = cos x (sin y, cos y).

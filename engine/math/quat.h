@@ -22,6 +22,9 @@ struct Quat {
     /// AngleAxis(y, Up) * AngleAxis(x, Right) * AngleAxis(z, Forward).
     static Quat Euler(float xDeg, float yDeg, float zDeg);
     static Quat Euler(Vec3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+    /// Euler in float arithmetic: within a few float steps of Euler and several times cheaper, for what
+    /// is only seen (a hit's shake of a ship's model), never for what play reads.
+    static Quat EulerSeen(Vec3 degrees);
     /// The inverse of Euler: each angle in [0, 360), x from the range [-90, 90] (so 270..360 or 0..90);
     /// at pitch +-90 the roll z is 0 and the yaw y carries the rest.
     Vec3 EulerAngles() const;

@@ -43,6 +43,26 @@ private:
 };
 }  // namespace
 
+std::vector<std::array<Vec3, 3>> NavMesh::Triangles() const {
+    std::vector<std::array<Vec3, 3>> out;
+    const dtNavMesh* nav = impl_->nav;
+    if (!nav) return out;
+    auto at = [](const float* v) { return Vec3{v[0], v[1], v[2]}; };
+    for (int t = 0; t < nav->getMaxTiles(); ++t) {
+        const dtMeshTile* tile = nav->getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+            const float* first = &tile->verts[poly.verts[0] * 3];
+            for (int k = 2; k < poly.vertCount; ++k) {
+                out.push_back({at(first), at(&tile->verts[poly.verts[k - 1] * 3]), at(&tile->verts[poly.verts[k] * 3])});
+            }
+        }
+    }
+    return out;
+}
+
 bool NavMesh::SamplePosition(Vec3 position, float maxDistance, Vec3& hit) const {
     if (!impl_->nav || !(maxDistance >= 0)) return false;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query(dtAllocNavMeshQuery(), dtFreeNavMeshQuery);

@@ -2,7 +2,9 @@
 // NavMesh: one baked navigation mesh, shared read-only by its surface and the navigation world that
 // steers agents on it. What it holds is private to engine/navigation.
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/math/vec3.h"
 
@@ -26,6 +28,9 @@ public:
     /// The nearest mesh point within `maxDistance` across (x, z); the height is not compared. Needs no
     /// navigation world, so tools can ask it of a mesh baked from files.
     bool SamplePosition(Vec3 position, float maxDistance, Vec3& hit) const;
+
+    /// The walkable polygons cut into triangles, in world space: what a map of the surface draws.
+    std::vector<std::array<Vec3, 3>> Triangles() const;
 
     Impl& Internal() const { return *impl_; }
 

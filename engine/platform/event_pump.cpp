@@ -26,6 +26,11 @@ PumpResult EventPump::Pump(InputSystem* input) {
             fingers_ = 0;
             if (input) input->FeedReleaseAll();
         }
+        for (int button = 0; away && button < 8; ++button) {
+            if (!(otherButtons_ & (1u << button))) continue;
+            if (input) input->FeedKey(InputSystem::MouseButtonKey(button), false);
+        }
+        if (away) otherButtons_ = 0;
     };
 
     SDL_Event e;
@@ -61,12 +66,24 @@ PumpResult EventPump::Pump(InputSystem* input) {
                 break;
             // Touch screens send fingers and a mouse made of them; the mouse made of fingers is dropped.
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                // The other buttons are held as keys are: "any other key or button held" reads them.
+                if (e.button.button != SDL_BUTTON_LEFT) {
+                    if (e.button.button < 8) otherButtons_ |= 1u << e.button.button;
+                    if (input) input->FeedKey(InputSystem::MouseButtonKey(e.button.button), true);
+                    break;
+                }
                 mouseDown_ = true;
                 if (input) input->FeedPointerDown(fromMouse(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.button.button != SDL_BUTTON_LEFT) {
+                    if (e.button.button < 8) otherButtons_ &= ~(1u << e.button.button);
+                    if (input) input->FeedKey(InputSystem::MouseButtonKey(e.button.button), false);
+                    break;
+                }
+                if (!mouseDown_) break;
                 mouseDown_ = false;
                 if (input) input->FeedPointerUp(fromMouse(e.button.x, e.button.y));
                 break;

@@ -1,6 +1,7 @@
 #pragma once
 // EventPump: SDL's events for one window. Every finger is a touch of its own and the left mouse button
-// one more; positions become framebuffer pixels from the bottom-left corner; keys are SDL key codes. The
+// one more; the other mouse buttons are held as keys (InputSystem::MouseButtonKey); positions become
+// framebuffer pixels from the bottom-left corner; keys are SDL key codes. The
 // window's size goes to the input service too.
 
 #include <cstdint>
@@ -34,6 +35,7 @@ private:
     GamepadHaptics* gamepads_ = nullptr;
     int fingers_ = 0;  // fingers down, so that going to the background can lift them
     bool mouseDown_ = false;
+    unsigned otherButtons_ = 0;  // mouse buttons other than the left held, by SDL's number
     bool background_ = false;
 };
 

@@ -38,6 +38,12 @@ namespace {
 EM_JS(void, korvessa_show_failure, (const char* text), {
     if (Module["korvessaFailed"]) Module["korvessaFailed"](UTF8ToString(text));
 });
+EM_JS(void, korvessa_show_ended, (const char* text), {
+    if (Module["korvessaEnded"]) Module["korvessaEnded"](UTF8ToString(text));
+});
+EM_JS(void, korvessa_playing, (int playing), {
+    if (Module["korvessaPlaying"]) Module["korvessaPlaying"](playing !== 0);
+});
 
 std::function<void()>& PageHidden() {
     static std::function<void()> hidden;
@@ -50,6 +56,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void korvessa_page_hidden() {
 }
 
 void ShowFailure(const std::string& message) { korvessa_show_failure(message.c_str()); }
+
+void ShowEnded(const std::string& text) { korvessa_show_ended(text.c_str()); }
+
+void ReportPlaying(bool playing) {
+    static int last = -1;
+    if (last == static_cast<int>(playing)) return;
+    last = playing;
+    korvessa_playing(playing ? 1 : 0);
+}
 
 void OnPageHidden(std::function<void()> hidden) {
     static bool listening = false;
@@ -75,6 +90,10 @@ bool MainLoopReturnsEarly() { return false; }
 void OnPageHidden(std::function<void()>) {}
 
 void ShowFailure(const std::string&) {}
+
+void ShowEnded(const std::string&) {}
+
+void ReportPlaying(bool) {}
 #endif
 
 }  // namespace kv

@@ -19,6 +19,14 @@ bool MainLoopReturnsEarly();
 /// puts it on the page. Nothing to do on the desktop (the message is on stderr).
 void ShowFailure(const std::string& message);
 
+/// Says on the page that the game has ended and why (the bot's levels are played, the time is up): a
+/// browser page stays open after its program stops. Nothing to do on the desktop (the window closes).
+void ShowEnded(const std::string& text);
+
+/// Tells the page whether the game is running (game time going) or waiting (a menu, a pause): a page keeps
+/// the phone's screen awake only while it runs. Call it every frame; only changes reach the page.
+void ReportPlaying(bool playing);
+
 /// `hidden` runs at once whenever a browser page is put out of sight or closed: frames stop there before
 /// the window's events could report it, and a phone may end a hidden page without warning. Never called
 /// on the desktop (the event pump reports focus and minimising). Null stops it.

@@ -5,7 +5,23 @@
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace kv {
+
+namespace {
+#ifdef __EMSCRIPTEN__
+// The page (engine/platform/web/pre.js) resizes its drawing buffer to the new scale.
+EM_JS(void, korvessa_set_render_scale, (float scale, int samples, int stepsDown), {
+    if (Module["korvessaSetRenderScale"]) Module["korvessaSetRenderScale"](scale, samples, stepsDown);
+});
+void ApplyRenderScale(float scale, int samples, int stepsDown) { korvessa_set_render_scale(scale, samples, stepsDown); }
+#else
+void ApplyRenderScale(float, int, int) {}
+#endif
+}  // namespace
 
 RenderDriver::RenderDriver(const RenderDriverOptions& o) : options_(o) {
     WindowOptions w;
@@ -62,6 +78,19 @@ PumpResult RenderDriver::Pump(InputSystem* input) {
 
 void RenderDriver::Present() {
     if (!options_.offscreen) window_->Swap();
+    else renderer_->FinishFrames();
+    if (!options_.dynamicResolution) return;
+    // The time between shown frames: in a page, the browser's drawing is in it, not only the game's work.
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = lastPresent_.time_since_epoch().count() ? std::chrono::duration<double>(now - lastPresent_).count() : 0;
+    lastPresent_ = now;
+    if (resolution_.AddFrame(seconds)) ApplyRenderScale(resolution_.Scale(), window_->Samples(), resolution_.StepsDown());
+}
+
+float RenderDriver::PixelRatio() const {
+    if (options_.offscreen) return 1;
+    const Vec2 points = window_->Size();
+    return points.x > 0 ? window_->DrawableSize().x / points.x : 1;
 }
 
 // With vsync the swap already waits on a 60 Hz display; the pacer still caps faster displays and

@@ -13,11 +13,13 @@
 //   }
 //   driver.Detach(runtime);
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/platform/dynamic_resolution.h"
 #include "engine/platform/event_pump.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/window.h"
@@ -35,6 +37,9 @@ struct RenderDriverOptions {
     /// Samples per pixel in a window (WindowOptions::kAutoMsaa: chosen by the renderer); none off-screen.
     int msaa = 0;
     std::string title = "Korvessa";
+    /// Lower the render scale when frames run long and raise it back (DynamicResolution). Only a browser
+    /// page can apply it (its drawing buffer is resized and shown stretched); elsewhere the scale stays 1.
+    bool dynamicResolution = false;
 };
 
 class RenderDriver {
@@ -64,6 +69,10 @@ public:
     bool SaveScreenshot(const std::string& path) const;
     /// Pixels of the frame.
     Vec2 FrameSize() const;
+    /// Frame pixels per window point (the screen's pixel ratio, capped in a page, times the render scale).
+    float PixelRatio() const;
+    /// The dynamic resolution's scale of the drawing buffer (1 without it).
+    float RenderScale() const { return resolution_.Scale(); }
 
     Window& GetWindow() { return *window_; }
     GlRenderer& Renderer() { return *renderer_; }
@@ -79,6 +88,8 @@ private:
     std::unique_ptr<EventPump> pump_;
     FramePacer pacer_;
     Viewport* viewport_ = nullptr;  // the attached runtime's
+    DynamicResolution resolution_;
+    std::chrono::steady_clock::time_point lastPresent_{};
 };
 
 }  // namespace kv

@@ -337,6 +337,8 @@ void GlRenderer::SetTargetOffscreen(int width, int height) {
     }
 }
 
+void GlRenderer::FinishFrames() { glFinish(); }
+
 std::vector<uint8_t> GlRenderer::ReadPixels() const {
     std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);

@@ -34,6 +34,9 @@ public:
 
     /// The last drawn frame: RGBA bytes, rows from the top. Call before the window's buffers are swapped.
     std::vector<uint8_t> ReadPixels() const;
+    /// Waits until the frames given so far are drawn. An off-screen target has no swap to do that: without
+    /// it a software renderer queues frame after frame (and the buffers they use) and its memory grows.
+    void FinishFrames();
     /// The GL_RENDERER and GL_VERSION strings.
     std::string Description() const;
 

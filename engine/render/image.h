@@ -3,6 +3,7 @@
 // images; the renderer uploads one as a texture and again whenever its version changes.
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace kv {
@@ -30,5 +31,8 @@ private:
     uint64_t id_;
     uint64_t version_ = 1;
 };
+
+/// Writes an RGBA or one-channel image as a PNG file; false when it cannot be written.
+bool WritePng(const Image& image, const std::filesystem::path& file);
 
 }  // namespace kv

@@ -1,6 +1,8 @@
 #include "engine/render/sprite_library.h"
 
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <map>
 #include <stdexcept>
 #include <mutex>
@@ -45,6 +47,25 @@ std::shared_ptr<const Image> Load(std::string_view path) {
 }
 }  // namespace
 
+namespace {
+// The image library grows its buffer to a chunk's declared length before reading the chunk, so a few bytes
+// claiming a chunk of a gigabyte cost a gigabyte. Every chunk must lie within the file.
+std::optional<std::string> ChunkProblem(std::string_view bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t at = 8;
+    while (bytes.size() - at >= 8) {
+        const uint64_t length = (uint64_t{b[at]} << 24) | (uint64_t{b[at + 1]} << 16) | (uint64_t{b[at + 2]} << 8) | b[at + 3];
+        if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) {
+            return "a chunk at byte " + std::to_string(at) + " claims " + std::to_string(length) + " bytes, past the end of the file";
+        }
+        const bool end = bytes.substr(at + 4, 4) == "IEND";
+        at += 12 + static_cast<size_t>(length);
+        if (end) break;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
 Image SpriteLibrary::Decode(std::string_view bytes, const std::string& source) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
@@ -56,6 +77,7 @@ Image SpriteLibrary::Decode(std::string_view bytes, const std::string& source) {
     if (bytes.substr(0, kPngSignature.size()) != kPngSignature) {
         throw std::runtime_error("sprite '" + source + "': not a PNG image");
     }
+    if (auto problem = ChunkProblem(bytes)) throw std::runtime_error("sprite '" + source + "': not a readable image (" + *problem + ")");
     const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;
     // The header alone first: a few bytes may claim a picture of gigabytes.

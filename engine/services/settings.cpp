@@ -55,7 +55,7 @@ void Settings::Load() {
         problem = "there is none";
     } else {
         try {
-            read = Parse(PersistentData::ReadWholeFile(path));
+            read = Parse(PersistentData::ReadWholeFile(path, FileKind::Settings));
         } catch (const std::exception& e) {
             problem = e.what();
         }

@@ -273,7 +273,7 @@ bool TweenService::Write(uint32_t index, float eased, int64_t loop) {
             const float s = eased * static_cast<float>(segments);
             const size_t seg = std::min(segments - 1, static_cast<size_t>(s));
             const Vec3 offset = Vec3::LerpUnclamped(r.waypoints[seg], r.waypoints[seg + 1], s - float(seg));
-            p->SetLocalRotation(r.qFrom * Quat::Euler(offset));
+            p->SetLocalRotation(r.qFrom * Quat::EulerSeen(offset));
             return true;
         }
         case TweenKind::Callback:

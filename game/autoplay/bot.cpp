@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "engine/core/time.h"
@@ -69,14 +70,27 @@ bool ParseProfile(const std::string& name, BotProfile& profile) {
     return false;
 }
 
-kv::Vec3 ClearHeading(kv::Vec3 from, kv::Vec3 dir, kv::LayerBits obstacles, float look) {
-    static const float kFan[] = {0, 30, -30, 60, -60, 90, -90, 120, -120, 150, -150, 180};
+namespace {
+constexpr float kFan[] = {0, 30, -30, 60, -60, 90, -90, 120, -120, 150, -150, 180};
+
+// The first of kFan whose way ahead is clear, or -1.
+int ClearFan(kv::Vec3 from, kv::Vec3 dir, kv::LayerBits obstacles, float look) {
     const kv::Vec3 eye = from + kv::Vec3{0, 0.5f, 0};
-    for (float a : kFan) {
-        const kv::Vec3 candidate = Turn(dir, a);
-        if (!kv::Physics::Raycast(eye, candidate, look, obstacles)) return candidate;
+    for (size_t i = 0; i < std::size(kFan); ++i) {
+        if (!kv::Physics::Raycast(eye, Turn(dir, kFan[i]), look, obstacles)) return static_cast<int>(i);
     }
-    return dir;
+    return -1;
+}
+}  // namespace
+
+kv::Vec3 ClearHeading(kv::Vec3 from, kv::Vec3 dir, kv::LayerBits obstacles, float look) {
+    const int i = ClearFan(from, dir, obstacles, look);
+    return i < 0 ? dir : Turn(dir, kFan[i]);
+}
+
+float ClearTurn(kv::Vec3 from, kv::Vec3 dir, kv::LayerBits obstacles, float look) {
+    const int i = ClearFan(from, dir, obstacles, look);
+    return i < 0 ? 0.0f : kFan[i];
 }
 
 Bot::Bot(GameSession& session) :

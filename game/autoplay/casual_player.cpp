@@ -29,6 +29,10 @@ constexpr float kThumbDamping = 0.4f;
 // it on average.
 constexpr float kWanderSeconds = 1.5f;
 constexpr float kWanderStrength = 16;
+// No headway: less than kHeadway units in kStuckSeconds with the thumb down.
+constexpr float kHeadway = 1.5f;
+constexpr double kStuckSeconds = 2.0;
+constexpr double kGlanceSeconds = 0.1;
 
 float Wrap180(float degrees) {
     degrees = std::fmod(degrees + 180.0f, 360.0f);
@@ -45,6 +49,10 @@ void CasualPlayer::BeginLevel() {
     wander_ = 0;
     down_ = false;
     liftUntil_ = nextLift_ = 0;
+    headwayAt_ = detourUntil_ = 0;
+    headwayFrom_ = {};
+    avoid_ = 0;
+    nextGlance_ = 0;
     skill_ = nullptr;
     forgotten_ = false;
     skillAt_ = 0;
@@ -137,6 +145,15 @@ CasualPlayer::Thumb CasualPlayer::Steer(double now, double dt, kv::LayerBits obs
         down_ = false;
         return thumb;
     }
+    // Stuck against something: off to one side for a moment, as a thumb would try.
+    if (!down_ || Flat(v->me - headwayFrom_).Length() > kHeadway) {
+        headwayFrom_ = v->me;
+        headwayAt_ = now;
+    } else if (now - headwayAt_ > kStuckSeconds) {
+        detour_ = (hand_.Value() < 0.5f ? -1.0f : 1.0f) * hand_.Range(90.0f, 150.0f);
+        detourUntil_ = now + hand_.Range(1.0f, 2.5f);
+        headwayAt_ = now;
+    }
     if (!down_) {
         // Low on the screen, left of the skill button, a little elsewhere each time.
         landing_ = {hand_.Range(0.32f, 0.62f), hand_.Range(0.2f, 0.38f)};
@@ -208,8 +225,16 @@ CasualPlayer::Thumb CasualPlayer::Steer(double now, double dt, kv::LayerBits obs
             const kv::Vec3 tangent{dir.z * sign, 0, -dir.x * sign};
             if (d <= ring + 6) dir = (tangent + dir * pull).Normalized();
         }
-        dir = ClearHeading(v->me, dir, obstacles);
+        if (now < detourUntil_) dir = Turn(dir, detour_);
+        if (now >= nextGlance_) {
+            avoid_ = ClearTurn(v->me, dir, obstacles);
+            nextGlance_ = now + kGlanceSeconds;
+        }
+        dir = Turn(dir, avoid_);
         wanted_ = std::atan2(dir.x, dir.z) * kDegrees;
+    } else if (now < detourUntil_ && detour_ != 0) {
+        wanted_ = Wrap180(wanted_ + detour_);
+        detour_ = 0;  // once: the thumb then stays there
     }
     // With nothing in sight the thumb stays where it was.
 

@@ -5,7 +5,7 @@
 // - It acts on what it saw a reaction time ago (kReaction), not on what is there now.
 // - Its thumb wanders about the heading it wants and swings past it on a turn, and now and then it lifts.
 // - It circles an enemy at a range it guesses anew for each one, and keeps a target until another is much
-//   nearer.
+//   nearer; when the ship has not got anywhere for a while (against a reef), it steers off to one side.
 // - It uses a skill seconds after getting it, or forgets it; it buys what it can afford in random order.
 // Every draw comes from its own generator, so a seed gives the same play every run.
 
@@ -87,6 +87,13 @@ private:
     bool down_ = false;
     kv::Vec2 landing_{0.5f, 0.3f};
     double liftUntil_ = 0, nextLift_ = 0;
+    // Getting somewhere: where the ship was when it last made headway, and a way round when it has not.
+    kv::Vec3 headwayFrom_{};
+    double headwayAt_ = 0, detourUntil_ = 0;
+    float detour_ = 0;
+    // The turn off the rocks ahead, looked for ten times a second: a glance, not a sweep every frame.
+    float avoid_ = 0;
+    double nextGlance_ = 0;
     // The skill held: when the player will think of it, or whether it has forgotten it.
     const SkillBehaviour* skill_ = nullptr;
     bool forgotten_ = false;

@@ -113,6 +113,8 @@ kv::AudioClip BuildSeaTune() {
 
 }  // namespace
 
+kv::AudioClip GameSounds::MakeSeaTune() { return BuildSeaTune(); }
+
 void GameSounds::InstallMusic() {
     static const kv::AudioClip tune = BuildSeaTune();
     if (!kv::Audio::Clip(tune.name)) kv::Audio::AddClip(tune);

@@ -66,7 +66,7 @@ void ShipCard::Refresh() {
     add("cannons", shop->GetComponentInChildren<UI::Upgrades::DamageUpgradeButton>());
     add("hull", shop->GetComponentInChildren<UI::Upgrades::HpUpgradeButton>());
     add("sails", shop->GetComponentInChildren<UI::Upgrades::SpeedUpgradeButton>());
-    SetIfChanged(boughtLine.Get(), bought);
+    SetIfChanged(boughtLine.Get(), bought.empty() ? std::string("Nothing bought here yet") : bought);
 }
 
 }  // namespace GameCore

@@ -28,7 +28,7 @@ public:
     kv::Ref<kv::UiText> combatLine;
     /// "Health 100   Speed 5.0".
     kv::Ref<kv::UiText> shipLine;
-    /// "Bought: cannons x1, hull x2" (empty until something is bought); needs `shop`.
+    /// "Bought: cannons x1, hull x2", or "Nothing bought here yet"; needs `shop`.
     kv::Ref<kv::UiText> boughtLine;
     /// The shop whose purchases `boughtLine` lists.
     kv::Ref<kv::SceneObject> shop;

@@ -1,6 +1,7 @@
 #pragma once
 // TimedHide: shows an authored object (a tutorial's hint) for a while, in game time counted from this
-// component's start. The start menu holds game time at 0, so a hint's clock runs from the first tap.
+// component's start. The start menu holds game time at 0, so a hint's clock runs from the first tap, and
+// the hint stays hidden while the menu is up, and goes when the level is over.
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
@@ -21,9 +22,12 @@ public:
     float hideAfter = 6;
 
     void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     kv::Routine Run();
+    void HideForGood();
 };
 
 }  // namespace GameCore

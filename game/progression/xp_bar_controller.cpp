@@ -32,7 +32,8 @@ void XpBarController::OnCreate() {
 }
 
 void XpBarController::OnStart() {
-    UpdateBar();
+    // The saved share from the first frame: an ease in game time would wait for the start menu's tap.
+    if (image && playerExperienceUser) image->fillAmount = Fraction(*playerExperienceUser);
     UpdateText();
     if (playerExperienceUser) currentLevel = playerExperienceUser->Level();
 }

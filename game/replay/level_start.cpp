@@ -45,8 +45,13 @@ void WriteSaveAtLevel(const std::filesystem::path& dataFolder, const std::filesy
         if (matches(tutorials[i])) found = true, ui = static_cast<int>(i) + 1, position = static_cast<int>(i);
     }
     for (size_t i = 0; i < levels.size() && !found; ++i) {
-        // Past the tutorials they are dropped from the list, so the position counts the others only.
-        if (matches(levels[i])) found = true, ui = static_cast<int>(tutorials.size() + i) + 1, position = static_cast<int>(i);
+        // Past the tutorials they are dropped from the list, so the position counts the others only; the
+        // level number is the one the first round shows it with: the game's n-th level sits at position
+        // n - 1 of that list, round and round, so the levels before the tutorials' count come after the wrap.
+        if (!matches(levels[i])) continue;
+        found = true;
+        position = static_cast<int>(i);
+        ui = position + 1 > static_cast<int>(tutorials.size()) ? position + 1 : position + 1 + static_cast<int>(levels.size());
     }
     if (!found) {
         std::string known;

@@ -31,10 +31,7 @@ uint64_t Fnv(std::string_view bytes, uint64_t h = 1469598103934665603ull) {
     return h;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string ReadAll(const fs::path& path) { return kv::ReadWholeFile(path, kv::AssetFileKind(path)); }
 
 fs::path AssetsOf(const GameSessionOptions& o) { return o.assets.empty() ? GameSession::DefaultAssetsFolder() : o.assets; }
 
@@ -140,6 +137,29 @@ void Recording::AfterFrame() {
     ++summary_.frames;
     summary_.simulatedSeconds += session_.Runtime().GetTime().unscaledDeltaTime;
     watch_.AfterFrame();
+    // A scene that became active in this frame begins with the next one.
+    const uint64_t activations = session_.Scenes().Activations();
+    if (activations != activations_ || starts_.empty()) {
+        activations_ = activations;
+        starts_.push_back({starts_.empty() ? 0 : recorder_.Frames(), starts_.empty() ? 0 : summary_.simulatedSeconds,
+                           session_.CurrentScenePath()});
+    }
+}
+
+uint64_t KeepLast(const fs::path& recording, const fs::path& dest, double keepSeconds,
+                  const std::vector<SceneStart>& starts, double total) {
+    kv::Replay whole = kv::ReadReplay(recording);
+    const double from = total - keepSeconds;
+    uint64_t show = 0;
+    for (const SceneStart& s : starts) {
+        if (s.seconds <= from) show = s.frame;
+    }
+    show = std::min<uint64_t>(show, whole.frames.size());
+    whole.header.showFrom = show;
+    kv::ReplayWriter out(dest, whole.header);
+    for (const kv::ReplayFrame& f : whole.frames) out.WriteFrame(f);
+    out.End();
+    return show;
 }
 
 void Recording::End(const std::function<void(const std::string&)>& print) {

@@ -45,6 +45,13 @@ std::string ReplaySummaryLine(const Autoplay::RunSummary& summary);
 /// recorded game runs on the rounded ones, so its replay runs on the very same.
 double RoundStep(double dt);
 
+/// Where a scene began in a recording: its first frame, the seconds played before it, its path.
+struct SceneStart {
+    uint64_t frame = 0;
+    double seconds = 0;
+    std::string scene;
+};
+
 /// A game being recorded: the recorder on the session's input and the level lines of what is played.
 class Recording {
 public:
@@ -59,10 +66,16 @@ public:
     void OnLine(std::function<void(const std::string&)> print) { print_ = std::move(print); }
     uint64_t Bytes() const { return recorder_.Writer().BytesWritten(); }
     uint64_t Frames() const { return recorder_.Frames(); }
+    /// Seconds of play recorded so far (the sum of the frames' steps).
+    double Seconds() const { return summary_.simulatedSeconds; }
+    /// Every scene that began while recording (the first is the one the game started in), in order.
+    const std::vector<SceneStart>& SceneStarts() const { return starts_; }
 
 private:
     GameSession& session_;
     kv::ReplayRecorder recorder_;
+    std::vector<SceneStart> starts_;
+    uint64_t activations_ = 0;
     LevelWatch watch_;
     Autoplay::RunSummary summary_;
     std::function<void(const std::string&)> print_;
@@ -77,6 +90,13 @@ struct PreparedReplay {
 };
 PreparedReplay PrepareReplay(const std::filesystem::path& file, const std::filesystem::path& assets,
                              const std::filesystem::path& dataFolder);
+
+/// --record-last: writes the whole recording `recording` into `dest`, marked to be shown from the start of
+/// the scene that was being played `keepSeconds` before the recording's end (`starts`, `total`: as the
+/// Recording gave them). A replay always begins at the game's start, so the frames before are kept and
+/// played unseen. Returns the frame it is shown from. Throws kv::ReplayError.
+uint64_t KeepLast(const std::filesystem::path& recording, const std::filesystem::path& dest, double keepSeconds,
+                  const std::vector<SceneStart>& starts, double total);
 
 /// A prepared replay on a session: the player on its input and the level lines of what is played.
 class Playback {

@@ -58,6 +58,7 @@ const std::string& SaveManager::SavePath() {
 }
 
 void SaveManager::Init(SavedData defaults) {
+    newGame = defaults;
     // The file is older than the record: reading it back would lose the levels played since it failed.
     if (!lastWriteError.empty()) {
         kv::Log::Warning("the last save of " + SavePath() + " failed: keeping the progress in memory");
@@ -100,7 +101,7 @@ SavedData SaveManager::Load(const SavedData& defaults) {
         savedData = defaults;
         return savedData;
     }
-    if (const auto changed = savedData.ClampToRanges(); !changed.empty()) {
+    if (const auto changed = savedData.ClampToRanges(&defaults); !changed.empty()) {
         kv::Log::Warning(path + ": values the game cannot carry, brought into range: " + Joined(changed));
     }
     return savedData;
@@ -115,8 +116,11 @@ void SaveManager::SaveLocal() {
     }
     // A value the game cannot carry (an infinite fire rate after many cards) would make every later save
     // fail; it is brought into range instead, so the save always goes on being written.
-    if (const auto changed = savedData.ClampToRanges(); !changed.empty()) {
-        kv::Log::Warning("progress for " + SavePath() + ": values brought into range before saving: " + Joined(changed));
+    if (const auto changed = savedData.ClampToRanges(&newGame); !changed.empty()) {
+        // A statistic the cards keep raising past its range would say the same at every save.
+        const std::string warning = "progress for " + SavePath() + ": values brought into range before saving: " + Joined(changed);
+        if (warning != lastClampWarning) kv::Log::Warning(warning);
+        lastClampWarning = warning;
     }
     try {
         Saver::Save(savedData, SavePath());
@@ -146,6 +150,8 @@ void SaveManager::ResetForTests() {
     lastWriteError.clear();
     unreadable.clear();
     toldNotSaving = false;
+    lastClampWarning.clear();
+    newGame = SavedData();
 }
 
 }  // namespace QuenlowGames::SaveSystem

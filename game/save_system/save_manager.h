@@ -45,6 +45,8 @@ private:
     static inline std::string lastWriteError;  // empty while the last write worked
     static inline std::string unreadable;      // why the file could not be read at start; empty: it could
     static inline bool toldNotSaving = false;
+    static inline std::string lastClampWarning;
+    static inline SavedData newGame;  // the last Init's defaults: where a statistic below its range restarts
 };
 
 }  // namespace QuenlowGames::SaveSystem

@@ -46,40 +46,51 @@ std::string Shortest(float v) {
 const std::vector<SavedData::Range>& SavedData::Ranges() {
     constexpr double kIntMax = std::numeric_limits<int>::max();
     static const std::vector<Range> ranges = {
-        {"playerLevel", 0, kIntMax},
-        {"playerExp", 0, kIntMax},
-        {"coins", 0, kIntMax},
+        {"playerLevel", 0, kIntMax, false},
+        {"playerExp", 0, kIntMax, false},
+        {"coins", 0, kIntMax, false},
         // Above 0: a ship that cannot move, or cannons that never fire, cannot win a level.
-        {"playerSpeed", 0.1, 200},
-        {"playerDamage", 0, 1e9},
-        {"playerFireRate", 0.01, 100},
-        {"playerCritChance", 0, 100},
-        {"playerHealth", 1, kIntMax},
-        {"uiLevelIndex", 0, kIntMax},
-        {"currentLevelIndex", 0, kIntMax},
+        {"playerSpeed", 0.1, 200, true},
+        {"playerDamage", 0, 1e9, true},
+        {"playerFireRate", 0.01, 100, true},
+        {"playerCritChance", 0, 100, true},
+        {"playerHealth", 1, kIntMax, true},
+        {"uiLevelIndex", 0, kIntMax, false},
+        {"currentLevelIndex", 0, kIntMax, false},
     };
     return ranges;
 }
 
-std::vector<std::string> SavedData::ClampToRanges() {
+std::vector<std::string> SavedData::ClampToRanges(const SavedData* newGame) {
     std::vector<std::string> changed;
     const auto& schema = kv::SchemaOf<SavedData>();
     for (const Range& r : Ranges()) {
         const kv::FieldInfo* f = schema.Find(r.member);
+        const bool isInt = f->desc->kind == kv::FieldKind::Int;
+        const auto read = [&](const SavedData& d) {
+            const void* at = f->address(*f, const_cast<SavedData*>(&d));
+            return isInt ? static_cast<double>(*static_cast<const int*>(at)) : static_cast<double>(*static_cast<const float*>(at));
+        };
+        const double v = read(*this);
+        double clamped = v;
+        if (v > r.max) {
+            clamped = r.max;
+        } else if (!(v >= r.min)) {
+            // Below its range (or NaN) a value is no value at all: a statistic starts again from a new
+            // game's, where that is in range.
+            const double start = newGame && r.statistic ? read(*newGame) : r.min;
+            clamped = start >= r.min && start <= r.max ? start : r.min;
+        }
+        if (clamped == v) continue;
         void* at = f->address(*f, this);
-        if (f->desc->kind == kv::FieldKind::Int) {
-            int& v = *static_cast<int*>(at);
-            const int clamped = v < r.min ? static_cast<int>(r.min) : (v > r.max ? static_cast<int>(r.max) : v);
-            if (clamped != v) changed.push_back(std::string(r.member) + " " + std::to_string(v) + " -> " + std::to_string(clamped));
-            v = clamped;
+        if (isInt) {
+            *static_cast<int*>(at) = static_cast<int>(clamped);
+            changed.push_back(std::string(r.member) + " " + std::to_string(static_cast<long long>(v)) + " -> " +
+                              std::to_string(static_cast<int>(clamped)));
         } else {
-            float& v = *static_cast<float*>(at);
-            const float lo = static_cast<float>(r.min), hi = static_cast<float>(r.max);
-            const float clamped = std::isnan(v) ? lo : (v < lo ? lo : (v > hi ? hi : v));
-            if (!(clamped == v)) {
-                changed.push_back(std::string(r.member) + " " + Shortest(v) + " -> " + Shortest(clamped));
-            }
-            v = clamped;
+            const float was = *static_cast<float*>(at);
+            *static_cast<float*>(at) = static_cast<float>(clamped);
+            changed.push_back(std::string(r.member) + " " + Shortest(was) + " -> " + Shortest(static_cast<float>(clamped)));
         }
     }
     return changed;

@@ -36,12 +36,14 @@ public:
     struct Range {
         const char* member;
         double min, max;
+        bool statistic;  // a ship statistic: it only ever rises from a new game's value
     };
     static const std::vector<Range>& Ranges();
 
-    /// Brings every member into its range: a value outside it becomes the nearer end, NaN the lower end.
-    /// Returns one "member V -> W" per member changed; empty when none was.
-    std::vector<std::string> ClampToRanges();
+    /// Brings every member into its range: a value above it becomes the upper end; one below it (or NaN)
+    /// the lower end, or for a ship statistic with `newGame` given, that record's value (a new game's),
+    /// so that the ship can still win a level. Returns one "member V -> W" per member changed.
+    std::vector<std::string> ClampToRanges(const SavedData* newGame = nullptr);
 };
 
 }  // namespace QuenlowGames::SaveSystem

@@ -28,6 +28,7 @@
 #include "game/player/sea_bound.h"
 #include "game/player/player_movement.h"
 #include "game/register_types.h"
+#include "game/tools/scene_walk.h"
 
 namespace GameCore::Tools {
 namespace {
@@ -44,25 +45,6 @@ std::string Point(kv::Vec3 p) {
 
 bool IsTransition(const std::string& path) {
     return path.find("Transition") != std::string::npos || path.find("transition") != std::string::npos;
-}
-
-// Detached trees are never "active in hierarchy": walk the authored flags instead.
-bool ActiveInTree(const kv::SceneObject& o) {
-    for (const kv::Placement* p = &o.Place(); p; p = p->Parent()) {
-        if (!p->Owner().ActiveSelf()) return false;
-    }
-    return true;
-}
-
-template <class T>
-std::vector<T*> ActiveComponents(const std::vector<kv::SceneObject*>& roots) {
-    std::vector<T*> out;
-    for (kv::SceneObject* root : roots) {
-        for (T* c : root->GetComponentsInChildren<T>(true)) {
-            if (c->Enabled() && ActiveInTree(c->Owner())) out.push_back(c);
-        }
-    }
-    return out;
 }
 
 bool InsideConvex(const kv::NavFootprint& poly, kv::Vec3 p) {
@@ -343,8 +325,11 @@ void CheckStoredNavigation(const std::string& path, const std::vector<kv::SceneO
 
 std::string LevelProblem::Text() const { return kv::AssetError::Compose(file, object, field, what); }
 
-std::vector<LevelProblem> CheckLevels(const std::filesystem::path& assets, const std::string& buildList) {
-    std::vector<LevelProblem> out;
+bool IsPlayableLevel(const kv::BuildList& list, int index) { return index > 0 && !IsTransition(list.PathOf(index)); }
+
+void VisitScenes(const std::filesystem::path& assets, const std::string& buildList, std::vector<LevelProblem>& out,
+                 const std::function<void(const kv::BuildList&)>& onList,
+                 const std::function<void(int, const std::string&, const std::vector<kv::SceneObject*>&)>& onScene) {
     kv::RegisterEngineTypes();
     RegisterGameTypes();
     if (std::filesystem::exists(assets / "layers.json")) {
@@ -369,12 +354,12 @@ std::vector<LevelProblem> CheckLevels(const std::filesystem::path& assets, const
         list = kv::BuildList::Load(*db, buildList);
     } catch (const kv::AssetError& e) {
         out.push_back(FromError(e));
-        return out;
+        return;
     } catch (const std::exception& e) {
         out.push_back({buildList, "", "", e.what()});
-        return out;
+        return;
     }
-    CheckBuildList(list, assets, buildList, out);
+    if (onList) onList(list);
 
     std::set<std::string> done;
     for (int i = 0; i < list.Count(); ++i) {
@@ -392,10 +377,19 @@ std::vector<LevelProblem> CheckLevels(const std::filesystem::path& assets, const
         }
         std::vector<kv::SceneObject*> roots;
         for (auto& r : built) roots.push_back(r.get());
-        CheckStoredNavigation(path, roots, assets, out);
-        if (i == 0 || IsTransition(path)) continue;
-        SceneCheck(path, std::move(roots), out).Run();
+        onScene(i, path, roots);
     }
+}
+
+std::vector<LevelProblem> CheckLevels(const std::filesystem::path& assets, const std::string& buildList) {
+    std::vector<LevelProblem> out;
+    VisitScenes(
+        assets, buildList, out, [&](const kv::BuildList& list) { CheckBuildList(list, assets, buildList, out); },
+        [&](int i, const std::string& path, const std::vector<kv::SceneObject*>& roots) {
+            CheckStoredNavigation(path, roots, assets, out);
+            if (i == 0 || IsTransition(path)) return;
+            SceneCheck(path, roots, out).Run();
+        });
     return out;
 }
 

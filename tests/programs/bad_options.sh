@@ -35,9 +35,14 @@ korvessa|--quit-after: 'nan'|--quit-after nan
 korvessa|--bench-render: '0'|--bench-render 0
 korvessa|--data-dir: needs a value, not the option --mute|--data-dir --mute
 korvessa|--autoplay|--autoplay --demo
+korvessa|--replay excludes --watch|--watch --replay x.kvr
+korvessa|--record-last requires --record|--record-last 2
+korvessa|--record-last: '0' is out of range|--record @/r.kvr --record-last 0
+korvessa|--replay-speed: '0'|--replay x.kvr --replay-speed 0
 korvessa|unknown option --bogus|--bogus
 korvessa|--max-seconds needs a value|--max-seconds
 korvessa|unexpected argument 'stray'|stray
+korvessa|--replay-speed: 'nan' is not a speed factor|--replay @/a-file --replay-speed nan
 korvessa-autoplay|--levels: '2147483647' is out of range|--levels 2147483647
 korvessa-autoplay|--levels: '1xyz' is not a whole number|--levels 1xyz
 korvessa-autoplay|--levels: '0'|--levels 0
@@ -60,6 +65,7 @@ korvessa-autoplay|unknown option --bogus|--bogus 3
 korvessa-check|unknown option --bogus|--bogus
 korvessa-check|--assets needs a value|--assets
 korvessa-check|--build-list: needs a value, not the option --assets|--build-list --assets x
+korvessa-check|--map: '@/a-file' is not a folder|--map @/a-file
 korvessa-navbake|unknown option --bogus|--bogus
 korvessa-navbake|--build-list needs a value|--build-list
 korvessa-save|a command is needed: decode or encode|

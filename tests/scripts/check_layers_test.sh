@@ -56,6 +56,10 @@ mkdir -p "$work/unknown/engine/extra"
 printf '#include "engine/low/a.h"\n' > "$work/unknown/engine/extra/x.cpp"
 expect unknown 1 "engine/extra/x.cpp:1: folder extra is not in the layer order"
 
+tree misnumbered
+printf '# Layers doc\n\n## Layers\n\n1. `low`\n2. `mid`, `peer`\n2. `top`\n3. `engine`\n' > "$work/misnumbered/docs/architecture.md"
+expect misnumbered 1 'the line "2. `top`" of the order should be numbered 3'
+
 tree twice
 printf '# Layers doc\n\n## Layers\n\n1. `low`\n2. `mid`, `peer`, `low`\n3. `top`\n' > "$work/twice/docs/architecture.md"
 expect twice 1 "folder low is listed twice"

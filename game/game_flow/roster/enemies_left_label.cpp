@@ -16,7 +16,8 @@ void EnemiesLeftLabel::OnUpdate() {
     if (!text_) return;
     int left = 0;
     // Updates follow the start pass, so every holder has counted its enemies by now.
-    for (EnemyHolder* holder : kv::Runtime::Current().FindAll<EnemyHolder>()) left += holder->EnemyCount();
+    kv::Runtime::Current().FindAllOf(holders_);  // kept between frames until the objects change
+    for (EnemyHolder* holder : holders_) left += holder->EnemyCount();
     if (left < 0) left = 0;
     if (left == shown_) return;
     shown_ = left;

@@ -2,9 +2,12 @@
 // EnemiesLeftLabel: the small count of enemy ships still afloat, under the level number during play.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/ui/ui_text.h"
+
+class EnemyHolder;
 
 namespace GameCore {
 
@@ -22,6 +25,7 @@ public:
 private:
     kv::Ref<kv::UiText> text_;
     int shown_ = -1;
+    std::vector<::EnemyHolder*> holders_;
 };
 
 }  // namespace GameCore

@@ -9,6 +9,8 @@
 //   ShipStats::MaxHealth.Save(healthData)     into the record's playerHealth
 //   ShipStats::FireRate.Load(combatData)      back from the record
 
+#include <limits>
+#include <string_view>
 #include <type_traits>
 
 #include "engine/math/mathf.h"
@@ -33,10 +35,14 @@ public:
     const char* Name() const { return name_; }
     Value Get(const Target& ship) const { return (ship.*get_)(); }
     void Set(Target& ship, Value value) const { (ship.*set_)(value); }
-    /// The value after adding `amount`; a whole statistic stops at the int range instead of wrapping.
+    /// The value after adding `amount`, stopping at the top of the record's range for it (which the save
+    /// would clamp it to anyway), so the ship sails with what is saved; a whole statistic never wraps.
     Value Added(const Target& ship, Value amount) const {
-        if constexpr (std::is_same_v<Value, int>) return kv::Mathf::AddSaturated(Get(ship), amount);
-        else return Get(ship) + amount;
+        Value sum;
+        if constexpr (std::is_same_v<Value, int>) sum = kv::Mathf::AddSaturated(Get(ship), amount);
+        else sum = Get(ship) + amount;
+        const double top = Top();
+        return static_cast<double>(sum) > top ? static_cast<Value>(top) : sum;
     }
     void Add(Target& ship, Value amount) const { Set(ship, Added(ship, amount)); }
     /// The record's field takes the ship's value (the file is written later, by the save system).
@@ -46,6 +52,13 @@ public:
     Value Saved() const { return QuenlowGames::SaveSystem::SaveManager::Data().*field_; }
 
 private:
+    double Top() const {
+        for (const auto& r : QuenlowGames::SaveSystem::SavedData::Ranges()) {
+            if (std::string_view(r.member) == name_) return r.max;
+        }
+        return std::numeric_limits<double>::infinity();
+    }
+
     const char* name_;
     Getter get_;
     Setter set_;

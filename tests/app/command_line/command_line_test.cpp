@@ -57,6 +57,8 @@ TEST(CommandLineParser, FillsValuesAndNamesTheOptionItRefuses) {
         {{"--levels=99"}, 2, "--levels", "out of range"},
         {{"--bot", "lazy"}, 2, "--bot", "'lazy' is not one of casual, expert"},
         {{"stray"}, 2, "", "unexpected argument 'stray'"},
+        {{"--speed", "0", "--mute"}, 2, "--speed", "'0' is out of range: a speed factor above 0 and at most 10"},
+        {{"--speed", "2"}, 2, "--speed", "--speed requires --mute"},
         {{"--help"}, 0, "", ""},
     };
     for (const Case& c : cases) {
@@ -64,11 +66,13 @@ TEST(CommandLineParser, FillsValuesAndNamesTheOptionItRefuses) {
         int levels = 1;
         bool mute = false;
         std::string dir, bot = "casual";
+        double speed = 1;
         Parser p("prog", "A program.");
         p.Whole("--levels", levels, 1, 10, "levels to play");
         p.Flag("--mute", mute, "no sound");
         p.Text("--dir", dir, "DIR", "a folder");
         p.Choice("--bot", bot, {"casual", "expert"}, "who plays");
+        p.Real("--speed", speed, {0, 10, true}, "a speed factor", "X", "this many times as fast")->needs("--mute");
         std::ostringstream out, err;
         const std::optional<int> code = p.Parse(c.args, out, err);
         if (c.exit < 0) {
@@ -84,6 +88,16 @@ TEST(CommandLineParser, FillsValuesAndNamesTheOptionItRefuses) {
         if (c.exit == 0) {
             EXPECT_NE(out.str().find("--levels N=1"), std::string::npos) << out.str();
             EXPECT_NE(out.str().find("levels to play (a whole number from 1 to 10)"), std::string::npos);
+            EXPECT_NE(out.str().find("--speed X=1 "), std::string::npos) << "pairings stay out of the name column";
+            std::string flat;  // the help's text wrapped back into one line
+            for (char ch : out.str()) {
+                if (ch == '\n' || ch == ' ') {
+                    if (!flat.empty() && flat.back() != ' ') flat += ' ';
+                } else {
+                    flat += ch;
+                }
+            }
+            EXPECT_NE(flat.find("(a speed factor above 0 and at most 10) (needs --mute)"), std::string::npos) << flat;
             continue;
         }
         EXPECT_EQ(p.LastRefusal().option, c.option);

@@ -310,5 +310,32 @@ TEST_F(AssetTest, BrokenDataAssetIsNotKeptHalfRead) {
     EXPECT_THROW(db.Load<ShipData>("templates/Enemy.template.json"), AssetError);
 }
 
+// What a live reload rests on: the files read are listed (a missing one too), and once the database forgets
+// what it loaded the next loads read the files as they are now, while objects holding the old assets keep
+// them.
+TEST_F(AssetTest, ForgettingWhatWasLoadedReadsTheFilesAgainAndKeepsTheOldOnesAlive) {
+    WriteScene("scenes/One.scene.json", R"({"objects": [{"template": "templates/Enemy.template.json"},
+        {"name": "Lost", "components": [{"type": "Ship", "fields": {"data": "data/Missing.asset.json"}}]}]})");
+    EXPECT_THROW(db.BuildScene("scenes/One.scene.json"), AssetError);
+    EXPECT_EQ(db.FilesRead(), (std::vector<std::string>{"data/EnemyData.asset.json", "data/Missing.asset.json",
+                                                         "scenes/One.scene.json", "templates/Enemy.template.json"}));
+    WriteScene("scenes/One.scene.json", R"({"objects": [{"template": "templates/Enemy.template.json"}]})");
+    TestWorld w;
+    w.runtime.AttachRoots(*w.scene, db.BuildScene("scenes/One.scene.json"));
+    Ship* old = w.scene->Root(0).GetComponent<Ship>();
+    ASSERT_TRUE(old->data);
+    EXPECT_EQ(old->data->damage, 2.5f);
+
+    folder.Write("data/EnemyData.asset.json", R"({"type": "ShipData", "fields": {"damage": 4}})");
+    EXPECT_EQ(db.Load<ShipData>("data/EnemyData.asset.json").damage, 2.5f) << "kept until forgotten";
+    db.ForgetLoaded();
+    EXPECT_TRUE(db.FilesRead().empty());
+    auto fresh = db.BuildScene("scenes/One.scene.json");
+    EXPECT_EQ(fresh[0]->GetComponent<Ship>()->data->damage, 4);
+    ASSERT_TRUE(old->data) << "the old asset lives on for the objects that hold it";
+    EXPECT_EQ(old->data->damage, 2.5f);
+    EXPECT_EQ(db.FilesRead().size(), 3u);
+}
+
 }  // namespace
 }  // namespace kv::test

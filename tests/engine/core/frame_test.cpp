@@ -257,6 +257,22 @@ class Other : public Component, public Marked {
     KV_COMPONENT(Other)
 };
 
+/// What the lookups must give, walked here independently: every T on an active object of the loaded scenes
+/// in load order, then the survivors, each in hierarchy order.
+template <class T>
+std::vector<T*> Walked(Runtime& runtime) {
+    std::vector<T*> out;
+    std::vector<const Scene*> scenes;
+    for (const auto& scene : runtime.Scenes()) scenes.push_back(scene.get());
+    scenes.push_back(&runtime.SurvivorScene());
+    for (const Scene* scene : scenes) {
+        for (size_t i = 0; i < scene->RootCount(); ++i) {
+            for (T* t : scene->Root(i).template GetComponentsInChildren<T>()) out.push_back(t);
+        }
+    }
+    return out;
+}
+
 TEST(Lookups, TypeLookupsAndFindAllOfAgreeWithTheCastsTheyStandFor) {
     TestWorld w;
     SceneObject& a = w.Create("A");
@@ -274,9 +290,10 @@ TEST(Lookups, TypeLookupsAndFindAllOfAgreeWithTheCastsTheyStandFor) {
         std::vector<Marked*> marked;
         std::vector<Other*> others;
         w.runtime.FindAllOf(plains, marked, others);
-        EXPECT_EQ(plains, w.runtime.FindAll<Plain>());
-        EXPECT_EQ(marked, w.runtime.FindAll<Marked>());
-        EXPECT_EQ(others, w.runtime.FindAll<Other>());
+        EXPECT_EQ(plains, Walked<Plain>(w.runtime));
+        EXPECT_EQ(marked, Walked<Marked>(w.runtime));
+        EXPECT_EQ(others, Walked<Other>(w.runtime));
+        EXPECT_EQ(w.runtime.FindAll<Marked>(), marked);
         ASSERT_EQ(plains.size(), 3u);  // a derived type counts as its base
         ASSERT_EQ(marked.size(), 3u);
         for (Marked* m : marked) EXPECT_EQ(m->mark, 7);  // each pointer lands on its Marked part
@@ -287,8 +304,8 @@ TEST(Lookups, TypeLookupsAndFindAllOfAgreeWithTheCastsTheyStandFor) {
     }
 }
 
-// FindAllOf keeps its answer between frames; every kind of change to the objects must show in the next one,
-// exactly as a fresh walk (FindAll) sees it.
+// Lookups keep their answers between frames; every kind of change to the objects must show in the next one,
+// exactly as a fresh walk sees it, and switching on a pooled object of another type must not hide any.
 TEST(Lookups, FindAllOfSeesEveryChangeToTheObjects) {
     TestWorld w;
     SceneObject& a = w.Create("A");
@@ -298,6 +315,9 @@ TEST(Lookups, FindAllOfSeesEveryChangeToTheObjects) {
     SceneObject& c = b.CreateChild("C");
     c.AddComponent<MarkedPlain>();
     SceneObject* spawned = nullptr;
+    std::vector<Plain*> plains;
+    std::vector<Marked*> marked;
+    std::vector<Other*> others;
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"nothing", [] {}},
         {"a component added", [&] { a.AddComponent<Other>(); }},
@@ -312,6 +332,13 @@ TEST(Lookups, FindAllOfSeesEveryChangeToTheObjects) {
              w.runtime.Destroy(b);
              w.Step();
          }},
+        {"an object of another type switched on and off", [&] {
+             SceneObject& pooled = w.Create("Pooled");
+             pooled.AddComponent<Recorder>();
+             w.runtime.FindAllOf(plains, marked, others);
+             pooled.SetActive(false);
+             pooled.SetActive(true);
+         }},
         {"a scene unloaded", [&] {
              Scene& other = w.runtime.CreateScene("Other");
              w.runtime.SetActiveScene(other);
@@ -319,16 +346,15 @@ TEST(Lookups, FindAllOfSeesEveryChangeToTheObjects) {
              w.runtime.UnloadScene(other);
          }},
     };
-    std::vector<Plain*> plains;
-    std::vector<Marked*> marked;
-    std::vector<Other*> others;
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
         change();
         w.runtime.FindAllOf(plains, marked, others);
-        EXPECT_EQ(plains, w.runtime.FindAll<Plain>());
-        EXPECT_EQ(marked, w.runtime.FindAll<Marked>());
-        EXPECT_EQ(others, w.runtime.FindAll<Other>());
+        EXPECT_EQ(plains, Walked<Plain>(w.runtime));
+        EXPECT_EQ(marked, Walked<Marked>(w.runtime));
+        EXPECT_EQ(others, Walked<Other>(w.runtime));
+        EXPECT_EQ(w.runtime.FindAll<Other>(), others);
+        EXPECT_EQ(w.runtime.FindFirst<Marked>(), marked.empty() ? nullptr : marked.front());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <string>
 
 #include "engine/math/format.h"
@@ -47,3 +48,22 @@ TEST(MathFormat, NumberAcceptsFixedFormatsAndFallsBackToShortest) {
 
 }  // namespace
 }  // namespace kv
+
+namespace {
+
+// A locale that writes decimals with a comma, as a player's may.
+struct CommaDecimals : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(MathFormat, NumbersReadWithAPointWhateverTheLocale) {
+    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    EXPECT_EQ(kv::FormatNumber(12.25, "F1"), "12.3");
+    EXPECT_EQ(kv::FormatNumber(1234.5, "F1"), "1234.5") << "no thousands separator either";
+    EXPECT_EQ(kv::FormatFixed(0.125, 2), "0.13");
+    std::locale::global(before);
+}
+
+}  // namespace

@@ -62,6 +62,19 @@ TEST(MathQuat, EulerAppliesZThenXThenYAboutFixedAxes) {
     EXPECT_EQ(Quat::Euler(90, 0, 90) * Vec3::Up(), Vec3::Left());
 }
 
+// The float form for what is only seen stays within a few float steps of the exact one, large angles too.
+TEST(MathQuat, TheSeenEulerStaysWithinFloatStepsOfTheExactOne) {
+    for (const Vec3 e : {Vec3{0, 0, 0}, Vec3{3, -2, 1}, Vec3{-0.5f, 0.25f, 8}, Vec3{45, 90, -30}, Vec3{170, -170, 179},
+                         Vec3{-360, 720, 15}}) {
+        SCOPED_TRACE(::testing::Message() << e);
+        const Quat exact = Quat::Euler(e), seen = Quat::EulerSeen(e);
+        EXPECT_NEAR(seen.x, exact.x, 2e-6f);
+        EXPECT_NEAR(seen.y, exact.y, 2e-6f);
+        EXPECT_NEAR(seen.z, exact.z, 2e-6f);
+        EXPECT_NEAR(seen.w, exact.w, 2e-6f);
+    }
+}
+
 TEST(MathQuat, EulerAnglesInvertEuler) {
     struct Case { Vec3 in; bool anglesUnique; };
     const Case cases[] = {

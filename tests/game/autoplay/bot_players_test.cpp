@@ -70,7 +70,7 @@ TEST(BotPlayers, TheCasualPlayerWinsTheFirstLevelsAndRepeatsItsSeed) {
     EXPECT_TRUE(differs);
 }
 
-TEST(BotPlayers, TheCasualPlayersViewHoldsOnlyWhatIsOnTheScreenAndAMarkerForEachShipOffIt) {
+TEST(BotPlayers, TheCasualPlayersViewHoldsOnlyWhatIsOnTheScreenAndTheMarkersCountEveryShipOffIt) {
     int looks = 0, matched = 0, offScreen = 0;
     double lastLook = -1;
     auto check = [&](GameSession& session, Bot& bot) {
@@ -84,24 +84,39 @@ TEST(BotPlayers, TheCasualPlayersViewHoldsOnlyWhatIsOnTheScreenAndAMarkerForEach
             const kv::Vec3 s = camera->WorldToScreen(p);
             return s.z > 0 && s.x >= 0 && s.x <= size.x && s.y >= 0 && s.y <= size.y;
         };
-        int living = 0, seen = 0;
+        // Well off: a marker stands for it (one ship whose middle is just past an edge shows half its hull).
+        auto wellOff = [&](kv::Vec3 p) {
+            const kv::Vec3 s = camera->WorldToScreen(p);
+            return s.z <= 0 || s.x < -40 || s.x > size.x + 40 || s.y < -40 || s.y > size.y + 40;
+        };
+        int living = 0, seen = 0, far = 0;
         for (EnemyHealth* e : session.Runtime().FindAll<EnemyHealth>()) {
             if (e->IsDead()) continue;
             ++living;
             seen += onScreen(e->Place().Position());
+            far += wellOff(e->Place().Position());
+        }
+        // Markers that touch merge into one that counts its ships.
+        size_t shown = 0;
+        int counted = 0;
+        for (EnemyIndicatorController* m : session.Runtime().FindAll<EnemyIndicatorController>()) {
+            for (size_t i = 0; i < m->TrackedCount(); ++i) {
+                shown += m->MarkerCount(i) > 0;
+                counted += m->MarkerCount(i);
+            }
         }
         ++looks;
         offScreen += living > seen;
         for (kv::Vec3 p : view->enemies) EXPECT_TRUE(onScreen(p)) << "it knew of a ship off the screen";
         EXPECT_EQ(view->enemies.size(), static_cast<size_t>(seen));
         // The markers were placed in the last frame's update: a ship crossing the edge since may lack one.
-        matched += view->enemies.size() + view->markers.size() == static_cast<size_t>(living);
+        matched += view->markers.size() == shown && counted >= far && seen + counted <= living;
     };
     const auto results = Play(BotProfile::Casual, 3, 3, 240, 60 * 60 * 8, check);
     EXPECT_EQ(results.size(), 3u);
     EXPECT_GT(looks, 60 * 30) << "half a minute of play at least";
     EXPECT_GT(offScreen, 60) << "there were ships off the screen to find";
-    EXPECT_GT(matched, looks * 97 / 100) << "one marker for each ship off the screen";
+    EXPECT_GT(matched, looks * 97 / 100) << "the markers seen, counting every ship well off the screen";
 }
 
 TEST(BotPlayers, TheIdlePlayerTapsToStartThenLeavesTheShipAloneAndItsFirstHitIsTimed) {

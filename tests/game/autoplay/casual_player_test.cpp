@@ -29,6 +29,11 @@ CasualPlayer::View ViewAt(double t, std::vector<kv::Vec3> enemies) {
 // The thumb's heading in degrees: 0 up the screen (world +z), 90 to the right (+x).
 float Angle(const CasualPlayer::Thumb& t) { return std::atan2(t.push.x, t.push.y) * 57.29578f; }
 
+// The ship sails where the thumb points, 5 units a second, as on open water.
+void Sail(kv::Vec3& ship, const CasualPlayer::Thumb& t) {
+    if (t.down) ship = ship + kv::Vec3{t.push.x, 0, t.push.y} * static_cast<float>(5 * kFrame);
+}
+
 // One enemy far ahead for a second; then it is gone and one far to the right is seen instead.
 std::vector<std::pair<double, CasualPlayer::Thumb>> PlayTurn(uint64_t seed) {
     kv::test::TestWorld world;  // for the obstacle rays, which find nothing here
@@ -36,10 +41,14 @@ std::vector<std::pair<double, CasualPlayer::Thumb>> PlayTurn(uint64_t seed) {
     casual.Seed(seed);
     casual.BeginLevel();
     std::vector<std::pair<double, CasualPlayer::Thumb>> thumbs;
+    kv::Vec3 ship{};
     for (int frame = 0; frame < 60 * 4; ++frame) {
         const double t = frame * kFrame;
-        casual.Remember(ViewAt(t, {t < 1.0 ? kv::Vec3{0, 0, 40} : kv::Vec3{40, 0, 0}}));
+        CasualPlayer::View v = ViewAt(t, {t < 1.0 ? kv::Vec3{0, 0, 40} : kv::Vec3{40, 0, 0}});
+        v.me = ship;
+        casual.Remember(v);
         thumbs.emplace_back(t, casual.Steer(t, kFrame, kv::LayerBits{}));
+        Sail(ship, thumbs.back().second);
     }
     return thumbs;
 }
@@ -92,20 +101,42 @@ TEST(CasualPlayer, WithNothingOnTheScreenFollowsTheMarkersAndOtherwiseKeepsItsTh
     CasualPlayer::View v = ViewAt(0, {});
     v.markers = {{-30, 0, 0}};  // an enemy somewhere to the left, off the screen
     std::vector<float> angles;
-    for (int frame = 0; frame < 60 * 3; ++frame) {
-        v.at = frame * kFrame;
+    auto frame = [&] {
         casual.Remember(v);
-        angles.push_back(Angle(casual.Steer(v.at, kFrame, kv::LayerBits{})));
-    }
+        const CasualPlayer::Thumb t = casual.Steer(v.at, kFrame, kv::LayerBits{});
+        angles.push_back(Angle(t));
+        Sail(v.me, t);
+        v.at += kFrame;
+    };
+    for (int i = 0; i < 60 * 3; ++i) frame();
     EXPECT_NEAR(angles.back(), -90, 35) << "it heads the way the marker points";
     // Then nothing at all: the thumb stays about where it was.
     v.markers.clear();
-    for (int frame = 0; frame < 60; ++frame) {
-        v.at += kFrame;
-        casual.Remember(v);
-        angles.push_back(Angle(casual.Steer(v.at, kFrame, kv::LayerBits{})));
-    }
+    for (int i = 0; i < 60; ++i) frame();
     EXPECT_NEAR(angles.back(), -90, 45);
+}
+
+TEST(CasualPlayer, WhenTheShipGetsNowhereItSteersOffToOneSide) {
+    kv::test::TestWorld world;
+    CasualPlayer casual;
+    casual.Seed(5);
+    casual.BeginLevel();
+    // An enemy far ahead, and the ship held where it is, as against a reef it does not see.
+    double offAt = -1;
+    float off = 0;
+    for (int frame = 0; frame < 60 * 5; ++frame) {
+        const double t = frame * kFrame;
+        casual.Remember(ViewAt(t, {{0, 0, 60}}));
+        const float a = std::abs(Angle(casual.Steer(t, kFrame, kv::LayerBits{})));
+        if (t < 2.0) {
+            EXPECT_LT(a, 50) << t;
+        }
+        if (a > 75 && offAt < 0) offAt = t;
+        off = std::max(off, a);
+    }
+    EXPECT_GT(offAt, 2.0) << "only once it has got nowhere for a while";
+    EXPECT_LT(offAt, 3.5);
+    EXPECT_GT(off, 80) << "well to one side";
 }
 
 TEST(CasualPlayer, UsesASkillSecondsAfterGettingItOrForgetsIt) {

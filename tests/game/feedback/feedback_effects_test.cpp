@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/math/mathf.h"
 #include "engine/services/audio.h"
@@ -113,6 +114,110 @@ TEST(EnemyIndicator, SunkEnemiesLoseTheirMarkersAndTheOthersKeepTheirOwn) {
     EXPECT_FLOAT_EQ(pixel(c->Marker(1)).x, 50);
     (void)north;
     (void)west;
+}
+
+TEST(EnemyIndicator, MarkersThatWouldTouchMergeIntoOneAtTheirMeanPlaceWithTheirCount) {
+    using Placed = EnemyIndicatorController::Placed;
+    struct Case {
+        const char* what;
+        std::vector<Placed> in;
+        std::vector<Placed> out;
+    };
+    const std::vector<Case> cases = {
+        {"apart stay apart", {{{490, 300}, 1, 0}, {{490, 400}, 1, 1}}, {{{490, 300}, 1, 0}, {{490, 400}, 1, 1}}},
+        {"two touching merge", {{{490, 300}, 1, 0}, {{490, 320}, 1, 1}}, {{{490, 310}, 2, 0}}},
+        // The first two merge at 310, which then touches the third: all three stand as one.
+        {"a chain merges whole", {{{490, 300}, 1, 0}, {{490, 320}, 1, 1}, {{490, 350}, 1, 2}}, {{{490, 970.0f / 3}, 3, 0}}},
+        // Eight in a row along the top, each overlapping the next: three markers that no longer touch.
+        {"eight in a row", {{{100, 910}, 1, 0}, {{130, 910}, 1, 1}, {{160, 910}, 1, 2}, {{190, 910}, 1, 3},
+                            {{220, 910}, 1, 4}, {{250, 910}, 1, 5}, {{280, 910}, 1, 6}, {{310, 910}, 1, 7}},
+         {{{130, 910}, 3, 0}, {{220, 910}, 3, 3}, {{295, 910}, 2, 6}}},
+        {"a pair on one spot is one", {{{490, 500}, 1, 0}, {{490, 500}, 1, 1}}, {{{490, 500}, 2, 0}}},
+        {"the leader is the first enemy", {{{50, 50}, 1, 3}, {{60, 50}, 1, 1}}, {{{55, 50}, 2, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Placed> m = c.in;
+        EnemyIndicatorController::Merge(m, 46);
+        ASSERT_EQ(m.size(), c.out.size());
+        for (size_t i = 0; i < m.size(); ++i) {
+            EXPECT_NEAR(m[i].at.x, c.out[i].at.x, 1e-3f);
+            EXPECT_NEAR(m[i].at.y, c.out[i].at.y, 1e-3f);
+            EXPECT_EQ(m[i].count, c.out[i].count);
+            EXPECT_EQ(m[i].leader, c.out[i].leader);
+        }
+        for (size_t i = 0; i < m.size(); ++i) {
+            for (size_t j = i + 1; j < m.size(); ++j) EXPECT_GE(kv::Vec2::Distance(m[i].at, m[j].at), 46) << "none overlap";
+        }
+    }
+}
+
+TEST(EnemyIndicator, AMarkerOnAnElementToKeepClearSlidesAlongItsEdgePastIt) {
+    const kv::Vec2 screen{540, 960}, lo{50, 50}, hi{490, 760};
+    const kv::ScreenRect skillButton{{392, 256}, {540, 404}};  // bottom right, on the right edge
+    struct Case {
+        const char* what;
+        kv::Vec2 at;
+        kv::ScreenRect clear;
+        kv::Vec2 out;
+    };
+    const Case cases[] = {
+        {"clear of it: stays", {490, 600}, skillButton, {490, 600}},
+        {"on it, nearer its top: slides up", {490, 380}, skillButton, {490, 427.01f}},
+        {"on it, nearer its foot: slides down", {490, 270}, skillButton, {490, 232.99f}},
+        {"at the bottom edge under it: slides across", {420, 50}, {{392, 0}, {540, 120}}, {368.99f, 50}},
+        {"no room along the edge: in past it", {490, 400}, {{400, 0}, {540, 960}}, {376.99f, 400}},
+        {"a hint as wide as the screen under the top band: below it", {300, 760}, {{20, 600}, {520, 800}}, {300, 576.99f}},
+        {"no room at all: stays", {490, 400}, {{0, 0}, {540, 960}}, {490, 400}},
+    };
+    for (const Case& c : cases) {
+        const kv::Vec2 out = EnemyIndicatorController::SlidePast(c.at, c.clear, 23, screen, lo, hi);
+        EXPECT_NEAR(out.x, c.out.x, 1e-2f) << c.what;
+        EXPECT_NEAR(out.y, c.out.y, 1e-2f) << c.what;
+    }
+}
+
+TEST(EnemyIndicator, EnemiesInOneDirectionShareAMarkerAndAShipHalfInViewHasNone) {
+    kv::test::TestWorld w;
+    feedback_test::TopCamera(w);
+    auto data = combat_test::MakeHealthData(10);
+    auto& a = combat_test::AddShip<EnemyHealth>(w, "East A", {200, 0, 0}, *data);
+    combat_test::AddShip<EnemyHealth>(w, "East B", {200, 0, 0.3f}, *data);
+    combat_test::AddShip<EnemyHealth>(w, "East C", {200, 0, -0.3f}, *data);
+    combat_test::AddShip<EnemyHealth>(w, "South", {0, 0, -300}, *data);
+    combat_test::AddShip<EnemyHealth>(w, "Edge", {6.7f, 0, 0}, *data);  // its middle a few pixels past the right
+    auto marker = kv::SceneObject::CreateDetached("Marker");
+    kv::UiRect& markerRect = marker->AddComponent<kv::UiRect>();
+    markerRect.size = {46, 46};
+    kv::SceneObject& badge = marker->CreateChild("Count");
+    badge.AddComponent<kv::UiRect>();
+    kv::SceneObject& number = badge.CreateChild("Number");
+    number.AddComponent<kv::UiRect>();
+    number.AddComponent<kv::UiText>();
+    badge.SetActive(false);
+    EnemyIndicatorController* c = nullptr;
+    Build(w, "Markers", [&](kv::SceneObject& o) {
+        c = &o.AddComponent<EnemyIndicatorController>();
+        SetField(*c, "indicatorTemplate", kv::Ref<kv::UiRect>(&markerRect));
+    });
+    w.Step();
+    ASSERT_EQ(c->TrackedCount(), 5u);
+    EXPECT_EQ(c->MarkerCount(0), 3) << "the first of the three shows them all";
+    EXPECT_EQ(c->MarkerCount(1), 0);
+    EXPECT_EQ(c->MarkerCount(2), 0);
+    EXPECT_FALSE(c->Marker(1)->Owner().ActiveSelf());
+    EXPECT_EQ(c->MarkerCount(3), 1);
+    EXPECT_EQ(c->MarkerCount(4), 0) << "half its hull is on the screen";
+    auto* shown = c->Marker(0)->Owner().FindChild("Count");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->ActiveSelf());
+    EXPECT_EQ(shown->FindChild("Number")->GetComponent<kv::UiText>()->Text(), "3");
+    EXPECT_FALSE(c->Marker(3)->Owner().FindChild("Count")->ActiveSelf()) << "one enemy: no count";
+
+    a.TakeDamage(100);
+    w.Step();
+    EXPECT_EQ(c->MarkerCount(0), 2) << "the next of them leads, counting the two left";
+    EXPECT_EQ(c->Marker(0)->Owner().FindChild("Count")->FindChild("Number")->GetComponent<kv::UiText>()->Text(), "2");
 }
 
 TEST(HealthBar, TheFillEasesToTheShareOfHealthLeftOverAQuarterSecond) {

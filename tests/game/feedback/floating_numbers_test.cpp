@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include <algorithm>
 #include <vector>
 
+#include "engine/math/random.h"
 #include "game/combat/player_health.h"
 #include "game/feedback/damage_floating_text.h"
 #include "tests/game/feedback/feedback_support.h"
@@ -129,6 +133,30 @@ TEST(HealFloatingText, AHealShowsPlusTheAmountAskedForAboveThePlayersShip) {
     EXPECT_EQ(shown->Label()->text, "+5");
     EXPECT_TRUE(shown->Place().Position() == kv::Vec3(4, 2, -3)) << "two units above the ship by default";
     EXPECT_FLOAT_EQ(shown->Label()->color.r, 0);
+}
+
+TEST(FloatingText, ARandomTextIsOneOfTheListInOneOfTheColoursAndNoneWithoutThem) {
+    kv::test::TestWorld w;
+    TextTemplate t;
+    FloatingText::FloatingTextManager* manager = nullptr;
+    kv::SceneObject& holder = Build(w, "Texts", [&](kv::SceneObject& o) { manager = &AddManager(o, t, {.pool = 8}); });
+    kv::Random::Seed(7);
+    manager->SpawnRandomText({1, 0, 2});
+    for (const auto* text : Texts(holder)) EXPECT_FALSE(text->Owner().ActiveSelf()) << "no list, no text";
+    SetField(*manager, "randomTexts", std::vector<std::string>{"Nice!", "Boom!", "Sunk!"});
+    SetField(*manager, "colors", std::vector<kv::Rgba>{kv::Rgba{1, 0, 0, 1}, kv::Rgba{0, 0, 1, 1}});
+    std::set<std::string> texts;
+    std::set<float> reds;
+    for (int i = 0; i < 8; ++i) {
+        manager->SpawnRandomText({1, 0, 2});
+        const FloatingText::FloatingCanvas* shown = Texts(holder)[static_cast<size_t>(i)];
+        texts.insert(shown->Label()->text);
+        reds.insert(shown->Label()->color.r);
+        EXPECT_TRUE(shown->Place().Position() == kv::Vec3(1, 0, 2)) << "at the point, as every text";
+    }
+    for (const std::string& text : texts) EXPECT_TRUE(text == "Nice!" || text == "Boom!" || text == "Sunk!") << text;
+    EXPECT_GT(texts.size(), 1u) << "drawn at random, not always the first";
+    EXPECT_EQ(reds, (std::set<float>{0.0f, 1.0f})) << "both colours come up";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 
@@ -126,6 +128,22 @@ TEST_F(GameSoundsTest, FillingAPoolIsSilentAndOnlyHandingOutSounds) {
     w.Step();
     ASSERT_EQ(recorder->started.size(), 1u);
     EXPECT_EQ(recorder->started[0].clip, "splash");
+}
+
+TEST(SeaTune, LoopsSixteenSecondsWithoutASeamWithinFullScale) {
+    const kv::AudioClip tune = GameCore::GameSounds::MakeSeaTune();
+    EXPECT_EQ(tune.name, "sea_tune");
+    EXPECT_NEAR(tune.Seconds(), 16.0, 1e-3);
+    float peak = 0, step = 0;
+    for (size_t i = 0; i < tune.samples.size(); ++i) {
+        peak = std::max(peak, std::fabs(tune.samples[i]));
+        if (i > 0) step = std::max(step, std::fabs(tune.samples[i] - tune.samples[i - 1]));
+    }
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.2f) << "it is heard";
+    // Round the loop the step from the last sample to the first is no larger than any step inside it.
+    EXPECT_LE(std::fabs(tune.samples.front() - tune.samples.back()), step) << "no click where it loops";
+    EXPECT_EQ(GameCore::GameSounds::MakeSeaTune().samples, tune.samples) << "the same tune every start";
 }
 
 }  // namespace

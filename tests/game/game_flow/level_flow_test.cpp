@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <limits>
 
@@ -12,6 +14,7 @@
 #include "engine/services/settings.h"
 #include "engine/services/publishing.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/ai/enemy_health.h"
@@ -38,6 +41,7 @@
 #include "game/save_system/saver.h"
 #include "tests/support/game_process.h"
 #include "tests/support/temp_assets.h"
+#include "tests/support/whole_game.h"
 
 namespace GameCore {
 namespace {
@@ -47,7 +51,8 @@ using QuenlowGames::SaveSystem::SavedData;
 using QuenlowGames::SaveSystem::SaveManager;
 using Notice = kv::RecordingBackend::Entry;
 
-/// Every process-wide part of the game back to its process-start state, with a fresh data folder.
+/// Every process-wide part of the game back to its process-start state, with a fresh data folder that
+/// outlives a restart of the game.
 class SpineTest : public ::testing::Test {
 protected:
     SpineTest() {
@@ -56,19 +61,23 @@ protected:
         kv::PublishingSdk::Instance().SetBackend(notices);
     }
     ~SpineTest() override {
-        session.reset();
+        QuitGame();
         Reset();
         kv::PersistentData::SetFolder({});
     }
     static void Reset() { kv::test::ResetGameProcess(); }
 
+    /// The game as a process starts it, on this test's data folder.
     void StartGame(std::filesystem::path assets = {}) {
-        GameSessionOptions options;
-        options.assets = std::move(assets);
-        options.dataFolder = data.Path();
-        options.threadedLoading = false;
-        session = std::make_unique<GameSession>(options);
+        game.emplace(kv::test::WholeGameOptions{.assets = std::move(assets), .dataFolder = data.Path(), .seed = std::nullopt});
+        kv::PublishingSdk::Instance().SetBackend(notices);
+        session = &game->Session();
         session->Start();
+    }
+    /// The game torn down as a closing window does (the save is written), and the process state reset.
+    void QuitGame() {
+        session = nullptr;
+        game.reset();
     }
 
     /// Frames of 1/60 s until the named scene is the loaded one (a few frames of loading screen).
@@ -117,7 +126,8 @@ protected:
     kv::test::TempFolder data;
     std::shared_ptr<kv::RecordingBackend> notices = std::make_shared<kv::RecordingBackend>();
     kv::LogCapture log{true};
-    std::unique_ptr<GameSession> session;
+    std::optional<kv::test::WholeGame> game;
+    GameSession* session = nullptr;
 };
 
 TEST_F(SpineTest, StartUpReachesTutorialOneWinsAndTheSuccessButtonLoadsTutorialTwo) {
@@ -277,9 +287,8 @@ TEST_F(SpineTest, HealthAndSpeedBoughtOnTheEndPanelLastThroughTheNextLevelAndARe
         EXPECT_EQ(session->Runtime().FindFirst<QuenlowGames::Economy::EconomyManager>()->Coins(), 500 - spent + reward);
     };
     expectUpgradesKept("the next level");
-    session.reset();
+    QuitGame();
     EXPECT_EQ(FileRecord().coins, 500 - spent + reward);
-    Reset();
     StartGame();
     ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
     expectUpgradesKept("after a restart");
@@ -454,7 +463,7 @@ TEST_F(SpineTest, TheShipsCardShowsTheShipsFiguresAndWhatTheShopBought) {
     TapNamed("ResumeButton");
     GameManager::LevelSuccess();
     session->Frame(1.0 / 60.0);
-    EXPECT_EQ(line("Bought"), "");
+    EXPECT_EQ(line("Bought"), "Nothing bought here yet");
     for (const char* name : {"Health", "Health"}) {
         for (auto* p : session->Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
             if (p->Owner().Name() == name) Tap(p->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
@@ -462,6 +471,22 @@ TEST_F(SpineTest, TheShipsCardShowsTheShipsFiguresAndWhatTheShopBought) {
     }
     EXPECT_EQ(line("Ship"), "Health 150   Speed 5.0") << "two hulls of +25";
     EXPECT_EQ(line("Bought"), "Bought: hull x2");
+}
+
+TEST_F(SpineTest, TheExperienceBarShowsTheSavedShareFromTheFirstFrame) {
+    // Level 2 with 66 of the 132 the next level needs: half the bar, before any tap starts the level.
+    SavedData start(2, 66, 0, 5, 10, 1, 10, 100, 1, 0);
+    QuenlowGames::SaveSystem::Saver::Save(start, (data.Path() / "data.qnl").string());
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    session->Frame(1.0 / 60.0);
+    ASSERT_FLOAT_EQ(kv::Time::TimeScale(), 0) << "the start menu holds the game";
+    kv::UiImage* fill = nullptr;
+    for (auto* image : session->Runtime().FindAll<kv::UiImage>()) {
+        if (image->Owner().Name() == "Fill" && image->Owner().Parent() && image->Owner().Parent()->Name() == "XpBar") fill = image;
+    }
+    ASSERT_NE(fill, nullptr);
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.5f);
 }
 
 TEST_F(SpineTest, LevelOverRunsBeforeTheOutcomeWithLevelPlayingAlreadyFalse) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
+#include "engine/core/runtime.h"
+#include "game/game_flow/game_manager.h"
+#include "game/game_flow/menu_panel_manager.h"
 #include "game/game_flow/timed_hide.h"
 #include "tests/support/test_world.h"
 
@@ -46,6 +49,26 @@ TEST(TimedHide, ShowsItsTargetBetweenItsTimesInGameTime) {
     EXPECT_TRUE(first.ActiveSelf());
     w.StepSeconds(1.2);
     EXPECT_FALSE(first.ActiveSelf());
+}
+
+TEST(TimedHide, AHintDueAtOnceWaitsForTheStartMenuToGoAndGoesWithTheLevelsEnd) {
+    kv::test::TestWorld w(0.1);
+    kv::SceneObject& menu = w.Create("StartMenu");
+    menu.AddComponent<MenuPanelManager>();
+    kv::SceneObject& clock = w.Create("Clock");
+    kv::SceneObject& hint = w.Create("Hint");
+    auto& timer = clock.AddComponent<TimedHide>();
+    timer.target = &hint;
+    timer.hideAfter = 3;
+    w.Step(5);
+    EXPECT_FALSE(hint.ActiveSelf()) << "not over the start menu";
+    kv::DestroyNow(menu);
+    kv::Time::SetTimeScale(1);
+    w.Step(2);
+    EXPECT_TRUE(hint.ActiveSelf()) << "shown once the menu has gone";
+    GameManager::LevelSuccess();
+    EXPECT_FALSE(hint.ActiveSelf()) << "gone with the level's end, before its time";
+    GameManager::ResetForTests();
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <memory>
 
 #include "engine/render/camera.h"
@@ -134,13 +137,31 @@ TEST_F(ProgressDisplay, AnIconFliesFromTheShipAndTheBarFillsOnlyWhenItArrives) {
 }
 
 TEST_F(ProgressDisplay, ThreeQuickGainsSetTheFillThreeTimesEachToTheShareOnArrival) {
+    // Each arrival eases the fill to the share of that moment; the record of them is the test.
+    std::vector<float> sharesOnArrival, fillsOnArrival;
+    bar_->GetComponent<XPTween>()->OnTweenFinished.Subscribe([&] {
+        sharesOnArrival.push_back(static_cast<float>(player->Experience()) / 115);
+        fillsOnArrival.push_back(fill->fillAmount);
+    });
     player->Gain(10);
     world.StepSeconds(0.1);
     player->Gain(20);
     world.StepSeconds(0.1);
     player->Gain(30);  // a third icon in flight: the pool of two hands out the first again
     EXPECT_TRUE(Icons()[0]->ActiveSelf());
-    world.StepSeconds(1.2);
+    std::vector<float> fills;
+    for (int i = 0; i < 72; ++i) {
+        world.Step();
+        if (fills.empty() || fill->fillAmount != fills.back()) fills.push_back(fill->fillAmount);
+    }
+    // All three gains were in before the first icon landed, so every arrival sets the same share.
+    ASSERT_EQ(sharesOnArrival.size(), 3u) << "one setting of the fill per icon, the reused one's included";
+    for (float share : sharesOnArrival) EXPECT_FLOAT_EQ(share, 60.0f / 115);
+    EXPECT_EQ(fillsOnArrival[0], 0) << "nothing before the first icon";
+    EXPECT_GT(fillsOnArrival[1], 0) << "the first arrival set the fill moving";
+    EXPECT_GT(fillsOnArrival[2], fillsOnArrival[1]);
+    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end())) << "the fill only rises toward it";
+    EXPECT_GT(fills.size(), 3u) << "eased, not jumped";
     EXPECT_FLOAT_EQ(fill->fillAmount, 60.0f / 115);
 }
 

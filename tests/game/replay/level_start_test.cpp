@@ -8,34 +8,36 @@
 
 #include "game/game_session.h"
 #include "game/replay/level_start.h"
-#include "tests/support/game_process.h"
+#include "game/save_system/save_manager.h"
 #include "tests/support/temp_assets.h"
+#include "tests/support/whole_game.h"
 
 namespace GameCore::Replay {
 namespace {
 
 TEST(LevelStart, EachWayOfNamingALevelStartsTheGameThere) {
+    // The number each is shown with is the one a player meets it with in the first round: the build list
+    // is Tutorial1, Tutorial2, Level29, Level30, Level01 ... Level28, and play goes Level01 to Level30.
     const struct {
         const char* name;
         const char* scene;
+        int shownAs;
     } rows[] = {
-        {"Tutorial2", "scenes/Tutorial2.scene.json"},
-        {"level07", "scenes/Level07.scene.json"},
-        {"Level30.scene.json", "scenes/Level30.scene.json"},
-        {"scenes/Level01.scene.json", "scenes/Level01.scene.json"},
+        {"Tutorial2", "scenes/Tutorial2.scene.json", 2},
+        {"level07", "scenes/Level07.scene.json", 9},
+        {"Level10", "scenes/Level10.scene.json", 12},
+        {"Level30.scene.json", "scenes/Level30.scene.json", 32},
+        {"scenes/Level01.scene.json", "scenes/Level01.scene.json", 3},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        kv::test::TempFolder data;
-        kv::test::ResetGameProcess();
-        WriteSaveAtLevel(data.Path(), GameSession::DefaultAssetsFolder(), "build_list.json", row.name);
-        GameSessionOptions options;
-        options.dataFolder = data.Path();
-        options.threadedLoading = false;
-        GameSession session(options);
+        kv::test::WholeGame game({.seed = std::nullopt});
+        WriteSaveAtLevel(game.DataFolder(), GameSession::DefaultAssetsFolder(), "build_list.json", row.name);
+        GameSession& session = game.Session();
         session.Start();
         for (int frame = 0; frame < 30 && session.CurrentScenePath() != row.scene; ++frame) session.Frame(1.0 / 60);
         EXPECT_EQ(session.CurrentScenePath(), row.scene);
+        EXPECT_EQ(QuenlowGames::SaveSystem::SaveManager::Data().uiLevelIndex, row.shownAs);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "game/replay/replay_session.h"
 #include "tests/support/game_process.h"
 #include "tests/support/temp_assets.h"
+#include "tests/support/whole_game.h"
 
 namespace GameCore::Replay {
 namespace {
@@ -32,21 +33,17 @@ struct Recorded {
     std::vector<std::string> lines;
     std::vector<Autoplay::LevelResult> levels;
     uint64_t frames = 0, bytes = 0, headerBytes = 0;
+    std::vector<SceneStart> starts;
+    double seconds = 0;
 };
 
 // The bot plays `levels` levels from a fresh save while a script adds its own touches and keys.
 // Without the bot, the script alone holds the screen and circles the stick for `frames` frames.
 Recorded Record(const fs::path& file, const fs::path& assets, int levels, bool useBot = true, int frames = 60 * 60 * 6) {
-    TempFolder data;
-    ResetGameProcess();
-    kv::Random::Seed(42);
-    GameSessionOptions options;
-    options.assets = assets;
-    options.dataFolder = data.Path();
-    options.threadedLoading = false;
+    kv::test::WholeGame game({.assets = assets, .seed = 42});
     Recorded out;
-    GameSession session(options);
-    Recording rec(session, MakeHeader("test", 42, options), file);
+    GameSession& session = game.Session();
+    Recording rec(session, MakeHeader("test", 42, game.SessionOptions()), file);
     out.headerBytes = rec.Bytes();
     rec.OnLine([&](const std::string& l) { out.lines.push_back(l); });
     Autoplay::Bot bot(session);
@@ -73,6 +70,8 @@ Recorded Record(const fs::path& file, const fs::path& assets, int levels, bool u
     rec.End([&](const std::string& l) { out.lines.push_back(l); });
     out.frames = rec.Frames();
     out.bytes = rec.Bytes();
+    out.starts = rec.SceneStarts();
+    out.seconds = rec.Seconds();
     return out;
 }
 
@@ -137,6 +136,40 @@ TEST(Replay, AGameKilledWhileRecordingReplaysToItsLastWholeFrame) {
     const std::vector<std::string> lines = Play(file, GameSession::DefaultAssetsFolder(), 0);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("\"event\":\"summary\""), std::string::npos);
+}
+
+// --record-last: the whole game is kept (a replay begins at the game's start), marked to be shown from the
+// start of the level that was being played the given time before the end; it replays as recorded.
+TEST(Replay, TheLastMinutesAreShownFromTheStartOfTheLevelPlayedThenAndReplayTheSame) {
+    TempFolder dir;
+    const fs::path whole = dir.Path() / "game.kvr.recording", kept = dir.Path() / "game.kvr";
+    kv::LogCapture log(true);
+    const Recorded rec = Record(whole, GameSession::DefaultAssetsFolder(), 3);
+    // The start-up scene, the tutorials and the next level at least.
+    ASSERT_GE(rec.starts.size(), 4u);
+    EXPECT_EQ(rec.starts[0].frame, 0u);
+    for (size_t i = 1; i < rec.starts.size(); ++i) EXPECT_GT(rec.starts[i].frame, rec.starts[i - 1].frame);
+    const SceneStart& last = rec.starts.back();
+    const SceneStart& before = rec.starts[rec.starts.size() - 2];
+    const struct {
+        const char* what;
+        double keep;
+        uint64_t from;
+    } rows[] = {
+        {"inside the last level", (rec.seconds - last.seconds) / 2, last.frame},
+        {"from just before the last level", rec.seconds - last.seconds + 0.5, before.frame},
+        {"longer than the game", rec.seconds + 60, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(KeepLast(whole, kept, row.keep, rec.starts, rec.seconds), row.from);
+        const kv::Replay r = kv::ReadReplay(kept);
+        EXPECT_EQ(r.header.showFrom, row.from);
+        EXPECT_EQ(r.frames.size(), rec.frames) << "every frame is kept";
+    }
+    EXPECT_EQ(kv::ReadReplay(whole).header.showFrom, 0u) << "a plain recording is shown whole";
+    KeepLast(whole, kept, (rec.seconds - last.seconds) / 2, rec.starts, rec.seconds);
+    EXPECT_EQ(Play(kept, GameSession::DefaultAssetsFolder(), 0), rec.lines);
 }
 
 // One row a way of going wrong: the replay is refused with exit 2 and a message naming file and field.

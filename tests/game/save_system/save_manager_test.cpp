@@ -208,25 +208,37 @@ TEST_F(SaveManagerTest, AFileThatCannotBeOpenedIsLeftInPlaceAndNeverWrittenOver)
 }
 
 // Statistics the game cannot carry (a damage of 3e38 overflowed the hit points; a fire rate of 0 never
-// fires) are brought into their range when the file is read, with one warning naming them.
+// fires) are brought into their range when the file is read, with one warning naming them. A statistic
+// below its range starts again from the new game's value, with which a level can be won.
 TEST_F(SaveManagerTest, ValuesOutsideTheirRangesAreBroughtIntoThemWithOneWarning) {
+    const SavedData newGame = DefaultRecord();
     const struct {
         const char* member;
         const char* written;
         float expected;
     } cases[] = {
-        {"playerDamage", "3e38", 1e9f},      {"playerDamage", "-3", 0},         {"playerFireRate", "3e38", 100},
-        {"playerFireRate", "0", 0.01f},      {"playerSpeed", "-5", 0.1f},       {"playerSpeed", "1e30", 200},
-        {"playerCritChance", "250", 100},    {"playerCritChance", "-1", 0},     {"playerHealth", "0", 1},
-        {"playerHealth", "-2147483648", 1},  {"coins", "-50", 0},               {"playerExp", "-1", 0},
-        {"playerLevel", "-7", 0},            {"uiLevelIndex", "-1", 0},         {"currentLevelIndex", "-3", 0},
+        {"playerDamage", "3e38", 1e9f},
+        {"playerDamage", "-3", newGame.playerDamage},
+        {"playerFireRate", "3e38", 100},
+        {"playerFireRate", "0", newGame.playerFireRate},
+        {"playerSpeed", "-5", newGame.playerSpeed},
+        {"playerSpeed", "1e30", 200},
+        {"playerCritChance", "250", 100},
+        {"playerCritChance", "-1", newGame.playerCritChance},
+        {"playerHealth", "0", static_cast<float>(newGame.playerHealth)},
+        {"playerHealth", "-2147483648", static_cast<float>(newGame.playerHealth)},
+        {"coins", "-50", 0},
+        {"playerExp", "-1", 0},
+        {"playerLevel", "-7", 0},
+        {"uiLevelIndex", "-1", 0},
+        {"currentLevelIndex", "-3", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.member) + " " + c.written);
         SaveManager::ResetForTests();
         log.Clear();
         WriteSaveFile(Base64Encryptor::Encrypt(WithMember(c.member, c.written)));
-        SaveManager::Init(DefaultRecord());
+        SaveManager::Init(newGame);
         SavedData expected = SampleRecord();
         const kv::FieldInfo* f = kv::SchemaOf<SavedData>().Find(c.member);
         if (f->desc->kind == kv::FieldKind::Int) *static_cast<int*>(f->address(*f, &expected)) = static_cast<int>(c.expected);
@@ -253,9 +265,17 @@ TEST_F(SaveManagerTest, ARecordHoldingAValueTheFileCannotHoldIsStillSaved) {
     EXPECT_FALSE(SaveManager::LastWriteFailed());
     const SavedData written = Saver::Load<SavedData>(SaveFile().string());
     EXPECT_EQ(written.playerFireRate, 100);
-    EXPECT_EQ(written.playerDamage, 0);
+    EXPECT_EQ(written.playerDamage, DefaultRecord().playerDamage) << "no number at all: the new game's";
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, {"playerFireRate inf -> 100", "playerDamage nan -> 0"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, {"playerFireRate inf -> 100", "playerDamage nan -> 2.5"}));
+
+    // Raised past its range again and again (a card each level), it is said once.
+    for (int level = 0; level < 3; ++level) {
+        SaveManager::Data().playerFireRate = INFINITY;
+        SaveManager::Data().playerDamage = NAN;
+        SaveManager::SaveLocal();
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
 }
 
 TEST_F(SaveManagerTest, HandEditsAroundTheTextAreToleratedAndNeverWritten) {

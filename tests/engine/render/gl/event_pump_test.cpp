@@ -31,11 +31,11 @@ protected:
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
-    void Mouse(Uint32 type, int x, int y) {
+    void Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
         SDL_Event e{};
         e.type = type;
         e.button.windowID = window->Id();
-        e.button.button = SDL_BUTTON_LEFT;
+        e.button.button = button;
         e.button.x = x;
         e.button.y = y;
         SDL_PushEvent(&e);
@@ -123,6 +123,40 @@ TEST_F(EventPumpTest, KeysAndGoingToTheBackground) {
     EXPECT_TRUE(Frame().foregrounded);
     WindowEvent(SDL_WINDOWEVENT_CLOSE);
     EXPECT_TRUE(Frame().quit);
+}
+
+TEST_F(EventPumpTest, TheRightAndMiddleButtonsAreHeldAsKeysAndNeverAsTheFinger) {
+    struct Case {
+        const char* what;
+        Uint8 button;
+    };
+    const Case cases[] = {{"right", SDL_BUTTON_RIGHT}, {"middle", SDL_BUTTON_MIDDLE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mouse(SDL_MOUSEBUTTONDOWN, 50, 50, c.button);
+        Frame();
+        EXPECT_TRUE(input.AnyKeyHeld());
+        EXPECT_TRUE(input.KeyHeld(InputSystem::MouseButtonKey(c.button)));
+        EXPECT_FALSE(input.PointerPressedThisFrame()) << "not a touch";
+        EXPECT_FALSE(input.PointerHeld());
+        // With the left button down too, the finger is the left one's alone.
+        Mouse(SDL_MOUSEBUTTONDOWN, 60, 60);
+        Frame();
+        EXPECT_TRUE(input.PointerHeld());
+        Mouse(SDL_MOUSEBUTTONUP, 60, 60);
+        Frame();
+        EXPECT_TRUE(input.AnyKeyHeld()) << "still held after the left lifts";
+        Mouse(SDL_MOUSEBUTTONUP, 50, 50, c.button);
+        Frame();
+        EXPECT_FALSE(input.AnyKeyHeld());
+    }
+    // Held as the window goes away: its release never comes, so it is let go there.
+    Mouse(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_BUTTON_RIGHT);
+    Frame();
+    ASSERT_TRUE(input.AnyKeyHeld());
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frame();
+    EXPECT_FALSE(input.AnyKeyHeld());
 }
 
 }  // namespace

@@ -65,11 +65,17 @@ TEST_F(ShipStatsTest, EachStatisticReachesTheShipAndItsOwnMemberOfTheRecord) {
     EXPECT_EQ(r.playerHealth, 300);
 }
 
-TEST_F(ShipStatsTest, AWholeStatisticStopsAtTheIntRangeInsteadOfWrapping) {
+TEST_F(ShipStatsTest, RaisingStopsAtTheTopOfTheRecordsRangeAndAWholeStatisticNeverWraps) {
     DamageableData health;
     MaxHealth.Set(health, std::numeric_limits<int>::max() - 50);
     MaxHealth.Add(health, 100);
     EXPECT_EQ(MaxHealth.Get(health), std::numeric_limits<int>::max());
+    ShipCombatData combat;
+    CritChance.Set(combat, 99);
+    CritChance.Add(combat, 5);
+    EXPECT_EQ(CritChance.Get(combat), 100.0f) << "the record keeps a critical chance of at most 100";
+    CritChance.Save(combat);
+    EXPECT_EQ(CritChance.Saved(), CritChance.Get(combat)) << "the ship sails with what is saved";
 }
 
 }  // namespace

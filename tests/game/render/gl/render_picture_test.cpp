@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/assets/asset_database.h"
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/dynamic_mesh.h"
 #include "engine/render/font_atlas.h"
@@ -30,7 +31,12 @@
 #include "engine/physics/sphere_collider.h"
 #include "tests/game/combat/combat_fixture.h"
 #include "game/combat/view_cone/field_of_view_presenter.h"
+#include "game/ai/enemy_health.h"
+#include "game/feedback/enemy_indicator_controller.h"
+#include "game/game_flow/pause_menu.h"
 #include "game/game_session.h"
+#include "game/player/player_movement.h"
+#include "game/save_system/base64_encryptor.h"
 #include "game/libraries/events/game_event_shot_arg.h"
 #include "game/libraries/meshes/game_meshes.h"
 #include "game/progression/player_experience_user.h"
@@ -319,9 +325,80 @@ TEST_F(RenderPictureTest, TheBenchSeaDrawsEverythingWithoutErrors) {
     driver->Attach(w.runtime);
 }
 
+bool IsGold(Pixel p) { return p.r > 200 && p.g > 150 && p.g < 215 && p.b < 120; }
+bool IsMarkerRed(Pixel p) { return p.r > 180 && p.g < 90 && p.b > 62 && p.b < 90; }
+bool IsBadgeNavy(Pixel p) { return p.r < 30 && p.g > 30 && p.g < 55 && p.b > 58 && p.b < 85; }
+bool IsResumeGreen(Pixel p) { return p.r < 80 && p.g > 130 && p.b < 120; }
+bool IsRestartRed(Pixel p) { return p.r > 170 && p.g > 70 && p.g < 105 && p.b < 75; }
+bool IsSettingsBlue(Pixel p) { return p.r < 50 && p.g > 80 && p.g < 105 && p.b > 125 && p.b < 150; }
+
+TEST_F(RenderPictureTest, MergedMarkersAndThePausePanel) {
+    // The game itself at its first level after the tutorials: its fleet moved out beyond the right edge.
+    driver->Detach(w.runtime);
+    {
+        kv::test::WholeGame game({.seed = std::nullopt});
+        kv::PersistentData::WriteWholeFileAtomically(game.DataFolder() / "data.qnl", QuenlowGames::Cryptology::Base64Encryptor::Encrypt(
+                               R"({"playerLevel":1,"playerExp":0,"coins":0,"playerSpeed":5.0,"playerDamage":10.0,)"
+                               R"("playerFireRate":1.0,"playerCritChance":10.0,"playerHealth":100,"uiLevelIndex":3,"currentLevelIndex":2})"));
+        GameCore::GameSession& session = game.Session();
+        driver->Attach(session.Runtime());
+        session.Start();
+        InputSystem& input = session.Input();
+        for (int i = 0; i < 60 && session.Runtime().FindFirst<GameCore::PauseMenu>() == nullptr; ++i) session.Frame(1.0 / 60.0);
+        input.FeedPointerDown({kWidth * 0.5f, kHeight * 0.5f});
+        input.FeedPointerUp({kWidth * 0.5f, kHeight * 0.5f});
+        session.Frame(1.0 / 60.0);
+        auto* ship = session.Runtime().FindFirst<GameCore::Movement::PlayerMovement>();
+        ASSERT_NE(ship, nullptr);
+        const Vec3 me = ship->Place().Position();
+        std::vector<EnemyHealth*> enemies = session.Runtime().FindAll<EnemyHealth>();
+        ASSERT_FALSE(enemies.empty());
+        ASSERT_GE(enemies.size(), 2u);
+        // Game time held, so that nothing sails them back before the picture.
+        Time::SetTimeScale(0);
+        for (size_t k = 0; k < enemies.size(); ++k) {
+            enemies[k]->Owner().Place().SetPosition(me + Vec3{120, 0, 0.5f * static_cast<float>(k)});
+        }
+        for (int i = 0; i < 5; ++i) session.Frame(1.0 / 60.0);
+        auto* markers = session.Runtime().FindFirst<EnemyIndicatorController>();
+        ASSERT_NE(markers, nullptr);
+        int shown = 0, largest = 0;
+        for (size_t i = 0; i < markers->TrackedCount(); ++i) {
+            shown += markers->MarkerCount(i) > 0 ? 1 : 0;
+            largest = std::max(largest, markers->MarkerCount(i));
+        }
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(largest, static_cast<int>(enemies.size()));
+        const Picture play(driver->ReadPixels(), kWidth, kHeight);
+        // One marker 50 pixels in from the right edge: a red disc 23 across at this half size.
+        const int markerRed = play.Count(IsMarkerRed, kWidth - 75, 40, kWidth, kHeight - 120);
+        EXPECT_GT(markerRed, 150) << "a marker at the right edge";
+        EXPECT_LT(markerRed, 23 * 23) << "one marker, not several side by side";
+        EXPECT_GT(play.Count(IsBadgeNavy, kWidth - 75, 40, kWidth, kHeight - 120), 20) << "its count's badge";
+        EXPECT_LT(play.Count(IsMarkerRed, 0, 0, kWidth - 75, kHeight), 120) << "no marker elsewhere (a buoy has red stripes)";
+
+        auto* pause = session.Runtime().FindFirst<GameCore::PauseMenu>();
+        ASSERT_NE(pause, nullptr);
+        pause->Pause();
+        session.Frame(1.0 / 60.0);
+        const Picture paused(driver->ReadPixels(), kWidth, kHeight);
+        // The panel's buttons at their rects (540 x 960 units drawn at half size): Resume green at y +50,
+        // Restart level red-brown at -80, Settings blue at -210, each 320 x 96; the title gold above.
+        auto at = [](int unitsY) { return kHeight / 2 + unitsY / 2; };
+        EXPECT_GT(paused.Count(IsResumeGreen, 60, at(50) - 20, 210, at(50) + 20), 60 * 30) << "Resume";
+        EXPECT_GT(paused.Count(IsRestartRed, 60, at(-80) - 20, 210, at(-80) + 20), 60 * 30) << "Restart level";
+        EXPECT_GT(paused.Count(IsSettingsBlue, 60, at(-210) - 20, 210, at(-210) + 20), 60 * 30) << "Settings";
+        EXPECT_GT(paused.Count(IsGold, 60, at(300) - 25, 210, at(300) + 25), 150) << "the title";
+        EXPECT_LT(paused.Count(IsMarkerRed), 40) << "the panel covers the play";
+        driver->Detach(session.Runtime());
+        EXPECT_EQ(w.log.Count(LogLevel::Error), 0u);
+    }
+    Time::SetTimeScale(1);
+    driver->Attach(w.runtime);
+}
+
 // --- the game's feedback, drawn from the shipped templates ------------------------------------------
 
-bool IsGold(Pixel p) { return p.r > 200 && p.g > 150 && p.g < 215 && p.b < 120; }
 
 class FeedbackPictureTest : public RenderPictureTest {
 protected:
