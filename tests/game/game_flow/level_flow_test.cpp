@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <limits>
 
@@ -39,6 +41,7 @@
 #include "game/save_system/saver.h"
 #include "tests/support/game_process.h"
 #include "tests/support/temp_assets.h"
+#include "tests/support/whole_game.h"
 
 namespace GameCore {
 namespace {
@@ -48,7 +51,8 @@ using QuenlowGames::SaveSystem::SavedData;
 using QuenlowGames::SaveSystem::SaveManager;
 using Notice = kv::RecordingBackend::Entry;
 
-/// Every process-wide part of the game back to its process-start state, with a fresh data folder.
+/// Every process-wide part of the game back to its process-start state, with a fresh data folder that
+/// outlives a restart of the game.
 class SpineTest : public ::testing::Test {
 protected:
     SpineTest() {
@@ -57,19 +61,23 @@ protected:
         kv::PublishingSdk::Instance().SetBackend(notices);
     }
     ~SpineTest() override {
-        session.reset();
+        QuitGame();
         Reset();
         kv::PersistentData::SetFolder({});
     }
     static void Reset() { kv::test::ResetGameProcess(); }
 
+    /// The game as a process starts it, on this test's data folder.
     void StartGame(std::filesystem::path assets = {}) {
-        GameSessionOptions options;
-        options.assets = std::move(assets);
-        options.dataFolder = data.Path();
-        options.threadedLoading = false;
-        session = std::make_unique<GameSession>(options);
+        game.emplace(kv::test::WholeGameOptions{.assets = std::move(assets), .dataFolder = data.Path(), .seed = std::nullopt});
+        kv::PublishingSdk::Instance().SetBackend(notices);
+        session = &game->Session();
         session->Start();
+    }
+    /// The game torn down as a closing window does (the save is written), and the process state reset.
+    void QuitGame() {
+        session = nullptr;
+        game.reset();
     }
 
     /// Frames of 1/60 s until the named scene is the loaded one (a few frames of loading screen).
@@ -118,7 +126,8 @@ protected:
     kv::test::TempFolder data;
     std::shared_ptr<kv::RecordingBackend> notices = std::make_shared<kv::RecordingBackend>();
     kv::LogCapture log{true};
-    std::unique_ptr<GameSession> session;
+    std::optional<kv::test::WholeGame> game;
+    GameSession* session = nullptr;
 };
 
 TEST_F(SpineTest, StartUpReachesTutorialOneWinsAndTheSuccessButtonLoadsTutorialTwo) {
@@ -278,9 +287,8 @@ TEST_F(SpineTest, HealthAndSpeedBoughtOnTheEndPanelLastThroughTheNextLevelAndARe
         EXPECT_EQ(session->Runtime().FindFirst<QuenlowGames::Economy::EconomyManager>()->Coins(), 500 - spent + reward);
     };
     expectUpgradesKept("the next level");
-    session.reset();
+    QuitGame();
     EXPECT_EQ(FileRecord().coins, 500 - spent + reward);
-    Reset();
     StartGame();
     ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
     expectUpgradesKept("after a restart");
