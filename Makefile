@@ -4,6 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # The sanitizer and fuzz builds use clang and folders of their own, and at most 4 cores.
 SANITIZE_DIR ?= build-sanitize
+TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 CHECK_JOBS ?= 4
 FUZZ_SECONDS ?= 60
@@ -13,7 +14,7 @@ export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:strict_string_checks=1:de
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-.PHONY: deps configure build test bench bench-instructions deps-valgrind play clean deps-clang sanitize fuzz web serve-web test-web balance
+.PHONY: deps configure build test bench bench-instructions deps-valgrind play clean deps-clang sanitize tsan fuzz web serve-web test-web balance
 
 # The web build (its own packages: scripts/install-web-deps); serve-web takes WEB_HOST=0.0.0.0 to be
 # reachable from a phone on the same network.
@@ -77,6 +78,13 @@ sanitize: deps-clang
 	$(SANITIZE_DIR)/korvessa-autoplay --levels $(SOAK_LEVELS) --max-seconds 120 --seed 1 --quiet > $(SANITIZE_DIR)/soak.jsonl
 	@tail -n 1 $(SANITIZE_DIR)/soak.jsonl
 
+# The tests that load scenes on the loader thread, under ThreadSanitizer (g++): any race fails the run.
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+	cmake --build $(TSAN_DIR) -j $(CHECK_JOBS) --target korvessa-tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_DIR)/korvessa-tests --gtest_filter='ThreadedLoading.*:*SceneLoadTest.*'
+
 # Each fuzz target for FUZZ_SECONDS seconds; a crash, leak or timeout fails the run.
 fuzz: deps-clang
 	$(CLANG_CMAKE) -B $(FUZZ_DIR) -DKORVESSA_FUZZ=ON
@@ -84,4 +92,4 @@ fuzz: deps-clang
 	scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(CHECK_JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(FUZZ_DIR)

@@ -2,6 +2,7 @@
 // SceneObject: a named node of a scene (or of a template) with a layer, an active flag, a placement, its
 // components and its children. An object owns its children and its components.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,7 +36,7 @@ public:
     void SetLayer(int layer);
     /// Grows with every layer change of any object: lets the physics world, which files its colliders by
     /// layer, notice a change made between two of its syncs.
-    static uint64_t LayerChanges() { return layerChanges_; }
+    static uint64_t LayerChanges() { return layerChanges_.load(std::memory_order_relaxed); }
 
     bool ActiveSelf() const { return activeSelf_; }
     /// Active itself and every ancestor active; never true for a template or a destroyed object.
@@ -124,7 +125,9 @@ private:
 
     std::string name_;
     int layer_ = 0;
-    inline static uint64_t layerChanges_ = 0;
+    // Counted from the scene loader's thread too (objects built there take their layers): atomic. A
+    // count is all it is, ordering nothing, since an object being built is in no world yet.
+    inline static std::atomic<uint64_t> layerChanges_{0};
     bool activeSelf_ = true;
     bool survivesLoads_ = false;
     bool destroying_ = false;

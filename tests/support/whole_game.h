@@ -39,12 +39,11 @@ public:
         kv::PersistentData::SetFolder(dataFolder_);
         ResetGameProcess();
         if (options.seed) kv::Random::Seed(*options.seed);
-        GameCore::GameSessionOptions so;
-        so.assets = options.assets;
-        so.buildList = options.buildList;
-        so.dataFolder = dataFolder_;
-        so.threadedLoading = options.threadedLoading;
-        session_ = std::make_unique<GameCore::GameSession>(so);
+        sessionOptions_.assets = options.assets;
+        sessionOptions_.buildList = options.buildList;
+        sessionOptions_.dataFolder = dataFolder_;
+        sessionOptions_.threadedLoading = options.threadedLoading;
+        session_ = std::make_unique<GameCore::GameSession>(sessionOptions_);
     }
     ~WholeGame() {
         End();
@@ -57,6 +56,8 @@ public:
     /// Fails after End.
     GameCore::GameSession& Session() { return *session_; }
     const std::filesystem::path& DataFolder() const { return dataFolder_; }
+    /// What the session was made with (a replay's header records it).
+    const GameCore::GameSessionOptions& SessionOptions() const { return sessionOptions_; }
 
     /// Frames of `dt` until `done()` holds (checked before each) or `maxFrames` have run; whether it held.
     template <class Done>
@@ -75,6 +76,7 @@ public:
 private:
     std::optional<TempFolder> ownData_;
     std::filesystem::path dataFolder_;
+    GameCore::GameSessionOptions sessionOptions_;
     std::unique_ptr<GameCore::GameSession> session_;
 };
 

@@ -9,8 +9,8 @@
 #include "game/game_session.h"
 #include "game/replay/level_start.h"
 #include "game/save_system/save_manager.h"
-#include "tests/support/game_process.h"
 #include "tests/support/temp_assets.h"
+#include "tests/support/whole_game.h"
 
 namespace GameCore::Replay {
 namespace {
@@ -31,13 +31,9 @@ TEST(LevelStart, EachWayOfNamingALevelStartsTheGameThere) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        kv::test::TempFolder data;
-        kv::test::ResetGameProcess();
-        WriteSaveAtLevel(data.Path(), GameSession::DefaultAssetsFolder(), "build_list.json", row.name);
-        GameSessionOptions options;
-        options.dataFolder = data.Path();
-        options.threadedLoading = false;
-        GameSession session(options);
+        kv::test::WholeGame game({.seed = std::nullopt});
+        WriteSaveAtLevel(game.DataFolder(), GameSession::DefaultAssetsFolder(), "build_list.json", row.name);
+        GameSession& session = game.Session();
         session.Start();
         for (int frame = 0; frame < 30 && session.CurrentScenePath() != row.scene; ++frame) session.Frame(1.0 / 60);
         EXPECT_EQ(session.CurrentScenePath(), row.scene);

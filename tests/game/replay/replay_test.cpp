@@ -21,6 +21,7 @@
 #include "game/replay/replay_session.h"
 #include "tests/support/game_process.h"
 #include "tests/support/temp_assets.h"
+#include "tests/support/whole_game.h"
 
 namespace GameCore::Replay {
 namespace {
@@ -39,16 +40,10 @@ struct Recorded {
 // The bot plays `levels` levels from a fresh save while a script adds its own touches and keys.
 // Without the bot, the script alone holds the screen and circles the stick for `frames` frames.
 Recorded Record(const fs::path& file, const fs::path& assets, int levels, bool useBot = true, int frames = 60 * 60 * 6) {
-    TempFolder data;
-    ResetGameProcess();
-    kv::Random::Seed(42);
-    GameSessionOptions options;
-    options.assets = assets;
-    options.dataFolder = data.Path();
-    options.threadedLoading = false;
+    kv::test::WholeGame game({.assets = assets, .seed = 42});
     Recorded out;
-    GameSession session(options);
-    Recording rec(session, MakeHeader("test", 42, options), file);
+    GameSession& session = game.Session();
+    Recording rec(session, MakeHeader("test", 42, game.SessionOptions()), file);
     out.headerBytes = rec.Bytes();
     rec.OnLine([&](const std::string& l) { out.lines.push_back(l); });
     Autoplay::Bot bot(session);

@@ -41,7 +41,6 @@
 #include "game/libraries/meshes/game_meshes.h"
 #include "game/progression/player_experience_user.h"
 #include "game/register_types.h"
-#include "tests/support/game_process.h"
 #include "tests/support/temp_assets.h"
 #include "tests/support/test_world.h"
 #include "tests/support/whole_game.h"
@@ -336,16 +335,12 @@ bool IsSettingsBlue(Pixel p) { return p.r < 50 && p.g > 80 && p.g < 105 && p.b >
 TEST_F(RenderPictureTest, MergedMarkersAndThePausePanel) {
     // The game itself at its first level after the tutorials: its fleet moved out beyond the right edge.
     driver->Detach(w.runtime);
-    ResetGameProcess();
-    TempFolder data;
-    data.Write("data.qnl", QuenlowGames::Cryptology::Base64Encryptor::Encrypt(
+    {
+        kv::test::WholeGame game({.seed = std::nullopt});
+        kv::PersistentData::WriteWholeFileAtomically(game.DataFolder() / "data.qnl", QuenlowGames::Cryptology::Base64Encryptor::Encrypt(
                                R"({"playerLevel":1,"playerExp":0,"coins":0,"playerSpeed":5.0,"playerDamage":10.0,)"
                                R"("playerFireRate":1.0,"playerCritChance":10.0,"playerHealth":100,"uiLevelIndex":3,"currentLevelIndex":2})"));
-    GameCore::GameSessionOptions options;
-    options.dataFolder = data.Path();
-    options.threadedLoading = false;
-    {
-        GameCore::GameSession session(options);
+        GameCore::GameSession& session = game.Session();
         driver->Attach(session.Runtime());
         session.Start();
         InputSystem& input = session.Input();
@@ -398,7 +393,6 @@ TEST_F(RenderPictureTest, MergedMarkersAndThePausePanel) {
         driver->Detach(session.Runtime());
         EXPECT_EQ(w.log.Count(LogLevel::Error), 0u);
     }
-    ResetGameProcess();
     Time::SetTimeScale(1);
     driver->Attach(w.runtime);
 }
