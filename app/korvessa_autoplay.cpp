@@ -43,6 +43,7 @@ struct Options {
     std::filesystem::path report;  // the balance report's folder
     int seeds = 10;
     int jobs = 0;  // the report's runs at a time; 0: one per core
+    int firstLevel = 1, lastLevel = 0;  // the report's levels, counted after the tutorials; 0: the last
     std::filesystem::path keepSaves;  // a copy of the save file as each new level begins
     int stopAtLevel = 0;              // end once this level number has begun, before playing it
     int giveUpAfter = 0;              // end when the same level has been lost this many times in a row
@@ -86,6 +87,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
              "who plays: expert (the default) or casual; with --report also both (the default there)");
     p.Flag("--idle", o.idle, "tap to start, then touch nothing but the upgrade cards");
     p.Whole("--jobs", o.jobs, 0, 1024, "with --report: runs at a time; 0: one per core");
+    p.Whole("--first-level", o.firstLevel, 1, 100000,
+            "with --report: run only the levels from this one on (counted after the tutorials, from 1)");
+    p.Whole("--last-level", o.lastLevel, 0, 100000, "with --report: run only the levels up to this one; 0: the last");
     p.Folder("--keep-saves", o.keepSaves, "copy the save file into DIR as each new level begins (level-N.qnl)");
     p.Whole("--stop-at-level", o.stopAtLevel, 0, 100000,
             "end once this level number has begun, before playing it; 0: never");
@@ -144,6 +148,8 @@ int main(int argc, char** argv) {
             ro.maxSeconds = o.maxSeconds;
             ro.seeds = o.seeds;
             ro.jobs = o.jobs;
+            ro.firstLevel = o.firstLevel;
+            ro.lastLevel = o.lastLevel;
             GameCore::Autoplay::BotProfile one;
             if (GameCore::Autoplay::ParseProfile(o.bot, one)) ro.players = {one};
             return GameCore::Autoplay::RunReport(ro, ec ? std::string(argv[0]) : self.string());

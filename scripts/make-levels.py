@@ -53,11 +53,11 @@ SHIP = [
 # damage per ball is lower than their weight of fire.
 KINDS = {
     "light": dict(prefix="LightBoat", levels=14, hp=0.5, damage=0.6, fireRate=1.5, range=lambda l: 6.0 + 0.08 * l,
-                  angle=55, turn=lambda l: 80),
-    "heavy": dict(prefix="HeavyShip", levels=14, hp=2.6, damage=0.8, fireRate=0.6, range=lambda l: 13.0, angle=35,
+                  angle=lambda l: 55, turn=lambda l: 80),
+    "heavy": dict(prefix="HeavyShip", levels=14, hp=2.6, damage=0.8, fireRate=0.6, range=lambda l: 13.0, angle=lambda l: 30 + 3 * l,
                   turn=lambda l: 12 + l),
-    "flag": dict(prefix="Flagship", levels=3, base=[5, 9, 14], hp=2.5, damage=0.35, fireRate=0.75,
-                 range=lambda l: 12.0, angle=40, turn=lambda l: 18 + 2 * l),
+    "flag": dict(prefix="Flagship", levels=3, base=[5, 9, 12], hp=2.5, damage=0.3, fireRate=0.75,
+                 range=lambda l: 12.0, angle=lambda l: 40 + 10 * l, turn=lambda l: 18 + 2 * l),
 }
 
 
@@ -81,7 +81,7 @@ def write_enemy_data():
     combats, healths = [], []
     for i, (hp, dmg, fr, rng, turn, crit) in enumerate(SHIP, start=1):
         c, h = f"data/progression/enemy/EnemyCombatLevel{i}.asset.json", f"data/progression/enemy/EnemyHealthLevel{i}.asset.json"
-        write_json(c, combat(i, dmg, fr, rng, 40, turn, crit))
+        write_json(c, combat(i, dmg, fr, rng, 40 + max(0, i - 7) * 3, turn, crit))
         write_json(h, {"type": "DamageableData", "fields": {"maxHealth": hp}}, compact=True)
         combats.append(c)
         healths.append(h)
@@ -94,7 +94,7 @@ def write_enemy_data():
             hp, dmg, fr, _, _, crit = SHIP[base - 1]
             p = kind["prefix"]
             c, h = f"data/progression/enemy/{p}CombatLevel{level}.asset.json", f"data/progression/enemy/{p}HealthLevel{level}.asset.json"
-            write_json(c, combat(level, dmg * kind["damage"], fr * kind["fireRate"], kind["range"](level), kind["angle"],
+            write_json(c, combat(level, dmg * kind["damage"], fr * kind["fireRate"], kind["range"](level), kind["angle"](level),
                                  kind["turn"](level), crit))
             write_json(h, {"type": "DamageableData", "fields": {"maxHealth": int(round(hp * kind["hp"] / 5.0) * 5)}},
                        compact=True)
@@ -178,9 +178,9 @@ LEVELS = {
             skills=[(0, -28), (-10, 8), (15, 26)],
             enemies=[E("ship", 2, [(0, -12), (-12, -26), (12, -26)]),
                      E("ship", 2, [(-28, -34), (-20, -12), (-34, -16)]),
-                     E("ship", 1, [(-18, 28.8), (-28.8, 32), (-32, 21.2), (-21.2, 18)], at=(-25, 25)),
                      E("ship", 2, [(39, 35), (30, 44), (21, 35), (30, 26)], at=(30, 35)),
-                     E("ship", 1, [(-22, 55), (-30, 63), (-38, 55), (-30, 47)], at=(-30, 55))]),
+                     E("ship", 2, [(-18, 28.8), (-28.8, 32), (-32, 21.2), (-21.2, 18)], at=(-25, 25)),
+                     E("ship", 3, [(-22, 38), (-30, 46), (-38, 38), (-30, 30)], at=(-30, 40))]),
     2: dict(name="Three Sisters", sea=(150, 150), player=(0, -45), obstacles="keep", reward=80,
             skills=[(0, -34), (-16, -2), (12, 32)],
             enemies=[E("ship", 2, [(0, -15), (-10, -42), (10, -42)]),
@@ -385,18 +385,18 @@ LEVELS = {
                       E("ship", 9, [(-10, 60), (10, 75)]),
                       E("heavy", 6, [(0, 78), (0, 45)]),
                       E("ship", 9, [(-12, 40), (-12, -30), (12, -30), (12, 40)])]),
-    22: dict(name="Twin Lagoons", sea=(160, 150), player=(0, -58), reward=390,
-             obstacles=ring(-35, 15, 18, 18, 1.7, gap=160) + ring(35, 15, 18, 18, 1.7, gap=200)
-             + [I(-35, 15, 0.7), I(35, 15, 0.7), R(0, 15, 2.0), I(0, 60, 1.1)],
-             skills=[(0, -45), (-35, 5), (35, 5), (0, 35)],
-             enemies=[E("ship", 9, [(0, -22), (-15, -55), (15, -55)]),
-                      E("light", 9, [(-55, -30), (0, -60), (55, -30)]),
-                      E("heavy", 7, [(0, 0), (0, -35), (0, 0)]),
-                      E("ship", 9, loop(-35, 15, 9, 9, 6)),
-                      E("ship", 9, loop(35, 15, 9, 9, 6)),
+    22: dict(name="Twin Lagoons", sea=(110, 170), player=(0, -70), reward=390,
+             obstacles=ring(-28, 10, 14, 16, 1.7, gap=90) + ring(28, 10, 14, 16, 1.7, gap=270)
+             + [I(-28, 10, 0.6), I(28, 10, 0.6), R(0, 10, 2.0), I(0, 65, 1.1)],
+             skills=[(0, -50), (-28, 3), (28, 3), (0, 35)],
+             enemies=[E("ship", 9, [(0, -30), (-12, -65), (12, -65)]),
+                      E("light", 9, [(-45, -40), (0, -70), (45, -40)]),
+                      E("heavy", 7, [(0, -15), (0, -45), (0, -15)]),
+                      E("ship", 9, loop(-28, 10, 7, 7, 6)),
+                      E("ship", 9, loop(28, 10, 7, 7, 6)),
                       E("light", 9, loop(0, 45, 18, 6, 4)),
-                      E("heavy", 7, loop(-60, 55, 6, 6, 4)),
-                      E("ship", 9, loop(60, 55, 6, 6, 4))]),
+                      E("heavy", 7, loop(-40, 60, 6, 6, 4)),
+                      E("ship", 9, loop(40, 60, 6, 6, 4))]),
     23: dict(name="Serpent Channel", sea=(150, 160), player=(-45, -65), reward=400,
              obstacles=wall(-28, -62, -28, -46) + wall(-22, -15, -2, -15) + wall(12, -15, 26, -15)
              + wall(8, 20, 24, 20) + wall(0, 32, 0, 48) + wall(-60, 40, -46, 40)
@@ -410,18 +410,19 @@ LEVELS = {
                       E("light", 9, loop(25, 45, 12, 10, 4)),
                       E("heavy", 7, loop(-25, 60, 10, 7, 4)),
                       E("ship", 10, loop(15, 70, 12, 5, 4))]),
-    24: dict(name="Wreckers' Coast", sea=(160, 150), player=(40, -55), reward=410,
-             obstacles=[I(-60, z, 1.3) for z in (-45, -20, 5, 30, 55)] + wall(-40, -40, -40, 40, 6, 1.5)
-             + [R(0, 0, 1.8), R(20, 30, 1.6), R(10, -30, 1.6), I(50, 40, 1.0)],
-             skills=[(40, -40), (0, -20), (-20, 20), (30, 15)],
-             enemies=[E("ship", 10, [(40, -28), (25, -58), (55, -58)]),
-                      E("light", 9, [(10, -45), (50, -62), (30, -30)]),
-                      E("heavy", 7, [(15, -10), (40, -35), (15, -10)]),
-                      E("ship", 10, loop(-20, -35, 8, 10, 4)),
-                      E("ship", 9, loop(-20, 30, 8, 12, 4)),
-                      E("light", 9, loop(20, 55, 14, 8, 4)),
-                      E("heavy", 8, loop(-15, 65, 10, 5, 4)),
-                      E("ship", 10, loop(60, 0, 8, 15, 4))]),
+    24: dict(name="Wreckers' Coast", sea=(110, 170), player=(30, -70), reward=410,
+             obstacles=[I(-40, z, 1.2) for z in (-55, -25, 5, 35, 65)]
+             + wall(-15, -50, -15, -40) + wall(-15, -20, -15, -10) + wall(-15, 10, -15, 20) + wall(-15, 40, -15, 50)
+             + [R(0, -10, 1.8), R(20, 25, 1.6), R(5, -40, 1.6), I(35, 45, 1.0)],
+             skills=[(30, -55), (5, -25), (-27, 0), (25, 12)],
+             enemies=[E("ship", 10, [(30, -40), (15, -70), (45, -70)]),
+                      E("light", 9, [(5, -55), (45, -72), (25, -40)]),
+                      E("heavy", 7, [(15, -20), (35, -45), (15, -20)]),
+                      E("ship", 10, loop(-27, -30, 5, 10, 4)),
+                      E("ship", 9, loop(-27, 30, 5, 12, 4)),
+                      E("light", 9, loop(20, 58, 12, 7, 4)),
+                      E("heavy", 8, loop(0, 72, 10, 5, 4)),
+                      E("ship", 10, loop(40, 0, 8, 15, 4))]),
     25: dict(name="The Crossing", sea=(150, 150), player=(0, -60), reward=420,
              obstacles=[I(-30, -25, 1.8), I(30, -25, 1.8), I(-30, 30, 1.8), I(30, 30, 1.8)]
              + [R(-50, 0, 1.6), R(50, 0, 1.6), R(0, 55, 1.6), R(0, 2, 1.4)],
@@ -434,22 +435,22 @@ LEVELS = {
                       E("light", 10, [(-60, 30), (60, 30), (60, -55)]),
                       E("ship", 10, loop(-55, 55, 6, 6, 4)),
                       E("ship", 10, loop(55, 55, 6, 6, 4))]),
-    26: dict(name="Broken Isles", sea=(160, 160), player=(0, -68), reward=430,
-             obstacles=[I(-40, -35, 1.4), I(20, -30, 0.8), I(-10, 0, 1.2), I(45, 5, 1.5), I(-45, 25, 0.9),
-                        I(15, 40, 1.3), I(-25, 60, 1.0), I(55, 60, 0.8)]
-             + [R(-5, -45, 1.6), R(35, -50, 1.5), R(-60, 0, 1.6), R(25, 15, 1.4)],
-             skills=[(0, -55), (-25, -10), (25, -5), (0, 25)],
-             enemies=[E("ship", 10, [(0, -30), (-15, -65), (15, -65)]),
-                      E("light", 10, [(-30, -10), (10, -68), (-20, -60)]),
-                      E("heavy", 8, [(25, -10), (5, -50), (25, -10)]),
-                      E("ship", 10, loop(-30, 5, 10, 12, 4)),
-                      E("heavy", 8, loop(35, 30, 9, 9, 4)),
-                      E("light", 10, loop(0, 55, 15, 8, 4)),
-                      E("ship", 10, loop(-55, 50, 6, 10, 4)),
-                      E("ship", 10, loop(55, 35, 6, 12, 4))]),
-    27: dict(name="Kraken's Teeth", sea=(150, 160), player=(0, -65), reward=440,
-             obstacles=[R(x, z, 1.6) for z in (-35, 0, 35) for x in range(-60, 61, 12) if (x // 12 + z // 35) % 2 == 0]
-             + [I(-45, 60, 1.1), I(45, 60, 1.1)],
+    26: dict(name="Broken Isles", sea=(120, 170), player=(0, -72), reward=430,
+             obstacles=[I(-35, -40, 1.3), I(20, -35, 0.9), I(-8, -5, 1.2), I(35, 5, 1.4), I(-38, 25, 1.0),
+                        I(12, 40, 1.3), I(-22, 62, 1.0), I(40, 62, 0.9)]
+             + [R(-5, -50, 1.6), R(40, -55, 1.5), R(-50, 0, 1.6), R(22, 18, 1.4)],
+             skills=[(0, -58), (-22, -15), (22, -12), (0, 22)],
+             enemies=[E("ship", 10, [(0, -35), (-15, -70), (15, -70)]),
+                      E("light", 10, [(-30, -15), (10, -72), (-20, -62)]),
+                      E("heavy", 8, [(28, -12), (5, -55), (28, -12)]),
+                      E("ship", 10, loop(-30, 5, 8, 10, 4)),
+                      E("heavy", 8, loop(35, 32, 8, 8, 4)),
+                      E("light", 10, loop(0, 58, 14, 8, 4)),
+                      E("ship", 10, loop(-50, 45, 5, 10, 4)),
+                      E("ship", 10, loop(50, 35, 5, 12, 4))]),
+    27: dict(name="Kraken's Teeth", sea=(110, 160), player=(0, -65), reward=440,
+             obstacles=[R(x, z, 1.6) for z in (-35, 0, 35) for x in range(-48, 49, 12) if (x // 12 + z // 35) % 2 == 0]
+             + [I(-35, 60, 1.0), I(35, 60, 1.0)],
              skills=[(0, -50), (-24, -18), (24, 18), (0, 55)],
              enemies=[E("light", 10, [(0, -25), (-14, -62), (14, -62)]),
                       E("ship", 10, [(-25, -42), (-5, -60), (-30, -50)]),
@@ -458,43 +459,53 @@ LEVELS = {
                       E("heavy", 9, loop(-40, 20, 8, 8, 4)),
                       E("light", 10, loop(40, 20, 10, 8, 4)),
                       E("ship", 10, loop(0, 55, 14, 6, 4)),
-                      E("ship", 10, [(-60, 50), (60, 50)])]),
-    28: dict(name="The Long Reach", sea=(180, 110), player=(-70, -30), reward=450,
-             obstacles=[I(-40, 15, 1.3), I(-10, -20, 1.2), I(20, 20, 1.3), I(50, -15, 1.2)]
-             + wall(-60, 0, -50, 10, 4) + wall(0, 35, 10, 45, 4) + [R(75, 30, 1.6), R(-25, 40, 1.5)],
-             skills=[(-55, -30), (-25, 0), (5, 0), (35, 5)],
-             enemies=[E("light", 10, [(-50, -20), (-78, -40), (-62, -45)]),
-                      E("ship", 10, [(-40, -40), (-75, -20), (-55, -45)]),
+                      E("ship", 10, [(-45, 45), (45, 45)])]),
+    28: dict(name="The Long Reach", sea=(180, 80), player=(-70, -25), reward=450,
+             obstacles=[I(-40, 12, 1.3), I(-10, -15, 1.2), I(20, 15, 1.3), I(50, -12, 1.2)]
+             + [R(-55, 5, 2.2), R(5, 28, 1.8), R(75, 25, 1.6), R(-25, 30, 1.5)],
+             skills=[(-55, -25), (-25, 0), (5, 0), (35, 5)],
+             enemies=[E("light", 10, [(-50, -20), (-78, -32), (-62, -35)]),
+                      E("ship", 10, [(-40, -30), (-75, -15), (-55, -35)]),
                       E("heavy", 9, [(-30, -5), (-60, -25), (-30, -5)]),
                       E("ship", 10, loop(-10, 10, 10, 8, 4)),
-                      E("heavy", 9, loop(20, -25, 10, 6, 4)),
-                      E("light", 10, loop(35, 30, 12, 8, 4)),
+                      E("heavy", 9, loop(20, -20, 10, 6, 4)),
+                      E("light", 10, loop(35, 25, 12, 8, 4)),
                       E("ship", 10, loop(70, 0, 8, 20, 4)),
-                      E("ship", 10, loop(50, 35, 10, 6, 4))]),
-    29: dict(name="Last Harbour", sea=(150, 150), player=(0, -60), reward=460,
-             obstacles=ring(0, 20, 28, 26, 1.8, gap=180) + [I(0, 20, 1.3), I(-50, -35, 1.0), I(50, -35, 1.0)],
-             skills=[(0, -45), (-45, 0), (45, 0), (0, 55)],
+                      E("ship", 10, loop(50, 25, 10, 6, 4))]),
+    29: dict(name="Last Harbour", sea=(110, 150), player=(0, -60), reward=460,
+             obstacles=ring(0, 20, 28, 26, 1.8, gap=180) + [I(0, 20, 1.3), I(-45, -40, 1.0), I(45, -40, 1.0)],
+             skills=[(0, -45), (-44, 0), (44, 0), (0, 55)],
              enemies=[E("ship", 10, [(0, -25), (-15, -58), (15, -58)]),
                       E("light", 10, [(-40, -15), (0, -62), (40, -15)]),
                       E("heavy", 10, [(0, -10), (-20, -40), (20, -40), (0, -10)]),
                       E("heavy", 10, loop(0, 20, 16, 16, 6)),
                       E("ship", 10, loop(0, 20, 16, 16, 6, 180)),
-                      E("light", 10, loop(-50, 40, 8, 12, 4)),
-                      E("ship", 10, loop(50, 40, 8, 12, 4)),
+                      E("light", 10, loop(-44, 45, 5, 12, 4)),
+                      E("ship", 10, loop(44, 45, 5, 12, 4)),
                       E("ship", 10, [(0, 62), (-40, 62), (40, 62)])]),
-    30: dict(name="The Admiral's Fleet", sea=(160, 160), player=(0, -68), reward=500,
-             obstacles=[I(-45, 0, 1.3), I(45, 0, 1.3), I(-25, 45, 1.1), I(25, 45, 1.1)]
-             + [R(-15, -35, 1.6), R(15, -35, 1.6), R(-60, 50, 1.6), R(60, 50, 1.6)],
+    30: dict(name="The Admiral's Fleet", sea=(110, 170), player=(0, -68), reward=500,
+             obstacles=[I(-38, 0, 1.2), I(38, 0, 1.2), I(-22, 45, 1.0), I(22, 45, 1.0)]
+             + [R(-15, -35, 1.6), R(15, -35, 1.6), R(-42, 55, 1.6), R(42, 55, 1.6)],
              skills=[(0, -55), (-25, -10), (25, -10), (0, 30)],
              enemies=[E("flag", 3, loop(0, 15, 12, 12, 6)),
                       E("light", 10, [(0, -30), (-15, -65), (15, -65)]),
                       E("light", 10, [(-45, -30), (0, -66), (45, -30)]),
                       E("heavy", 10, [(-25, -45), (-10, -55), (-30, -20)]),
                       E("heavy", 10, [(30, -20), (10, -55), (30, -20)]),
-                      E("ship", 10, [(-35, -50), (-50, 20), (-50, 40)]),
-                      E("ship", 10, loop(50, 30, 7, 10, 4)),
+                      E("ship", 10, [(-35, -50), (-45, 20), (-45, 40)]),
+                      E("ship", 10, loop(44, 30, 5, 10, 4)),
                       E("ship", 10, loop(0, 62, 14, 5, 4))]),
 }
+
+# The curve's fine tuning, set by playing the balance report: levels added to the enemies of a level (the
+# kind's table caps it). A fraction raises that share of its enemies one level more than the rest.
+STRENGTH = {1: 1.0, 3: 0.3, 4: 0.4, 5: 0.6, 6: 0.3, 7: 0.85, 8: 0.3, 9: 0.5, 10: 0.5, 11: 0.2, 12: 0.3, 13: 0.45, 14: 0.5, 15: 0.45, 16: 0.5, 17: 0.65, 18: 0.7, 19: 0.65, 20: 0.3, 21: 0.5, 22: 0.5, 23: 0.5, 24: 0.5, 25: 0.5, 26: 0.5, 27: 0.5, 28: 0.5, 29: 0.5, 30: 0.2}
+
+
+def strength_for(number, k):
+    """The levels added to the k-th enemy (from 0) of level `number`."""
+    s = STRENGTH.get(number, 0.0)
+    return math.floor(s + (k * 0.618034) % 1.0)
 
 # --- scenes -------------------------------------------------------------------------------------------
 
@@ -519,6 +530,7 @@ def hunters(number):
     return 2 if number <= 9 else 3 if number <= 19 else 4
 
 
+TABLE_LEVELS = {"ship": len(SHIP), **{k: v["levels"] for k, v in KINDS.items()}}
 SPEED = {"ship": 3.0, "light": 5.5, "heavy": 1.8, "flag": 2.2}
 REACH = {"ship": 8.5, "light": 6.5, "heavy": 13.0, "flag": 12.0}
 
@@ -549,8 +561,15 @@ def first_arrival(level, enemies):
     return min(times) if times else float("inf")
 
 
+# Levels whose skill pickups come back sooner (seconds after one is taken; 15 elsewhere): the last block
+# rewards a skill used in time.
+RESTOCK = {n: 6 for n in range(21, 31)}
+
+
 def build_scene(number, level, kept_obstacles):
     scene = f"Level{number:02d}"
+    if number in RESTOCK:
+        level = dict(level, restock=RESTOCK[number])
     px, pz = level["player"]
     objects = [
         {"template": "templates/SaveController.template.json"},
@@ -574,13 +593,18 @@ def build_scene(number, level, kept_obstacles):
                 rocks += 1
                 obstacles.append(obstacle(*o, rocks))
     objects.append({"name": "Obstacles", "children": obstacles})
-    objects.append({"name": "SkillSpawners", "children": [
-        {"template": "templates/SkillSpawner.template.json", "name": f"SkillSpawner {k}", "position": [x, 0, z]}
-        for k, (x, z) in enumerate(level["skills"], start=1)]})
+    spawners = []
+    for k, (x, z) in enumerate(level["skills"], start=1):
+        spawner = {"template": "templates/SkillSpawner.template.json", "name": f"SkillSpawner {k}", "position": [x, 0, z]}
+        if level.get("restock"):
+            spawner["overrides"] = {"": {"SkillSpawner": {"timeToWait": level["restock"]}}}
+        spawners.append(spawner)
+    objects.append({"name": "SkillSpawners", "children": spawners})
     enemies = []
     names = {"ship": "Enemy", "light": "Light Boat", "heavy": "Heavy Ship", "flag": "Flagship"}
     for k, e in enumerate(with_hunters(number, level), start=1):
-        e = dict(e, route=resolve(e["route"], level["player"], e["at"]))
+        e = dict(e, route=resolve(e["route"], level["player"], e["at"]),
+                 level=max(1, min(e["level"] + strength_for(number, k - 1), TABLE_LEVELS[e["kind"]])))
         route = f"data/routes/{scene}_{k}.asset.json"
         write_json(route, {"type": "PatrolCheckpointData",
                            "fields": {"checkpointPositions": [[x, 0, z] for x, z in e["route"]]}}, compact=True)

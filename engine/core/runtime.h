@@ -116,14 +116,13 @@ public:
 
     // --- lookups -------------------------------------------------------------------------------------
     /// The first T on an active object of the loaded scenes (load order, then survivors; hierarchy order).
+    /// The first of FindAll's answer, kept as it is (code that asks every frame, such as the pause menu
+    /// looking for its panels, costs a look at a kept list).
     template <class T>
     T* FindFirst() const {
-        T* found = nullptr;
-        ForEachActiveObject([&](SceneObject& o) {
-            found = o.GetComponent<T>();
-            return found == nullptr;
-        });
-        return found;
+        static std::vector<T*> all;
+        FindAllOf(all);
+        return all.empty() ? nullptr : all.front();
     }
     /// Every T on an active object of the loaded scenes, in FindFirst's order (kept between calls, as
     /// FindAllOf's answers are).

@@ -413,8 +413,9 @@ struct NavigationWorld::Impl {
     }
 
     // Before an update: every parked agent that an agent in motion could reach (its neighbours could change),
-    // and then those that the woken ones could reach, takes part again.
-    void WakeNear(float dt) {
+    // and then those that the woken ones could reach, takes part again. False when no agent takes part at
+    // all: the update would change nothing, so it is left out.
+    bool WakeNear(float dt) {
         waking.clear();
         bool anyParked = false;
         for (NavAgent* a : agents) {
@@ -422,7 +423,8 @@ struct NavigationWorld::Impl {
             if (IsParked(*a)) anyParked = true;
             else if (crowd->getAgent(a->crowdIndex_)->state == DT_CROWDAGENT_STATE_WALKING) waking.push_back(a);
         }
-        if (!anyParked) return;
+        if (!anyParked) return true;
+        if (waking.empty()) return false;
         for (size_t i = 0; i < waking.size(); ++i) {
             const dtCrowdAgent& mover = *crowd->getAgent(waking[i]->crowdIndex_);
             const float reach = Reach(mover, dt);
@@ -435,6 +437,7 @@ struct NavigationWorld::Impl {
                 waking.push_back(a);
             }
         }
+        return true;
     }
 
     void Step(float dt) {
@@ -471,8 +474,7 @@ struct NavigationWorld::Impl {
             if (ag->params.maxSpeed == 0 && params.maxSpeed > 0) ag->boundary.reset();
             crowd->updateAgentParameters(a->crowdIndex_, &params);
         }
-        if (dt > 0) {
-            WakeNear(dt);
+        if (dt > 0 && WakeNear(dt)) {
             for (NavAgent* a : agents) {
                 if (a->crowdIndex_ >= 0 && !IsParked(*a)) dtVcopy(&before[static_cast<size_t>(a->crowdIndex_) * 3], crowd->getAgent(a->crowdIndex_)->npos);
             }

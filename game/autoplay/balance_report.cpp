@@ -72,19 +72,25 @@ void CasualGoals(const std::vector<const LevelSummary*>& levels, std::vector<Goa
     // The last block: the levels of the last level's block of ten (21-30 of thirty, 11-12 of twelve).
     const int last = levels.back()->number;
     const int blockStart = (last - 1) / kBlock * kBlock + 1;
-    int blockRuns = 0, blockWins = 0;
+    int blockRuns = 0, blockWins = 0, blockFirst = last;
     for (const LevelSummary* l : levels) {
         if (l->number < blockStart) continue;
         blockRuns += l->runs;
         blockWins += l->wins;
+        blockFirst = std::min(blockFirst, l->number);
     }
     const double first = levels.front()->WinRate();
     const double block = blockRuns > 0 ? static_cast<double>(blockWins) / blockRuns : 0;
-    goals.push_back({who + "the win rate falls from at least 90% on the first level to 40-60% on the last block (levels " +
-                         std::to_string(blockStart) + "-" + std::to_string(last) + ")",
-                     levels.size() >= 2 && first >= kFirstLevelWins - 1e-9 && block >= kLastBlockLow - 1e-9 &&
-                         block <= kLastBlockHigh + 1e-9,
-                     ShortName(levels.front()->scene) + " " + Percent(first) + ", last block " + Percent(block)});
+    const bool inBlock = block >= kLastBlockLow - 1e-9 && block <= kLastBlockHigh + 1e-9;
+    const std::string blockName = "the last block (levels " + std::to_string(blockFirst) + "-" + std::to_string(last) + ")";
+    if (levels.front()->number == 1) {
+        goals.push_back({who + "the win rate falls from at least 90% on the first level to 40-60% on " + blockName,
+                         levels.size() >= 2 && first >= kFirstLevelWins - 1e-9 && inBlock,
+                         ShortName(levels.front()->scene) + " " + Percent(first) + ", last block " + Percent(block)});
+    } else {
+        // A report of some levels only (--first-level): the first level is not among them.
+        goals.push_back({who + "the win rate is 40-60% on " + blockName, inBlock, "last block " + Percent(block)});
+    }
     goals.push_back({who + "no step to the next level rises more than 15 points or falls more than 20", steps.empty(),
                      Names(steps)});
     goals.push_back({who + "every level won at least once", neverWon.empty(), Names(neverWon)});

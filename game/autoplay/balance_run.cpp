@@ -154,6 +154,10 @@ std::vector<std::string> LevelScenes(const fs::path& assets, const std::string& 
     return scenes;
 }
 
+bool Chosen(const ReportOptions& o, int number) {
+    return number >= o.firstLevel && (o.lastLevel <= 0 || number <= o.lastLevel);
+}
+
 }  // namespace
 
 std::vector<std::string> ReportProblems(const fs::path& reportJson, const fs::path& assets, const std::string& buildList) {
@@ -249,6 +253,7 @@ int RunReport(const ReportOptions& o, const std::string& self) {
     for (const PlayThrough& t : throughs) {
         const bool withIdle = &t == &throughs.front();
         for (int n = tutorials + 1; n <= tutorials + levels; ++n) {
+            if (!Chosen(o, n - tutorials)) continue;
             const fs::path save = t.work / "saves" / ("level-" + std::to_string(n) + ".qnl");
             if (!t.sceneOf.count(n) || !fs::exists(save)) {
                 std::fprintf(stderr, "korvessa-autoplay: the %s play-through never reached level %d: left out\n",
@@ -281,6 +286,7 @@ int RunReport(const ReportOptions& o, const std::string& self) {
     std::vector<LevelSummary> summaries;
     for (const PlayThrough& t : throughs) {
         for (int n = tutorials + 1; n <= tutorials + levels; ++n) {
+            if (!Chosen(o, n - tutorials)) continue;
             std::vector<LevelResult> runs, idle;
             for (const Slot& s : slots) {
                 if (s.through != &t || s.level != n) continue;

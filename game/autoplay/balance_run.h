@@ -21,6 +21,9 @@ struct ReportOptions {
     std::vector<BotProfile> players{BotProfile::Casual, BotProfile::Expert};
     /// Runs at a time; 0: one per core this process may use.
     int jobs = 0;
+    /// Only the levels from `firstLevel` to `lastLevel` (counted after the tutorials, from 1; 0: to the last)
+    /// are run; the play-throughs still go through the levels before them, which give them their records.
+    int firstLevel = 1, lastLevel = 0;
 };
 
 /// Each player's play-through from a fresh save (seed 0) gives each level its starting record; then each

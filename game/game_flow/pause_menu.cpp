@@ -14,6 +14,7 @@ namespace GameCore {
 void PauseMenu::Describe(kv::Schema<PauseMenu>& s) {
     s.Field("pausePanel", &PauseMenu::pausePanel);
     s.Field("pauseButton", &PauseMenu::pauseButton);
+    s.Field("duringPlay", &PauseMenu::duringPlay);
 }
 
 void PauseMenu::OnCreate() { levelLoader = kv::FindFirst<QuenlowGames::LevelSystem::LevelLoader>(); }
@@ -27,9 +28,12 @@ void PauseMenu::OnDisable() {
 }
 
 void PauseMenu::OnUpdate() {
-    if (!pauseButton) return;
-    const bool shown = !levelOver_ && !paused_ && !kv::FindFirst<MenuPanelManager>();
-    if (pauseButton->ActiveSelf() != shown) pauseButton->SetActive(shown);
+    const bool playing = !levelOver_ && !kv::FindFirst<MenuPanelManager>();
+    for (const kv::Ref<kv::SceneObject>& o : duringPlay) {
+        if (o && o->ActiveSelf() != playing) o->SetActive(playing);
+    }
+    const bool shown = playing && !paused_;
+    if (pauseButton && pauseButton->ActiveSelf() != shown) pauseButton->SetActive(shown);
 }
 
 void PauseMenu::Pause() {

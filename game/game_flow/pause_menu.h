@@ -4,6 +4,8 @@
 // found, so a pause over the upgrade cards leaves them frozen. The desktop's Escape and a lost focus
 // pause through PauseFromPlatform. While paused the music is ducked.
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/events/event.h"
@@ -20,6 +22,9 @@ public:
     kv::Ref<kv::SceneObject> pausePanel;
     /// The pause button's object: shown during play, hidden under the start menu and once the level is over.
     kv::Ref<kv::SceneObject> pauseButton;
+    /// Shown during play and while paused, hidden like the pause button under the start menu (which says
+    /// the same) and behind the end panels: the level's label, the count of enemies left, the edge markers.
+    std::vector<kv::Ref<kv::SceneObject>> duringPlay;
 
     bool IsPaused() const { return paused_; }
     /// Raised at every resume: the press that paused and the one that resumed are no taps on the sea.

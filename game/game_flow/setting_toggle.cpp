@@ -1,6 +1,8 @@
 #include "game/game_flow/setting_toggle.h"
 
+#include "engine/core/scene_object.h"
 #include "engine/services/settings.h"
+#include "engine/ui/ui_button.h"
 
 namespace GameCore {
 
@@ -8,6 +10,8 @@ void SettingToggle::Describe(kv::Schema<SettingToggle>& s) {
     s.Field("setting", &SettingToggle::setting);
     s.Field("label", &SettingToggle::label);
     s.Field("title", &SettingToggle::title);
+    s.Field("offColor", &SettingToggle::offColor);
+    s.Field("offTextColor", &SettingToggle::offTextColor);
 }
 
 bool SettingToggle::IsOn() const {
@@ -30,11 +34,23 @@ void SettingToggle::Toggle() {
     Show();
 }
 
+void SettingToggle::OnCreate() {
+    if (const auto* button = Owner().GetComponent<kv::UiButton>()) onColor_ = button->normalColor;
+    if (label) onTextColor_ = label->color;
+}
+
 void SettingToggle::OnEnable() { Show(); }
 
 void SettingToggle::Show() {
     shownOn_ = IsOn();
-    if (label) label->SetText(title + (shownOn_ ? ": On" : ": Off"));
+    if (label) {
+        label->SetText(title + (shownOn_ ? ": On" : ": Off"));
+        label->color = shownOn_ ? onTextColor_ : offTextColor;
+    }
+    if (auto* button = Owner().GetComponent<kv::UiButton>()) {
+        button->normalColor = shownOn_ ? onColor_ : offColor;
+        button->SetInteractable(button->Interactable());  // shows the new colour at once
+    }
 }
 
 }  // namespace GameCore

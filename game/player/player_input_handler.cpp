@@ -5,6 +5,8 @@
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"
 #include "engine/math/mathf.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_flow/menu_panel_manager.h"
 #include "game/game_flow/pause_menu.h"
 
 void PlayerInputHandler::Describe(kv::Schema<PlayerInputHandler>& s) {
@@ -47,7 +49,7 @@ void PlayerInputHandler::HandleInput() {
 void PlayerInputHandler::HandleDoubleClick() {
     const bool forgetting = forgetting_;
     forgetting_ = false;
-    if (!kv::Input::GetPointerDown() || forgetting) return;
+    if (!kv::Input::GetPointerDown() || forgetting || !PressIsOnTheSea()) return;
     const double now = kv::Time::GameTime();
     if (firstClick) {
         if (now - lastClickTime < static_cast<double>(catchTime)) {
@@ -59,4 +61,12 @@ void PlayerInputHandler::HandleDoubleClick() {
         firstClick = true;
     }
     lastClickTime = now;
+}
+
+// The game's clock stands still under the pause panel and the start menu, so every two presses there
+// would fall within the window: toggling the settings used up the skill.
+bool PlayerInputHandler::PressIsOnTheSea() const {
+    if (const auto* pause = kv::FindFirst<GameCore::PauseMenu>(); pause && pause->IsPaused()) return false;
+    const auto* menu = kv::FindFirst<GameCore::MenuPanelManager>();
+    return !menu || menu->StartsTheLevel(kv::UiSystem::PressedOnThisFrame());
 }

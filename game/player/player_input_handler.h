@@ -45,6 +45,8 @@ public:
 private:
     void HandleInput();
     void HandleDoubleClick();
+    /// False for a press while paused, or on the start menu's gear or the settings opened over it.
+    bool PressIsOnTheSea() const;
 
     kv::Ref<kv::Joystick> joystick;
     float curveEvaluator = 0;

@@ -354,6 +354,7 @@ TEST(Lookups, FindAllOfSeesEveryChangeToTheObjects) {
         EXPECT_EQ(marked, Walked<Marked>(w.runtime));
         EXPECT_EQ(others, Walked<Other>(w.runtime));
         EXPECT_EQ(w.runtime.FindAll<Other>(), others);
+        EXPECT_EQ(w.runtime.FindFirst<Marked>(), marked.empty() ? nullptr : marked.front());
     }
 }
 

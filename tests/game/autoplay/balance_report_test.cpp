@@ -150,6 +150,13 @@ TEST(BalanceReport, ChecksEachPlayersGoals) {
     for (int i = 0; i < 30; ++i) thirty.push_back(10 - i / 6);
     EXPECT_NE(Find(CheckGoals(Levels(BotProfile::Casual, thirty)), "casual: the win rate falls")->goal.find("levels 21-30"),
               std::string::npos);
+    // A report of some levels only (--first-level 25): the last block is judged on those of it there are.
+    auto late = Levels(BotProfile::Casual, {6, 5, 5, 4, 5, 5});
+    for (auto& l : late) l.number += 24;
+    const auto lateGoals = CheckGoals(late);
+    EXPECT_EQ(Find(lateGoals, "casual: the win rate falls"), nullptr) << "the first level is not in it";
+    ASSERT_NE(Find(lateGoals, "casual: the win rate is 40-60% on the last block (levels 25-30)"), nullptr);
+    EXPECT_TRUE(Find(lateGoals, "casual: the win rate is 40-60%")->met);
 }
 
 TEST(BalanceReport, DrawsAWinRateCurvePerPlayerAndTheirBarsSideBySide) {

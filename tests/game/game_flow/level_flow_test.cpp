@@ -404,9 +404,20 @@ TEST_F(SpineTest, TheStartMenusGearOpensTheSettingsWithoutStartingTheLevel) {
     EXPECT_NE(session->Runtime().FindFirst<MenuPanelManager>(), nullptr) << "the gear is not the first touch";
     EXPECT_FLOAT_EQ(kv::Time::TimeScale(), 0);
     ASSERT_NE(Named("DoneButton"), nullptr) << "the settings are open";
+    auto looks = [&](const char* name) {
+        return std::pair{Named(name)->Owner().GetComponent<kv::UiImage>()->color,
+                         Named(name)->Owner().GetComponentInChildren<kv::UiText>()->color};
+    };
+    const auto on = looks("Music");
     TapNamed("Music");
     EXPECT_FALSE(kv::Settings::Current().music);
     EXPECT_EQ(kv::Settings::Parse(kv::PersistentData::ReadWholeFile(data.Path() / "settings.json")).music, false);
+    EXPECT_NE(looks("Music").first, on.first) << "a switch that is off looks it, not only says it";
+    EXPECT_NE(looks("Music").second, on.second);
+    EXPECT_EQ(looks("Sound"), on);
+    TapNamed("Music");
+    EXPECT_EQ(looks("Music"), on);
+    TapNamed("Music");
     Tap({270, 300});  // the panel's background, between its buttons
     TapNamed("DoneButton");
     EXPECT_EQ(Named("DoneButton"), nullptr);
@@ -418,9 +429,40 @@ TEST_F(SpineTest, TheStartMenusGearOpensTheSettingsWithoutStartingTheLevel) {
     kv::Settings::ResetForTests();
 }
 
-TEST_F(SpineTest, TheStartMenuTellsWhereThePlayerIsAndPlayCountsTheEnemiesLeft) {
+// The clock stands still under these panels, so any two presses on them fell within the double tap's
+// window: switching the settings back and forth used up the skill.
+TEST_F(SpineTest, PressesOnTheSettingsThePausePanelAndTheGearAreNoDoubleTap) {
     StartGame();
     ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    session->Frame(1.0 / 60.0);
+    int doubleTaps = 0;
+    session->Runtime().FindFirst<PlayerInputHandler>()->OnDoubleClicked.Subscribe([&] { ++doubleTaps; });
+    TapNamed("Gear");
+    for (const char* name : {"Sound", "Sound", "Music", "Music"}) TapNamed(name);
+    TapNamed("DoneButton");
+    TapNamed("Gear");
+    TapNamed("DoneButton");
+    EXPECT_EQ(doubleTaps, 0) << "over the start menu";
+    Tap({270, 480});
+    session->Frame(1.0 / 60.0);
+    TapNamed("PauseButton");
+    Tap({270, 860});  // the pause panel's background
+    TapNamed("SettingsButton");
+    for (const char* name : {"Vibration", "Vibration", "Sound", "Sound"}) TapNamed(name);
+    TapNamed("DoneButton");
+    TapNamed("ResumeButton");
+    EXPECT_EQ(doubleTaps, 0) << "while paused";
+    Tap({270, 300});
+    Tap({270, 300});
+    EXPECT_EQ(doubleTaps, 1) << "two taps on the sea still are one";
+    kv::Settings::ResetForTests();
+}
+
+TEST_F(SpineTest, TheStartMenuTellsWhereThePlayerIsAndPlayCountsTheEnemiesLeft) {
+    // The second tutorial: two ships, so one can sink with the level still on.
+    QuenlowGames::SaveSystem::Saver::Save(SavedData(1, 0, 0, 5, 10, 1, 10, 100, 2, 1), (data.Path() / "data.qnl").string());
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
     session->Frame(1.0 / 60.0);
     auto text = [&](const char* object) -> std::string {
         for (auto* t : session->Runtime().FindAll<kv::UiText>()) {
@@ -431,13 +473,26 @@ TEST_F(SpineTest, TheStartMenuTellsWhereThePlayerIsAndPlayCountsTheEnemiesLeft) 
     const int enemies = static_cast<int>(session->Runtime().FindAll<EnemyHealth>().size());
     ASSERT_GT(enemies, 0);
     EXPECT_EQ(text("GameTitle"), "Korvessa");
-    EXPECT_EQ(text("Title"), "Level 1");
+    EXPECT_EQ(text("Title"), "Level 2");
     EXPECT_EQ(text("Enemies"), StartMenuInfo::EnemiesLine(enemies));
-    EXPECT_EQ(text("EnemiesLeft"), EnemiesLeftLabel::Line(enemies));
+    // The menu says it all: the level's own label, the count and the markers wait for play.
+    const kv::SceneObject* hud = session->Runtime().FindFirst<PauseMenu>()->Owner().Parent()->FindChild("Hud");
+    ASSERT_NE(hud, nullptr);
+    for (const char* during : {"LevelLabel", "EnemiesLeft", "Markers"}) {
+        ASSERT_NE(hud->FindChild(during), nullptr) << during;
+        EXPECT_FALSE(hud->FindChild(during)->ActiveInHierarchy()) << during << " under the start menu";
+    }
     Tap({270, 480});
+    session->Frame(1.0 / 60.0);
+    EXPECT_EQ(text("EnemiesLeft"), EnemiesLeftLabel::Line(enemies));
     session->Runtime().FindAll<EnemyHealth>().front()->TakeDamage(1e6f);
     for (int i = 0; i < 3; ++i) session->Frame(1.0 / 60.0);
     EXPECT_EQ(text("EnemiesLeft"), EnemiesLeftLabel::Line(enemies - 1));
+    GameManager::LevelSuccess();
+    session->Frame(1.0 / 60.0);
+    for (const char* during : {"LevelLabel", "EnemiesLeft", "Markers"}) {
+        EXPECT_FALSE(hud->FindChild(during)->ActiveInHierarchy()) << during << " behind the end panel";
+    }
     EXPECT_EQ(StartMenuInfo::EnemiesLine(1), "1 enemy ship");
     EXPECT_EQ(EnemiesLeftLabel::Line(1), "1 enemy left");
     EXPECT_EQ(EnemiesLeftLabel::Line(0), "0 enemies left");
