@@ -252,8 +252,8 @@ struct GlRenderer::Impl {
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
-    impl_->mesh.Build(kMeshVertex, std::string(kLighting) + kMeshFragment, "mesh");
-    impl_->water.Build(kWaterVertex, std::string(kLighting) + kWaterFragment, "water");
+    impl_->mesh.Build(std::string(kFogVertex) + kMeshVertex, std::string(kLighting) + kMeshFragment, "mesh");
+    impl_->water.Build(std::string(kFogVertex) + kWaterVertex, std::string(kLighting) + kWaterFragment, "water");
     impl_->particles.Build(kParticleVertex, kParticleFragment, "particle");
     impl_->ui.Build(kUiVertex, kUiFragment, "interface");
 
