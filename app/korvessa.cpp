@@ -337,7 +337,7 @@ struct App {
         driver->Present();
         const Frames::FrameSample frame{dt, Seconds(Clock::now() - frameStart), driver->Renderer().Stats()};
         const Frames::FrameView view{driver->FrameSize(), driver->PixelRatio(), driver->RenderScale(),
-                                     driver->GetWindow().Samples()};
+                                     driver->Samples()};
         if (stats) stats->Add(frame, session->CurrentScenePath(), view, kv::Time::TimeScale());
         if (autoplay) autoplay->AfterFrame();
         if (opt.traceInput) Frames::TraceInput(*input, view.size);

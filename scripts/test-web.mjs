@@ -612,6 +612,32 @@ async function main() {
   page.checkConsole('run 4');
   await browser.close();
 
+  // 4b. Anti-aliasing asked for on the software renderer: the renderer draws it (its multisampled buffer
+  // resolved into the page's), and it is the first thing the dynamic resolution gives up.
+  log('run 4b: 4x anti-aliasing asked for (?msaa=4)');
+  browser = new Browser(o.chromium, profile, chromeLog);
+  page = await Page.open(browser, path.join(o.out, 'console-4b.txt'));
+  await page.go(`${base}?autoplay&msaa=4&seed=8`);
+  const aaLevel = (await page.waitFor('a level loaded', 60,
+    (ev) => ev.find((e) => e.event === 'scene_loaded' && !/Transition/.test(e.scene)))).scene;
+  const aaShot = checkNotBlank(await page.screenshot(path.join(o.out, 'msaa.png')));
+  playFrom = page.events.length;
+  await page.waitFor('10 s of play', 40, (ev) =>
+    ev.slice(playFrom).filter((e) => e.event === 'fps' && e.scene === aaLevel && e.timeScale > 0).length >= 2);
+  const aaFps = page.events.slice(playFrom).filter((e) => e.event === 'fps' && e.timeScale > 0);
+  const aaSeen = [...new Set(aaFps.map((e) => e.msaa))];
+  // Drawn with the samples: seen in a frames-per-second line, or given up as the first step down.
+  const firstStep = page.lines.find((l) => /^korvessa: render scale /.test(l));
+  const drawnWithSamples = aaSeen.includes(4) || firstStep === 'korvessa: render scale 1, 0 samples';
+  if (!drawnWithSamples || aaSeen.some((n) => n !== 4 && n !== 0) ||
+      aaFps.some((e) => e.msaa > 0 && e.renderScale < 1)) {
+    throw new Error(`anti-aliasing not drawn, or not the first thing given up: ${firstStep}; ${JSON.stringify(aaFps)}`);
+  }
+  log(`  screenshot msaa.png: ${aaShot}; samples seen ${aaSeen.join(' then ')}, scales ` +
+      `${[...new Set(aaFps.map((e) => e.renderScale))].join(' ')}, ${aaFps[aaFps.length - 1].fps} fps at the end`);
+  page.checkConsole('run 4b');
+  await browser.close();
+
   // 5. Installed, updated, then offline: a server of its own on a copy of the page, stopped at the end.
   log('run 5: installability, an update, and the page offline after the first visit');
   const served = path.join(o.out, 'update-page');

@@ -1,11 +1,20 @@
 #include "engine/platform/dynamic_resolution.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kv {
 
 DynamicResolution::DynamicResolution(DynamicResolutionOptions options)
-    : o_(options), scale_(options.maxScale), raiseWait_(options.windowsBeforeRaise) {}
+    : o_(options), raiseWait_(options.windowsBeforeRaise) {
+    const int scaleSteps = std::max(0, static_cast<int>(std::lround((o_.maxScale - o_.minScale) / o_.step)));
+    lowest_ = (o_.antiAliasing ? 1 : 0) + scaleSteps;
+}
+
+float DynamicResolution::Scale() const {
+    const int below = std::max(0, level_ - (o_.antiAliasing ? 1 : 0));
+    return std::max(o_.minScale, o_.maxScale - o_.step * static_cast<float>(below));
+}
 
 bool DynamicResolution::AddFrame(double seconds) {
     if (!(seconds > 0) || seconds > 0.25) return false;
@@ -21,10 +30,10 @@ bool DynamicResolution::AddFrame(double seconds) {
     return Judge(mean);
 }
 
-bool DynamicResolution::SetScale(float scale) {
-    scale = std::clamp(scale, o_.minScale, o_.maxScale);
-    if (scale == scale_) return false;
-    scale_ = scale;
+bool DynamicResolution::SetLevel(int level) {
+    level = std::clamp(level, 0, lowest_);
+    if (level == level_) return false;
+    level_ = level;
     settle_ = 1;
     onBudget_ = 0;
     return true;
@@ -43,7 +52,7 @@ bool DynamicResolution::Judge(double mean) {
         if (after > meanBeforeStepDown_ * (1 - o_.usefulGain)) {
             hold_ = o_.holdAfterUselessStep;
             sinceRaise_ = -1;
-            return SetScale(scale_ + o_.step);
+            return SetLevel(level_ - 1);
         }
         mean = after;
     }
@@ -53,21 +62,21 @@ bool DynamicResolution::Judge(double mean) {
         if (sinceRaise_ >= 0 && sinceRaise_ <= 4) raiseWait_ = std::min(raiseWait_ * 2, o_.maxWindowsBeforeRaise);
         sinceRaise_ = -1;
         onBudget_ = 0;
-        if (hold_ > 0 || scale_ <= o_.minScale) return false;
+        if (hold_ > 0 || level_ >= lowest_) return false;
         meanBeforeStepDown_ = mean;
         checkStepDown_ = true;
         checkWindows_ = 0;
         checkSum_ = 0;
         ++stepsDown_;
-        return SetScale(scale_ - o_.step);
+        return SetLevel(level_ + 1);
     }
     if (mean > o_.budgetSeconds * o_.onBudgetFactor) {
         onBudget_ = 0;
         return false;
     }
-    if (++onBudget_ < raiseWait_ || hold_ > 0 || scale_ >= o_.maxScale) return false;
+    if (++onBudget_ < raiseWait_ || hold_ > 0 || level_ == 0) return false;
     sinceRaise_ = 0;
-    return SetScale(scale_ + o_.step);
+    return SetLevel(level_ - 1);
 }
 
 }  // namespace kv

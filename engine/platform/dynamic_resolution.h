@@ -1,9 +1,11 @@
 #pragma once
-// DynamicResolution: the render scale that the frame budget allows. Fed the time between shown frames, it
-// lowers the scale a step when frames run long and raises it back a step once they have kept to the budget
-// for a while. A step down that leaves the frames no faster (they are not bound by pixels, or the display
-// shows fewer frames a second than the budget) is taken back, and the scale is then left alone for longer;
-// a step up that makes them run long again doubles the wait before the next one.
+// DynamicResolution: the picture quality that the frame budget allows, as a ladder of levels: at the top
+// anti-aliasing (when there is any to give up) at the full render scale, then the full scale without it,
+// then the scale a step lower each level, down to a floor. Fed the time between shown frames, it steps
+// down a level when frames run long and back up once they have kept to the budget for a while. A step
+// down that leaves the frames no faster (they are not bound by pixels, or the display shows fewer frames
+// a second than the budget) is taken back, and the level is then left alone for longer; a step up that
+// makes them run long again doubles the wait before the next one.
 
 namespace kv {
 
@@ -12,6 +14,8 @@ struct DynamicResolutionOptions {
     float minScale = 0.5f;
     float maxScale = 1.0f;
     float step = 0.125f;
+    /// The top level draws with anti-aliasing, the first thing given up when frames run long.
+    bool antiAliasing = false;
     /// Frames are judged in windows of this long (and at least a few frames), so that the waits below
     /// take the same time on a slow device as on a fast one.
     double windowSeconds = 0.5;
@@ -35,18 +39,20 @@ public:
     explicit DynamicResolution(DynamicResolutionOptions options = {});
 
     /// One shown frame, `seconds` after the one before. A gap over a quarter of a second (a hidden page, a
-    /// scene load) is no frame of play and is skipped. True when Scale() changed with it.
+    /// scene load) is no frame of play and is skipped. True when Scale() or AntiAliasing() changed with it.
     bool AddFrame(double seconds);
-    float Scale() const { return scale_; }
-    /// Steps taken down so far (the page turns anti-aliasing off for its next start after one).
+    float Scale() const;
+    bool AntiAliasing() const { return o_.antiAliasing && level_ == 0; }
+    /// Steps taken down so far.
     int StepsDown() const { return stepsDown_; }
 
 private:
     bool Judge(double mean);
-    bool SetScale(float scale);
+    bool SetLevel(int level);
 
     DynamicResolutionOptions o_;
-    float scale_;
+    int level_ = 0;           // 0: the best picture
+    int lowest_ = 0;          // the floor's level
     double sum_ = 0;
     int frames_ = 0;
     int settle_ = 0;          // windows to skip after a change (the resize itself costs a frame or two)

@@ -12,14 +12,22 @@
 namespace kv {
 
 namespace {
+constexpr int kGpuSamples = 4;
+
 #ifdef __EMSCRIPTEN__
 // The page (engine/platform/web/pre.js) resizes its drawing buffer to the new scale.
-EM_JS(void, korvessa_set_render_scale, (float scale, int samples, int stepsDown), {
-    if (Module["korvessaSetRenderScale"]) Module["korvessaSetRenderScale"](scale, samples, stepsDown);
+EM_JS(void, korvessa_set_render_scale, (float scale, int samples), {
+    if (Module["korvessaSetRenderScale"]) Module["korvessaSetRenderScale"](scale, samples);
 });
-void ApplyRenderScale(float scale, int samples, int stepsDown) { korvessa_set_render_scale(scale, samples, stepsDown); }
+void ApplyRenderScale(float scale, int samples) { korvessa_set_render_scale(scale, samples); }
+// The page knows a software renderer by its unmasked name, which the context's own GL_RENDERER hides.
+EM_JS(int, korvessa_auto_samples, (int gpu), {
+    return Module["korvessaAutoMsaa"] ? Module["korvessaAutoMsaa"](gpu) : gpu;
+});
+int AutoSamples() { return korvessa_auto_samples(kGpuSamples); }
 #else
-void ApplyRenderScale(float, int, int) {}
+void ApplyRenderScale(float, int) {}
+int AutoSamples() { return kGpuSamples; }
 #endif
 }  // namespace
 
@@ -31,9 +39,19 @@ RenderDriver::RenderDriver(const RenderDriverOptions& o) : options_(o) {
     w.hidden = o.offscreen;
     w.resizable = !o.offscreen;
     w.vsync = o.vsync && !o.offscreen;
-    w.msaa = o.offscreen ? 0 : o.msaa;
+    // With a dynamic resolution the renderer does the anti-aliasing, so that it can be given up while
+    // the game runs; the window's own would be fixed for as long as it exists.
+    w.msaa = o.offscreen || o.dynamicResolution ? 0 : o.msaa;
     window_ = std::make_unique<Window>(w);
     renderer_ = std::make_unique<GlRenderer>();
+    if (o.dynamicResolution && !o.offscreen) {
+        samples_ = o.msaa == WindowOptions::kAutoMsaa ? AutoSamples() : o.msaa;
+        renderer_->SetWindowSamples(samples_);
+        samples_ = renderer_->WindowSamples();
+        DynamicResolutionOptions d;
+        d.antiAliasing = samples_ > 0;
+        resolution_ = DynamicResolution(d);
+    }
     pump_ = std::make_unique<EventPump>(*window_);
     SyncSize();
 }
@@ -84,7 +102,13 @@ void RenderDriver::Present() {
     const auto now = std::chrono::steady_clock::now();
     const double seconds = lastPresent_.time_since_epoch().count() ? std::chrono::duration<double>(now - lastPresent_).count() : 0;
     lastPresent_ = now;
-    if (resolution_.AddFrame(seconds)) ApplyRenderScale(resolution_.Scale(), window_->Samples(), resolution_.StepsDown());
+    if (!resolution_.AddFrame(seconds)) return;
+    renderer_->SetWindowSamples(resolution_.AntiAliasing() ? samples_ : 0);
+    ApplyRenderScale(resolution_.Scale(), renderer_->WindowSamples());
+}
+
+int RenderDriver::Samples() const {
+    return options_.dynamicResolution && !options_.offscreen ? renderer_->WindowSamples() : window_->Samples();
 }
 
 float RenderDriver::PixelRatio() const {

@@ -37,8 +37,9 @@ struct RenderDriverOptions {
     /// Samples per pixel in a window (WindowOptions::kAutoMsaa: chosen by the renderer); none off-screen.
     int msaa = 0;
     std::string title = "Korvessa";
-    /// Lower the render scale when frames run long and raise it back (DynamicResolution). Only a browser
-    /// page can apply it (its drawing buffer is resized and shown stretched); elsewhere the scale stays 1.
+    /// Give up anti-aliasing, then lower the render scale, when frames run long, and take them back
+    /// (DynamicResolution); the renderer then does the anti-aliasing itself. Only a browser page can apply
+    /// the scale (its drawing buffer is resized and shown stretched); elsewhere the scale stays 1.
     bool dynamicResolution = false;
 };
 
@@ -73,6 +74,9 @@ public:
     float PixelRatio() const;
     /// The dynamic resolution's scale of the drawing buffer (1 without it).
     float RenderScale() const { return resolution_.Scale(); }
+    /// Samples per pixel the frames are drawn with now (the window's, or the renderer's under a dynamic
+    /// resolution, which gives them up first when frames run long).
+    int Samples() const;
 
     Window& GetWindow() { return *window_; }
     GlRenderer& Renderer() { return *renderer_; }
@@ -89,6 +93,7 @@ private:
     FramePacer pacer_;
     Viewport* viewport_ = nullptr;  // the attached runtime's
     DynamicResolution resolution_;
+    int samples_ = 0;  // what the renderer draws with at the top level of the dynamic resolution
     std::chrono::steady_clock::time_point lastPresent_{};
 };
 

@@ -8,10 +8,6 @@
 
 #include "engine/core/log.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 namespace kv {
 
 namespace {
@@ -37,15 +33,6 @@ void QuitSdl() {
 }
 
 constexpr int kGpuMsaa = 4;
-
-#ifdef __EMSCRIPTEN__
-// A WebGL context keeps the anti-aliasing it was made with (asking the canvas again returns the same
-// context), so the page decides before: none on a software renderer, which it finds by the unmasked
-// renderer name, or after frames ran long with it at the last start (engine/platform/web/pre.js).
-EM_JS(int, korvessa_auto_msaa, (int gpu), {
-    return Module["korvessaAutoMsaa"] ? Module["korvessaAutoMsaa"](gpu) : gpu;
-});
-#endif
 
 // Mesa's and others' processor-only renderers, by the names they give themselves.
 bool IsSoftwareRenderer() {
@@ -93,11 +80,7 @@ Window::Window(const WindowOptions& o) {
         throw std::runtime_error("window: no display to show the game on (no X server or Wayland compositor "
                                  "reachable; SDL fell back to its '" + chosen + "' video driver)");
     }
-#ifdef __EMSCRIPTEN__
-    const int wanted = o.msaa == WindowOptions::kAutoMsaa ? korvessa_auto_msaa(kGpuMsaa) : o.msaa;
-#else
     const int wanted = o.msaa == WindowOptions::kAutoMsaa ? kGpuMsaa : o.msaa;
-#endif
     SDL_Window* w = Make(o, wanted);
     if (!w && wanted > 0) w = Make(o, 0);
     if (!w) {

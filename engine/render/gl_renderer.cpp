@@ -252,8 +252,8 @@ struct GlRenderer::Impl {
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
-    impl_->mesh.Build(kMeshVertex, std::string(kLighting) + kMeshFragment, "mesh");
-    impl_->water.Build(kWaterVertex, std::string(kLighting) + kWaterFragment, "water");
+    impl_->mesh.Build(std::string(kFogVertex) + kMeshVertex, std::string(kLighting) + kMeshFragment, "mesh");
+    impl_->water.Build(std::string(kFogVertex) + kWaterVertex, std::string(kLighting) + kWaterFragment, "water");
     impl_->particles.Build(kParticleVertex, kParticleFragment, "particle");
     impl_->ui.Build(kUiVertex, kUiFragment, "interface");
 
@@ -295,6 +295,7 @@ GlRenderer::~GlRenderer() {
     impl_->particleStream.Destroy();
     impl_->uiStream.Destroy();
     for (Program* p : {&impl_->mesh, &impl_->water, &impl_->particles, &impl_->ui}) glDeleteProgram(p->id);
+    ReleaseSamples();
     if (fbo_) {
         glDeleteFramebuffers(1, &fbo_);
         glDeleteRenderbuffers(1, &colorRb_);
@@ -339,6 +340,27 @@ void GlRenderer::SetTargetOffscreen(int width, int height) {
 
 void GlRenderer::FinishFrames() { glFinish(); }
 
+void GlRenderer::SetWindowSamples(int samples) {
+    samples = std::max(0, samples);
+    if (samples > 0) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples = std::min(samples, static_cast<int>(most));
+    }
+    if (samples == samples_) return;
+    ReleaseSamples();
+    samples_ = samples;
+}
+
+void GlRenderer::ReleaseSamples() {
+    if (!samplesFbo_) return;
+    glDeleteFramebuffers(1, &samplesFbo_);
+    glDeleteRenderbuffers(1, &samplesColor_);
+    glDeleteRenderbuffers(1, &samplesDepth_);
+    samplesFbo_ = samplesColor_ = samplesDepth_ = 0;
+    samplesWidth_ = samplesHeight_ = 0;
+}
+
 std::vector<uint8_t> GlRenderer::ReadPixels() const {
     std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -381,7 +403,34 @@ void GlRenderer::Draw(const RenderFrame& f) {
 void GlRenderer::BeginFrame(const RenderFrame& f) {
     stats_ = {};
     ++impl_->frameNumber;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    unsigned target = fbo_;
+    if (!fbo_ && samples_ > 0) {
+        if (samplesWidth_ != width_ || samplesHeight_ != height_) {
+            ReleaseSamples();
+            glGenFramebuffers(1, &samplesFbo_);
+            glGenRenderbuffers(1, &samplesColor_);
+            glGenRenderbuffers(1, &samplesDepth_);
+            // RGB8: a blit that resolves samples needs the window's own format, which has no alpha.
+            glBindRenderbuffer(GL_RENDERBUFFER, samplesColor_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGB8, width_, height_);
+            glBindRenderbuffer(GL_RENDERBUFFER, samplesDepth_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width_, height_);
+            glBindFramebuffer(GL_FRAMEBUFFER, samplesFbo_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samplesColor_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, samplesDepth_);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                Log::Warning("renderer: no multisampled buffer of " + std::to_string(samples_) +
+                             " samples; drawing without anti-aliasing");
+                ReleaseSamples();
+                samples_ = 0;
+            } else {
+                samplesWidth_ = width_;
+                samplesHeight_ = height_;
+            }
+        }
+        target = samplesFbo_;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width_, height_);
     glClearColor(f.sky.r, f.sky.g, f.sky.b, 1);
     glDepthMask(GL_TRUE);
@@ -508,6 +557,14 @@ void GlRenderer::EndFrame() {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+
+    if (samplesFbo_ && !fbo_) {
+        // The samples resolve into the window.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, samplesFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
 
     if (im.frameNumber % 120 == 0) im.Sweep();
 #ifndef __EMSCRIPTEN__

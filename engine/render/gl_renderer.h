@@ -28,6 +28,12 @@ public:
     void SetTargetWindow(int width, int height);
     /// Frames go to an off-screen framebuffer of this size (made, or remade when the size changes).
     void SetTargetOffscreen(int width, int height);
+    /// A window target is drawn into a buffer of this many samples a pixel, resolved into the window at
+    /// the end of each frame; 0 draws straight into the window. For a window made without samples of its
+    /// own whose anti-aliasing must change while it runs (a browser page's context keeps its own for good).
+    /// A count the driver cannot give is lowered to what it can.
+    void SetWindowSamples(int samples);
+    int WindowSamples() const { return samples_; }
     int TargetWidth() const { return width_; }
     int TargetHeight() const { return height_; }
     bool Offscreen() const { return fbo_ != 0; }
@@ -54,6 +60,10 @@ private:
     RenderStats stats_;
     int width_ = 1, height_ = 1;
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    // SetWindowSamples: the multisampled buffer, made at the first frame of each size.
+    void ReleaseSamples();
+    int samples_ = 0, samplesWidth_ = 0, samplesHeight_ = 0;
+    unsigned samplesFbo_ = 0, samplesColor_ = 0, samplesDepth_ = 0;
 };
 
 }  // namespace kv

@@ -4,7 +4,7 @@ compressed copy the browser accepts, with its Content-Encoding. Needs neither th
 it serves a small folder made here."""
 import gzip
 import http.client
-import importlib.util
+import runpy
 import os
 import sys
 import tempfile
@@ -12,9 +12,7 @@ import threading
 import functools
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("serve_web", os.path.join(here, "..", "..", "scripts", "serve-web.py"))
-serve_web = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(serve_web)
+serve_web = runpy.run_path(os.path.join(here, "..", "..", "scripts", "serve-web.py"), run_name="serve_web")
 
 failures = []
 
@@ -46,8 +44,8 @@ with tempfile.TemporaryDirectory() as folder:
     write("deps/src/secret.js", b"not the page's")
     write(".hidden.js", b"not the page's")
 
-    server = serve_web.http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(serve_web.Handler, directory=folder))
+    server = serve_web["http"].server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(serve_web["Handler"], directory=folder))
     os.environ["KORVESSA_SERVE_QUIET"] = "1"
     threading.Thread(target=server.serve_forever, daemon=True).start()
     port = server.server_address[1]

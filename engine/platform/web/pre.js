@@ -373,16 +373,11 @@ function korvessaApplyScale() {
   korvessaRender.pending = false;
   window.dispatchEvent(new Event('resize'));
 }
-Module['korvessaSetRenderScale'] = function (scale, samples, stepsDown) {
-  console.info('korvessa: render scale ' + scale);
+Module['korvessaSetRenderScale'] = function (scale, samples) {
+  console.info('korvessa: render scale ' + scale + ', ' + samples + ' samples');
   korvessaRender.scale = scale;
   if (korvessaRender.fingers > 0) korvessaRender.pending = true;
   else korvessaApplyScale();
-  // Anti-aliasing cannot be dropped from a running WebGL context: frames that ran long with it turn it
-  // off from the next start.
-  if (samples > 0 && stepsDown > 0) {
-    try { localStorage.setItem('korvessa-msaa', 'off'); } catch (e) { /* storage blocked: next start asks again */ }
-  }
 };
 if (typeof document !== 'undefined') {
   var korvessaCountFingers = function (e) {
@@ -395,11 +390,8 @@ if (typeof document !== 'undefined') {
 }
 
 // Samples per pixel when the game chooses: none on a software renderer (which only the unmasked name
-// tells), none after frames ran long with them, else what a graphics processor is asked for.
+// tells), else what a graphics processor is asked for.
 Module['korvessaAutoMsaa'] = function (gpu) {
-  try {
-    if (localStorage.getItem('korvessa-msaa') === 'off') return 0;
-  } catch (e) { /* no storage: decide by the renderer alone */ }
   var gl = document.createElement('canvas').getContext('webgl2');
   if (!gl) return gpu;
   var info = gl.getExtension('WEBGL_debug_renderer_info');

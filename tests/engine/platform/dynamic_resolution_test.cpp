@@ -59,6 +59,32 @@ TEST(DynamicResolutionTest, FollowsTheBudgetDownAndBackUp) {
     EXPECT_FLOAT_EQ(d.Scale(), 1.0f);
 }
 
+TEST(DynamicResolutionTest, AntiAliasingIsTheFirstThingGivenUp) {
+    DynamicResolutionOptions withSamples;
+    withSamples.antiAliasing = true;
+    // Samples cost 80 % on top of the pixels: 4 + 12 = 16 ms without them, 25.6 ms with them.
+    const auto device = [](const DynamicResolution& d, double fixedMs, double pixelsMs) -> Device {
+        return [&d, fixedMs, pixelsMs](float s) {
+            return Shown((fixedMs + pixelsMs * s * s * (d.AntiAliasing() ? 1.8 : 1.0)) / 1000);
+        };
+    };
+    DynamicResolution d(withSamples);
+    EXPECT_TRUE(d.AntiAliasing());
+    Play(d, device(d, 4, 12), 60);
+    EXPECT_FALSE(d.AntiAliasing());
+    EXPECT_FLOAT_EQ(d.Scale(), 1.0f);  // the scale was never needed
+
+    // Far too slow: anti-aliasing goes, then the scale steps down to its floor; once the load is gone
+    // both come back.
+    DynamicResolution slow(withSamples);
+    Play(slow, device(slow, 10, 120), 60);  // 226 ms a frame with samples, 40 at the floor
+    EXPECT_FALSE(slow.AntiAliasing());
+    EXPECT_FLOAT_EQ(slow.Scale(), 0.5f);
+    Play(slow, [](float) { return 1.0 / 60; }, 120);
+    EXPECT_TRUE(slow.AntiAliasing());
+    EXPECT_FLOAT_EQ(slow.Scale(), 1.0f);
+}
+
 TEST(DynamicResolutionTest, AStepThatDoesNotHelpIsTakenBackAndNotRetriedAtOnce) {
     // 30 ms a frame whatever the scale: the game's code, or a display at 30 Hz.
     DynamicResolution d;
