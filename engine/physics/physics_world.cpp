@@ -142,6 +142,7 @@ struct Entry {
     Vec3 center{};
     Vec3 dimensions{};
     bool reportedBadPlace = false;
+    int layerSlot = -1;  // where it stands in its layer's list (Impl::members)
 };
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -213,6 +214,9 @@ struct PhysicsWorld::Impl {
     btCollisionWorld world;
     std::array<std::unique_ptr<btDbvtBroadphase>, kLayers> trees;  // made when a layer gets its first collider
     std::array<int, kLayers> leavesAtRebuild{};                     // each tree's size when last rebuilt
+    // Each tree's colliders, in no order: a sphere query over a layer of a few (the player's) tests them
+    // one by one instead of walking the tree; results are sorted by creation order either way.
+    std::array<std::vector<Entry*>, kLayers> members;
     uint64_t layerChanges = 0;  // SceneObject::LayerChanges() at the last full sync
 
     std::vector<std::unique_ptr<Entry>> entries;  // in the world; a collider's slot_ indexes this
@@ -247,6 +251,8 @@ struct PhysicsWorld::Impl {
 
 // --- per-layer trees ---------------------------------------------------------------------------------
 
+constexpr size_t kFewMembers = 4;
+
 btDbvtBroadphase& PhysicsWorld::Impl::Tree(int layer) {
     auto& tree = trees[static_cast<size_t>(layer)];
     if (!tree) {
@@ -273,6 +279,9 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
     e.layer = layer;
     btDbvtBroadphase& tree = Tree(layer);
     e.proxy = tree.createProxy(lo, hi, e.object.getCollisionShape()->getShapeType(), &e.object, 1, -1, &dispatcher);
+    auto& list = members[static_cast<size_t>(layer)];
+    e.layerSlot = static_cast<int>(list.size());
+    list.push_back(&e);
     e.object.setBroadphaseHandle(e.proxy);
     // Leaves inserted one by one in the order they lie (fleets in a row, reefs along a coast) chain the tree
     // into a list that every query walks down; rebuilding it each time it doubles keeps it shallow, at an
@@ -288,6 +297,11 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
 
 void PhysicsWorld::Impl::Leave(Entry& e) {
     if (!e.proxy) return;
+    auto& list = members[static_cast<size_t>(e.layer)];
+    list[static_cast<size_t>(e.layerSlot)] = list.back();
+    list[static_cast<size_t>(e.layerSlot)]->layerSlot = e.layerSlot;
+    list.pop_back();
+    e.layerSlot = -1;
     Tree(e.layer).destroyProxy(e.proxy, &dispatcher);
     e.proxy = nullptr;
     e.object.setBroadphaseHandle(nullptr);
@@ -412,7 +426,20 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
     collect.triggers = triggers;
     const Vec3 reach{radius, radius, radius};
     const btVector3 lo = Bt(center - reach), hi = Bt(center + reach);
-    ForEachTree(mask, [&](btDbvtBroadphase& tree) { tree.aabbTest(lo, hi, collect); });
+    for (int layer = 0; layer < kLayers; ++layer) {
+        const auto& tree = trees[static_cast<size_t>(layer)];
+        if (!tree || !mask.Contains(layer)) continue;
+        // Every collider that touches the ball lies in the box the tree is asked about, so testing the few
+        // of a small layer directly finds the same ones.
+        const auto& few = members[static_cast<size_t>(layer)];
+        if (few.size() <= kFewMembers) {
+            for (Entry* e : few) {
+                if (Passes(*e, mask, triggers) && e->shape.TouchesSphere(center, radius)) hits.push_back(e);
+            }
+        } else {
+            tree->aabbTest(lo, hi, collect);
+        }
+    }
     std::sort(hits.begin(), hits.end(), ByOrder);
 }
 

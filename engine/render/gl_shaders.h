@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL renderer's shader sources, in the common subset of GLSL 3.30 core and GLSL ES 3.00 (WebGL2).
-// Each is compiled after kVersion; the mesh and water fragment shaders are kLighting, then their own main.
+// Each is compiled after kVersion; the mesh and water vertex shaders are kFogVertex, then their own main,
+// and their fragment shaders kLighting, then their own main (the mesh's once more with KV_UNLIT defined).
 
 namespace kv::gl_shaders {
 
@@ -19,15 +20,24 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uSky;
-uniform vec2 uFog;
 vec3 FlatNormal(vec3 world) {
     vec3 n = normalize(cross(dFdx(world), dFdy(world)));
     return dot(n, uCameraPos - world) < 0.0 ? -n : n;
 }
-vec3 Fog(vec3 c, vec3 world) {
-    if (uFog.y <= uFog.x) return c;
-    float f = clamp((distance(world, uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    return mix(c, uSky, f * f);
+// vFog is the fog's linear amount from the vertices (FogAmount): across a face it is all but linear,
+// and a distance a pixel is a square root every software-rendered pixel pays for.
+vec3 Fog(vec3 c, float fog) {
+    return mix(c, uSky, fog * fog);
+}
+)";
+
+// The vertex side of the fog: how far into it a vertex is, 0 to 1, squared per pixel by Fog.
+constexpr const char* kFogVertex = R"(
+uniform vec3 uCameraPos;
+uniform vec2 uFog;
+float FogAmount(vec3 world) {
+    if (uFog.y <= uFog.x) return 0.0;
+    return clamp((distance(world, uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
 }
 )";
 
@@ -41,9 +51,11 @@ uniform vec4 uColor;
 uniform vec4 uSecond;
 out vec3 vWorld;
 out vec4 vColor;
+out float vFog;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
+    vFog = FogAmount(w.xyz);
     vColor = aColor * mix(uColor, uSecond, aAccent);
     gl_Position = uViewProj * w;
 }
@@ -52,18 +64,18 @@ void main() {
 constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec4 vColor;
-uniform int uUnlit;
+in float vFog;
 out vec4 fragColor;
 void main() {
     vec3 c = vColor.rgb;
-    if (uUnlit == 0) {
-        vec3 n = FlatNormal(vWorld);
-        float diffuse = max(dot(n, -uSunDir), 0.0);
-        // Light from the sky above is a little stronger than light bounced off the sea.
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        c = c * (ambient + uSunColor * diffuse);
-    }
-    fragColor = vec4(Fog(c, vWorld), vColor.a);
+#ifndef KV_UNLIT
+    vec3 n = FlatNormal(vWorld);
+    float diffuse = max(dot(n, -uSunDir), 0.0);
+    // Light from the sky above is a little stronger than light bounced off the sea.
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    c = c * (ambient + uSunColor * diffuse);
+#endif
+    fragColor = vec4(Fog(c, vFog), vColor.a);
 }
 )";
 
@@ -74,6 +86,7 @@ uniform mat4 uViewProj;
 uniform float uTime;
 out vec3 vWorld;
 out float vHeight;
+out float vFog;
 float Wave(vec2 p, vec2 dir, float freq, float speed, float amp) {
     return amp * sin(dot(p, normalize(dir)) * freq + uTime * speed);
 }
@@ -85,6 +98,7 @@ void main() {
     w.y += h;
     vWorld = w.xyz;
     vHeight = h;
+    vFog = FogAmount(w.xyz);
     gl_Position = uViewProj * w;
 }
 )";
@@ -92,6 +106,7 @@ void main() {
 constexpr const char* kWaterFragment = R"(
 in vec3 vWorld;
 in float vHeight;
+in float vFog;
 uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
@@ -104,9 +119,11 @@ void main() {
     float diffuse = max(dot(n, -uSunDir), 0.0);
     vec3 c = base * (0.62 + 0.5 * diffuse);
     vec3 view = normalize(uCameraPos - vWorld);
-    float glint = pow(max(dot(reflect(uSunDir, n), view), 0.0), 48.0);
-    c += uSunColor * glint * 0.35;
-    fragColor = vec4(Fog(c, vWorld), 1.0);
+    // The glint's power of 48 by squarings (s^32 s^16): a pow is an exp and a log on a software renderer.
+    float s = max(dot(reflect(uSunDir, n), view), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    c += uSunColor * (s16 * s16 * s16 * 0.35);
+    fragColor = vec4(Fog(c, vFog), 1.0);
 }
 )";
 

@@ -21,7 +21,7 @@ struct MeshDraw {
     Rgba secondColor = Rgba::White();
     bool unlit = false;
     bool doubleSided = false;
-    /// Distance from the camera, for the back-to-front order of see-through meshes.
+    /// Distance from the camera: solid meshes are drawn near to far, see-through ones far to near.
     float depth = 0;
 };
 

@@ -116,6 +116,10 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
             d.depth = Vec3::Distance(p.Position(), f.cameraPosition);
             (d.color.a < 0.999f ? f.transparent : f.opaque).push_back(std::move(d));
         }
+        // Solid meshes near to far: on a software renderer a pixel hidden by one already drawn fails the
+        // depth test before it is shaded (the sea under the hulls, the far sea under the near one).
+        std::stable_sort(f.opaque.begin(), f.opaque.end(),
+                         [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
         std::stable_sort(f.transparent.begin(), f.transparent.end(),
                          [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
         for (ParticleSystem* ps : particleSystems_.Slots()) {

@@ -189,7 +189,7 @@ TEST(Replay, AReplayFromOtherAssetsOrDamagedIsRefusedNamingTheFileAndTheField) {
         return dir.Path() / name;
     };
     std::string newer = bytes, flipped = bytes;
-    newer[8] = 2;
+    newer[8] = 3;
     flipped[bytes.size() - 40] = static_cast<char>(flipped[bytes.size() - 40] ^ 0x55);
     const struct {
         const char* what;
@@ -203,7 +203,7 @@ TEST(Replay, AReplayFromOtherAssetsOrDamagedIsRefusedNamingTheFileAndTheField) {
          },
          ": assets: recorded on other assets than " + assets.Path().string() +
              ": scenes/Level01.scene.json differs from the one it was recorded with"},
-        {"another format version", variant("newer.kvr", newer), [] {}, "newer.kvr: version: recorded in replay format 2"},
+        {"another format version", variant("newer.kvr", newer), [] {}, "newer.kvr: version: recorded in replay format 3; this game plays format 2"},
         {"a damaged frame", variant("flipped.kvr", flipped), [] {}, "flipped.kvr: "},
         {"no such file", dir.Path() / "none.kvr", [] {}, "none.kvr: file: "},
     };
