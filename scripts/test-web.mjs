@@ -325,9 +325,10 @@ function describeFps(f, scene) {
 }
 
 // A page server of our own on a free port (serve-web.py), for runs that stop it or serve another folder.
-async function serve(dir, logFile) {
+// `requests`: the server logs every request to logFile.
+async function serve(dir, logFile, requests = false) {
   const proc = spawn('python3', [path.join(root, 'scripts/serve-web.py'), '--dir', dir, '--host', '127.0.0.1', '--port', '0'],
-    { stdio: ['ignore', 'pipe', fs.openSync(logFile, 'a')], env: { ...process.env, KORVESSA_SERVE_QUIET: '1' } });
+    { stdio: ['ignore', 'pipe', fs.openSync(logFile, 'a')], env: { ...process.env, KORVESSA_SERVE_QUIET: requests ? '0' : '1' } });
   running.add(proc);
   const url = await new Promise((resolve, reject) => {
     let out = '';
@@ -644,7 +645,8 @@ async function main() {
   log('run 5: installability, an update, and the page offline after the first visit');
   const served = path.join(o.out, 'update-page');
   copyPage(o.dir, served);
-  const own = await serve(served, serverLog);
+  const ownLog = path.join(o.out, 'server-5.log');
+  const own = await serve(served, ownLog, true);
   browser = new Browser(o.chromium, path.join(o.out, 'profile-offline'), chromeLog);
   page = await Page.open(browser, path.join(o.out, 'console-5.txt'));
   await page.go(own.url);
@@ -662,7 +664,10 @@ async function main() {
   if (installabilityErrors.length || manifest.errors.length) {
     throw new Error(`not installable: ${JSON.stringify(installabilityErrors)} ${JSON.stringify(manifest.errors)}`);
   }
-  log(`  installable (no errors); the service worker holds ${cached[0]}`);
+  // The page's checked files went into the offline copy: nothing was downloaded twice.
+  const fetched = fs.readFileSync(ownLog, 'utf8').split('\n').filter((l) => /"GET \/korvessa\.(js|wasm|data) /.test(l)).length;
+  if (fetched !== 3) throw new Error(`the first visit asked the server ${fetched} times for the game's three files (${ownLog})`);
+  log(`  installable (no errors); the service worker holds ${cached[0]}, each of the game's files downloaded once`);
 
   // A new build on the server: fetched in the background, used from the next start, never mixed.
   const oldBuild = await page.evaluate('korvessaBuild.id');
