@@ -27,8 +27,10 @@
 //   8. A replay recorded on the desktop (build/korvessa --autoplay --record under xvfb-run) is given to the
 //      page through its file input (?replay): the page must print the very lines the desktop game printed,
 //      and say that the replay has ended. ?replay=PATH is refused: the page never reads a path. Skipped,
-//      saying so, when there is no desktop build (--desktop, default build/korvessa). --only-replay runs
-//      only this one.
+//      saying so, when there is no desktop build (--desktop, default build/korvessa). Then the other way:
+//      the bot's game recorded in the page (?record), taken from the page as its "Save the replay" button
+//      would save it, must print the same lines played by the desktop's korvessa-autoplay --replay.
+//      --only-replay runs only this one.
 // Every console error fails the run it happens in unless that run names it as expected.
 //
 // usage: test-web.mjs --url http://127.0.0.1:PORT/ --dir BUILT_PAGE --out DIR [--chromium PATH] [--keep-profile]
@@ -323,9 +325,10 @@ function describeFps(f, scene) {
 }
 
 // A page server of our own on a free port (serve-web.py), for runs that stop it or serve another folder.
-async function serve(dir, logFile) {
+// `requests`: the server logs every request to logFile.
+async function serve(dir, logFile, requests = false) {
   const proc = spawn('python3', [path.join(root, 'scripts/serve-web.py'), '--dir', dir, '--host', '127.0.0.1', '--port', '0'],
-    { stdio: ['ignore', 'pipe', fs.openSync(logFile, 'a')], env: { ...process.env, KORVESSA_SERVE_QUIET: '1' } });
+    { stdio: ['ignore', 'pipe', fs.openSync(logFile, 'a')], env: { ...process.env, KORVESSA_SERVE_QUIET: requests ? '0' : '1' } });
   running.add(proc);
   const url = await new Promise((resolve, reject) => {
     let out = '';
@@ -642,7 +645,8 @@ async function main() {
   log('run 5: installability, an update, and the page offline after the first visit');
   const served = path.join(o.out, 'update-page');
   copyPage(o.dir, served);
-  const own = await serve(served, serverLog);
+  const ownLog = path.join(o.out, 'server-5.log');
+  const own = await serve(served, ownLog, true);
   browser = new Browser(o.chromium, path.join(o.out, 'profile-offline'), chromeLog);
   page = await Page.open(browser, path.join(o.out, 'console-5.txt'));
   await page.go(own.url);
@@ -660,7 +664,10 @@ async function main() {
   if (installabilityErrors.length || manifest.errors.length) {
     throw new Error(`not installable: ${JSON.stringify(installabilityErrors)} ${JSON.stringify(manifest.errors)}`);
   }
-  log(`  installable (no errors); the service worker holds ${cached[0]}`);
+  // The page's checked files went into the offline copy: nothing was downloaded twice.
+  const fetched = fs.readFileSync(ownLog, 'utf8').split('\n').filter((l) => /"GET \/korvessa\.(js|wasm|data) /.test(l)).length;
+  if (fetched !== 3) throw new Error(`the first visit asked the server ${fetched} times for the game's three files (${ownLog})`);
+  log(`  installable (no errors); the service worker holds ${cached[0]}, each of the game's files downloaded once`);
 
   // A new build on the server: fetched in the background, used from the next start, never mixed.
   const oldBuild = await page.evaluate('korvessaBuild.id');
@@ -901,6 +908,35 @@ async function runReplay(o, base) {
   if (!/replay takes no value/.test(refused.text)) throw new Error(`?replay=PATH: ${refused.text}`);
   log(`  ?replay=/etc/passwd: ${refused.text.replace(/\n/g, ' ').slice(0, 140)}`);
   page.checkConsole('run 8 (?replay=PATH)');
+
+  // The other way round: recorded in the page, played on the desktop.
+  page = await Page.open(browser, path.join(o.out, 'console-8-record.txt'));
+  await page.go(`${base}?record&autoplay&levels=1&seed=7`);
+  await page.waitShown('korvessa-save-replay', 60);
+  await page.waitFor('the recorded game\'s summary', 300, (ev) => ev.find((e) => e.event === 'summary'));
+  await page.waitShown('ended', 30);
+  const base64 = await page.evaluate(`(() => {
+    const b = Module.korvessaRecording();
+    let s = '';
+    for (let i = 0; i < b.length; i += 8192) s += String.fromCharCode.apply(null, b.subarray(i, i + 8192));
+    return btoa(s);
+  })()`);
+  const fromPage = path.join(dir, 'page.kvr');
+  fs.writeFileSync(fromPage, Buffer.from(base64, 'base64'));
+  const pageLines = page.lines.filter((l) => /^\{"event":"(level_end|summary)"/.test(l));
+  const autoplay = path.join(path.dirname(o.desktop), 'korvessa-autoplay');
+  const desktopLines = await new Promise((resolve, reject) => {
+    const p = spawn(autoplay, ['--replay', fromPage], { stdio: ['ignore', 'pipe', fs.openSync(path.join(dir, 'page-replay-stderr.txt'), 'w')] });
+    let out = '';
+    p.stdout.on('data', (c) => { out += c.toString('utf8'); });
+    p.on('exit', (code) => (code === 0 ? resolve(out.split('\n').filter((l) => /^\{"event":"(level_end|summary)"/.test(l)))
+      : reject(new Error(`korvessa-autoplay --replay of the page's recording exited ${code} (see ${dir})`))));
+  });
+  if (JSON.stringify(pageLines) !== JSON.stringify(desktopLines)) {
+    throw new Error(`the desktop's replay of the page's game printed other lines:\n  page:    ${pageLines.join('\n           ')}\n  desktop: ${desktopLines.join('\n           ')}`);
+  }
+  log(`  recorded in the page (${fs.statSync(fromPage).size} bytes), replayed on the desktop: ${desktopLines.length} lines, identical`);
+  page.checkConsole('run 8 (?record)');
   await browser.close();
 }
 

@@ -18,7 +18,7 @@
 namespace kv {
 
 /// The format this build writes and the only one it reads.
-inline constexpr uint32_t kReplayFormatVersion = 1;
+inline constexpr uint32_t kReplayFormatVersion = 2;
 /// Positions on this grid (steps per pixel) take a byte or two; others take five.
 inline constexpr double kReplayPositionSteps = 4.0;
 

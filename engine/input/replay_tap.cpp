@@ -24,7 +24,7 @@ struct Fnv {
 
 }  // namespace
 
-uint64_t GameStateCheck(const Runtime& runtime) {
+uint64_t GameStateCheck(const Runtime& runtime, StateCheckSkip skip) {
     Fnv f;
     f.Add(Random::Global().State());
     const TimeState& t = const_cast<Runtime&>(runtime).GetTime();
@@ -37,6 +37,7 @@ uint64_t GameStateCheck(const Runtime& runtime) {
         const SceneObject* o = &c->Owner();
         if (o == last) continue;
         last = o;
+        if (skip && skip(*o)) continue;
         const Vec3 p = o->Place().Position();
         f.Add(p.x);
         f.Add(p.y);
@@ -64,7 +65,7 @@ void ReplayRecorder::Sampling(InputSystem& input, std::vector<InputEvent>& event
     }
     if (frames_ % kReplayCheckEvery == 0) {
         f.checked = true;
-        f.check = GameStateCheck(input.Owner());
+        f.check = GameStateCheck(input.Owner(), skip_);
     }
     ++frames_;
     writer_->WriteFrame(f);
@@ -79,7 +80,7 @@ void ReplayPlayer::Sampling(InputSystem& input, std::vector<InputEvent>& events)
     if (f.resized) size_ = f.screenSize;
     if (size_.x > 0) input.SetScreenSize(size_);
     if (f.checked && divergence_.empty()) {
-        const uint64_t now = GameStateCheck(input.Owner());
+        const uint64_t now = GameStateCheck(input.Owner(), skip_);
         if (now != f.check) {
             divergence_ = "frame " + std::to_string(next_) + " (" + std::to_string(input.Owner().GetTime().unscaledTime) +
                           " s in): the game's state is not the recorded one";

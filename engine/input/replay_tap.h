@@ -13,16 +13,21 @@
 
 namespace kv {
 
+/// Objects a state check passes over (the interface, whose animations follow play and do not steer it).
+using StateCheckSkip = bool (*)(const SceneObject&);
+
 /// What the game's state comes to at a frame's input step: the shared random stream, the clocks and
-/// where every active object stands. Two runs that agree here have played alike so far.
-uint64_t GameStateCheck(const Runtime& runtime);
+/// where every active object stands (but those `skip` names). Two runs that agree here have played alike
+/// so far.
+uint64_t GameStateCheck(const Runtime& runtime, StateCheckSkip skip = nullptr);
 
 /// Frames between two state checks.
 inline constexpr uint64_t kReplayCheckEvery = 30;
 
 class ReplayRecorder : public InputTap {
 public:
-    explicit ReplayRecorder(std::unique_ptr<ReplayWriter> writer) : writer_(std::move(writer)) {}
+    explicit ReplayRecorder(std::unique_ptr<ReplayWriter> writer, StateCheckSkip skip = nullptr) :
+        writer_(std::move(writer)), skip_(skip) {}
     /// Writes the frame down: its time step (the runtime's, already set), its events, the screen size
     /// when it changed, and now and then a state check.
     void Sampling(InputSystem& input, std::vector<InputEvent>& events) override;
@@ -32,13 +37,14 @@ public:
 
 private:
     std::unique_ptr<ReplayWriter> writer_;
+    StateCheckSkip skip_;
     uint64_t frames_ = 0;
     Vec2 size_{-1, -1};
 };
 
 class ReplayPlayer : public InputTap {
 public:
-    explicit ReplayPlayer(Replay replay) : replay_(std::move(replay)) {}
+    explicit ReplayPlayer(Replay replay, StateCheckSkip skip = nullptr) : replay_(std::move(replay)), skip_(skip) {}
     /// Every frame has been played (the game is where the recording ended).
     bool Done() const { return next_ >= replay_.frames.size(); }
     /// The time step to run the next frame with. Only while !Done().
@@ -53,6 +59,7 @@ public:
 
 private:
     Replay replay_;
+    StateCheckSkip skip_;
     size_t next_ = 0;
     Vec2 size_{-1, -1};
     std::string divergence_;

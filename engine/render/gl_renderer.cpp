@@ -145,7 +145,10 @@ void FloatAttrib(GLuint index, int count, size_t stride, size_t offset) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    Program mesh, water, particles, ui;
+    // Lit and unlit meshes have programs of their own: a software renderer runs both sides of a branch
+    // on a uniform, so the view cones' many blended pixels paid for the light they never use.
+    Program mesh, unlitMesh, water, particles, ui;
+    Program* current = nullptr;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     QuadStream particleStream, uiStream;
@@ -157,6 +160,7 @@ struct GlRenderer::Impl {
     // The frame's camera, sun and fog, on a program about to draw meshes.
     void FrameUniforms(Program& p, const RenderFrame& f, const Mat4& viewProj) {
         glUseProgram(p.id);
+        current = &p;
         p.Mat("uViewProj", viewProj);
         p.V3("uCameraPos", f.cameraPosition);
         p.V3("uSunDir", f.sunDirection.Normalized());
@@ -164,6 +168,16 @@ struct GlRenderer::Impl {
         p.V3("uAmbient", f.ambient);
         p.V3("uSky", f.sky);
         glUniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
+    }
+
+    /// The program for a mesh that is not water, in use (the frame's uniforms already set on both).
+    Program& MeshProgram(const MeshDraw& d) {
+        Program& p = d.unlit ? unlitMesh : mesh;
+        if (current != &p) {
+            glUseProgram(p.id);
+            current = &p;
+        }
+        return p;
     }
 
     void DrawMesh(Program& p, const MeshDraw& d, RenderStats& stats) {
@@ -253,6 +267,8 @@ struct GlRenderer::Impl {
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
     impl_->mesh.Build(std::string(kFogVertex) + kMeshVertex, std::string(kLighting) + kMeshFragment, "mesh");
+    impl_->unlitMesh.Build(std::string(kFogVertex) + kMeshVertex,
+                           std::string("#define KV_UNLIT 1\n") + kLighting + kMeshFragment, "unlit mesh");
     impl_->water.Build(std::string(kFogVertex) + kWaterVertex, std::string(kLighting) + kWaterFragment, "water");
     impl_->particles.Build(kParticleVertex, kParticleFragment, "particle");
     impl_->ui.Build(kUiVertex, kUiFragment, "interface");
@@ -294,7 +310,7 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &impl_->whiteTexture);
     impl_->particleStream.Destroy();
     impl_->uiStream.Destroy();
-    for (Program* p : {&impl_->mesh, &impl_->water, &impl_->particles, &impl_->ui}) glDeleteProgram(p->id);
+    for (Program* p : {&impl_->mesh, &impl_->unlitMesh, &impl_->water, &impl_->particles, &impl_->ui}) glDeleteProgram(p->id);
     ReleaseSamples();
     if (fbo_) {
         glDeleteFramebuffers(1, &fbo_);
@@ -403,6 +419,7 @@ void GlRenderer::Draw(const RenderFrame& f) {
 void GlRenderer::BeginFrame(const RenderFrame& f) {
     stats_ = {};
     ++impl_->frameNumber;
+    impl_->current = nullptr;
     unsigned target = fbo_;
     if (!fbo_ && samples_ > 0) {
         if (samplesWidth_ != width_ || samplesHeight_ != height_) {
@@ -447,11 +464,11 @@ void GlRenderer::DrawOpaque(const RenderFrame& f, const Mat4& viewProj) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
+    im.FrameUniforms(im.unlitMesh, f, viewProj);
     im.FrameUniforms(im.mesh, f, viewProj);
     for (const MeshDraw& d : f.opaque) {
         if (d.mesh->Surface() == MeshSurface::Water) continue;
-        im.mesh.I("uUnlit", d.unlit ? 1 : 0);
-        im.DrawMesh(im.mesh, d, stats_);
+        im.DrawMesh(im.MeshProgram(d), d, stats_);
     }
     bool waterReady = false;
     for (const MeshDraw& d : f.opaque) {
@@ -472,17 +489,17 @@ void GlRenderer::DrawTransparent(const RenderFrame& f, const Mat4& viewProj) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     if (f.transparent.empty()) return;
+    im.FrameUniforms(im.unlitMesh, f, viewProj);
     im.FrameUniforms(im.mesh, f, viewProj);
     for (const MeshDraw& d : f.transparent) {
         if (d.mesh->Surface() == MeshSurface::Water) {
             im.FrameUniforms(im.water, f, viewProj);
             im.water.F("uTime", f.time);
+            im.current = &im.water;
             im.DrawMesh(im.water, d, stats_);
-            im.FrameUniforms(im.mesh, f, viewProj);
             continue;
         }
-        im.mesh.I("uUnlit", d.unlit ? 1 : 0);
-        im.DrawMesh(im.mesh, d, stats_);
+        im.DrawMesh(im.MeshProgram(d), d, stats_);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The OpenGL renderer's shader sources, in the common subset of GLSL 3.30 core and GLSL ES 3.00 (WebGL2).
 // Each is compiled after kVersion; the mesh and water vertex shaders are kFogVertex, then their own main,
-// and their fragment shaders kLighting, then their own main.
+// and their fragment shaders kLighting, then their own main (the mesh's once more with KV_UNLIT defined).
 
 namespace kv::gl_shaders {
 
@@ -65,17 +65,16 @@ constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec4 vColor;
 in float vFog;
-uniform int uUnlit;
 out vec4 fragColor;
 void main() {
     vec3 c = vColor.rgb;
-    if (uUnlit == 0) {
-        vec3 n = FlatNormal(vWorld);
-        float diffuse = max(dot(n, -uSunDir), 0.0);
-        // Light from the sky above is a little stronger than light bounced off the sea.
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        c = c * (ambient + uSunColor * diffuse);
-    }
+#ifndef KV_UNLIT
+    vec3 n = FlatNormal(vWorld);
+    float diffuse = max(dot(n, -uSunDir), 0.0);
+    // Light from the sky above is a little stronger than light bounced off the sea.
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    c = c * (ambient + uSunColor * diffuse);
+#endif
     fragColor = vec4(Fog(c, vFog), vColor.a);
 }
 )";
@@ -195,9 +194,11 @@ float RoundBox(vec2 p, vec2 b, float r) {
 }
 void main() {
     vec4 c = vColor;
+    // One fetch for both kinds: a software renderer would sample the texture once for each branch.
     int tex = int(vExtra.x + 0.5);
-    if (tex == 1) c *= texture(uTex, vUv);
-    else if (tex == 2) c.a *= texture(uTex, vUv).r;
+    vec4 texel = texture(uTex, vUv);
+    if (tex == 1) c *= texel;
+    else if (tex == 2) c.a *= texel.r;
     int shape = int(vParams.x + 0.5);
     if (shape != 0) {
         vec2 p = (vLocal - 0.5) * vSize;

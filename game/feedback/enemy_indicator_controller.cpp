@@ -140,7 +140,7 @@ void EnemyIndicatorController::OnUpdate() {
             // A ship whose middle lies just past an edge still shows half its hull: no marker yet.
             const bool inView = s.z >= 0 && p.x >= -half && p.x <= screen.x + half && p.y >= -half && p.y <= screen.y + half;
             if (!onScreen && !inView) {
-                for (const kv::ScreenRect& r : clear) at = SlidePast(at, r, half, screen, lo, hi);
+                for (const kv::ScreenRect& r : clear) at = SlidePast(at, r, half + kClearance * scale, screen, lo, hi);
                 placed.push_back({at, 1, i});
             }
         }

@@ -27,6 +27,8 @@ public:
 
     /// Pixels kept between an off-screen marker and the screen edge it is pushed against.
     static constexpr float kMargin = 50;
+    /// Interface units left between a marker and an element it keeps clear of.
+    static constexpr float kClearance = 8;
     /// Where the marker of an enemy seen at screen point `p` goes: `p` itself (on screen, bounds
     /// included) or held `kMargin` in from every edge (`top` pixels from the top one, if more), so that a
     /// marker pushed against one edge never hangs off another.

@@ -9,6 +9,9 @@
 #include <random>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/assets_fingerprint.h"
+#include "engine/ui/ui_rect.h"
+#include "game/register_types.h"
 #include "engine/core/file_reader.h"
 #include "engine/core/log.h"
 #include "engine/math/random.h"
@@ -33,6 +36,10 @@ uint64_t Fnv(std::string_view bytes, uint64_t h = 1469598103934665603ull) {
 
 std::string ReadAll(const fs::path& path) { return kv::ReadWholeFile(path, kv::AssetFileKind(path)); }
 
+// The interface is laid out and animated after play: its icons fly with eased curves whose last bit a
+// browser's maths library may round otherwise than the desktop's, and nothing in play reads where they are.
+bool LeaveOutInterface(const kv::SceneObject& o) { return o.GetComponent<kv::UiRect>() != nullptr; }
+
 fs::path AssetsOf(const GameSessionOptions& o) { return o.assets.empty() ? GameSession::DefaultAssetsFolder() : o.assets; }
 
 }  // namespace
@@ -43,8 +50,8 @@ std::vector<std::pair<std::string, std::string>> AssetFileHashes(const fs::path&
     for (auto it = fs::recursive_directory_iterator(assets, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file()) continue;
         const std::string rel = fs::relative(it->path(), assets).generic_string();
-        // Pictures and the render bench's sea never change how a level plays.
-        if (rel.rfind("sprites/", 0) == 0 || rel.rfind("bench/", 0) == 0) continue;
+        // The files the assets' fingerprint counts: those that play reads.
+        if (!kv::AssetsFingerprint::Counts(rel)) continue;
         files.emplace_back(rel, Hex(Fnv(ReadAll(it->path()))));
     }
     std::sort(files.begin(), files.end());
@@ -65,6 +72,9 @@ kv::ReplayHeader MakeHeader(const std::string& program, uint64_t seed, const Gam
     kv::ReplayHeader h;
     h.program = program;
     h.seed = seed;
+    // The folder the session will read its save from: the player's own when none is given, which has its
+    // name only once the game says it (the header is made before the session).
+    if (options.dataFolder.empty()) kv::PersistentData::SetApplicationName(kDataFolderName);
     const fs::path data = options.dataFolder.empty() ? kv::PersistentData::Folder() : options.dataFolder;
     if (fs::exists(data / "data.qnl")) h.saveFile = kv::ReadWholeFile(data / "data.qnl", kv::FileKind::Save);
     h.buildList = options.buildList;
@@ -123,7 +133,7 @@ void Watch(LevelWatch& watch, Autoplay::RunSummary& summary, std::function<void(
 }  // namespace
 
 Recording::Recording(GameSession& session, const kv::ReplayHeader& header, const fs::path& file) :
-    session_(session), recorder_(std::make_unique<kv::ReplayWriter>(file, header)), watch_(session) {
+    session_(session), recorder_(std::make_unique<kv::ReplayWriter>(file, header), LeaveOutInterface), watch_(session) {
     Watch(watch_, summary_, print_);
     session_.Input().SetTap(&recorder_);
 }
@@ -203,7 +213,7 @@ PreparedReplay PrepareReplay(const fs::path& file, const fs::path& assets, const
 }
 
 Playback::Playback(GameSession& session, kv::Replay replay, std::string file) :
-    session_(session), player_(std::move(replay)), file_(std::move(file)), watch_(session) {
+    session_(session), player_(std::move(replay), LeaveOutInterface), file_(std::move(file)), watch_(session) {
     Watch(watch_, summary_, print_);
     session_.Input().SetTap(&player_);
 }

@@ -162,7 +162,7 @@ TEST(ReplayFile, RefusalsNameTheFileAndTheField) {
         const char* message;
     } rows[] = {
         {"not a replay", "{\"event\":\"level_end\"}", "r.kvr: start: not a replay"},
-        {"another format", version, "r.kvr: version: recorded in replay format 7; this game plays format 1"},
+        {"another format", version, "r.kvr: version: recorded in replay format 7; this game plays format 2"},
         {"a broken header", header, "r.kvr: header: its checksum does not match"},
         {"bytes after the end", good + "x", "r.kvr: end: 1 bytes follow the end"},
     };

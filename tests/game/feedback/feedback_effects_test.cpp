@@ -177,6 +177,37 @@ TEST(EnemyIndicator, AMarkerOnAnElementToKeepClearSlidesAlongItsEdgePastIt) {
     }
 }
 
+// Slid only to the element's edge, a marker touched it: the skill button's count badge and a marker
+// above it read as one blob.
+TEST(EnemyIndicator, AMarkerSlidPastAnElementKeepsAGapFromIt) {
+    kv::test::TestWorld w;
+    feedback_test::TopCamera(w);
+    auto data = combat_test::MakeHealthData(10);
+    combat_test::AddShip<EnemyHealth>(w, "East", {200, 0, 0}, *data);  // its marker on the right edge, at 480
+    auto marker = kv::SceneObject::CreateDetached("Marker");
+    marker->AddComponent<kv::UiRect>().size = {46, 46};
+    kv::UiRect* button = nullptr;
+    Build(w, "Button", [&](kv::SceneObject& o) {
+        button = &o.AddComponent<kv::UiRect>();
+        button->anchorMin = button->anchorMax = {1, 0.5f};
+        button->size = {100, 100};
+        button->position = {-50, 10};  // 440..540 across, 440..540 up: the marker's place lies on it
+    });
+    EnemyIndicatorController* c = nullptr;
+    Build(w, "Markers", [&](kv::SceneObject& o) {
+        c = &o.AddComponent<EnemyIndicatorController>();
+        SetField(*c, "indicatorTemplate", kv::Ref<kv::UiRect>(marker->GetComponent<kv::UiRect>()));
+        SetField(*c, "keepClear", std::vector<kv::Ref<kv::UiRect>>{kv::Ref<kv::UiRect>(button)});
+    });
+    w.Step();
+    ASSERT_EQ(c->MarkerCount(0), 1);
+    const kv::ScreenRect m = c->Marker(0)->GetScreenRect(), b = button->GetScreenRect();
+    ASSERT_NEAR(b.min.y, 440, 1e-3f);
+    EXPECT_FLOAT_EQ(m.Center().x, 490) << "still on its edge";
+    EXPECT_GE(b.min.y - m.max.y, EnemyIndicatorController::kClearance) << "below it, a gap between them";
+    EXPECT_LT(b.min.y - m.max.y, EnemyIndicatorController::kClearance + 1);
+}
+
 TEST(EnemyIndicator, EnemiesInOneDirectionShareAMarkerAndAShipHalfInViewHasNone) {
     kv::test::TestWorld w;
     feedback_test::TopCamera(w);
