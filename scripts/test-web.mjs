@@ -29,8 +29,10 @@
 //   8. A replay recorded on the desktop (build/korvessa --autoplay --record under xvfb-run) is given to the
 //      page through its file input (?replay): the page must print the very lines the desktop game printed,
 //      and say that the replay has ended. ?replay=PATH is refused: the page never reads a path. Skipped,
-//      saying so, when there is no desktop build (--desktop, default build/korvessa). --only-replay runs
-//      only this one.
+//      saying so, when there is no desktop build (--desktop, default build/korvessa). Then the other way:
+//      the bot's game recorded in the page (?record), taken from the page as its "Save the replay" button
+//      would save it, must print the same lines played by the desktop's korvessa-autoplay --replay.
+//      --only-replay runs only this one.
 // Every console error fails the run it happens in unless that run names it as expected.
 //
 // usage: test-web.mjs --url http://127.0.0.1:PORT/ --dir BUILT_PAGE --out DIR [--chromium PATH] [--keep-profile]
@@ -966,6 +968,35 @@ async function runReplay(o, base) {
   if (!/replay takes no value/.test(refused.text)) throw new Error(`?replay=PATH: ${refused.text}`);
   log(`  ?replay=/etc/passwd: ${refused.text.replace(/\n/g, ' ').slice(0, 140)}`);
   page.checkConsole('run 8 (?replay=PATH)');
+
+  // The other way round: recorded in the page, played on the desktop.
+  page = await Page.open(browser, path.join(o.out, 'console-8-record.txt'));
+  await page.go(`${base}?record&autoplay&levels=1&seed=7`);
+  await page.waitShown('korvessa-save-replay', 60);
+  await page.waitFor('the recorded game\'s summary', 300, (ev) => ev.find((e) => e.event === 'summary'));
+  await page.waitShown('ended', 30);
+  const base64 = await page.evaluate(`(() => {
+    const b = Module.korvessaRecording();
+    let s = '';
+    for (let i = 0; i < b.length; i += 8192) s += String.fromCharCode.apply(null, b.subarray(i, i + 8192));
+    return btoa(s);
+  })()`);
+  const fromPage = path.join(dir, 'page.kvr');
+  fs.writeFileSync(fromPage, Buffer.from(base64, 'base64'));
+  const pageLines = page.lines.filter((l) => /^\{"event":"(level_end|summary)"/.test(l));
+  const autoplay = path.join(path.dirname(o.desktop), 'korvessa-autoplay');
+  const desktopLines = await new Promise((resolve, reject) => {
+    const p = spawn(autoplay, ['--replay', fromPage], { stdio: ['ignore', 'pipe', fs.openSync(path.join(dir, 'page-replay-stderr.txt'), 'w')] });
+    let out = '';
+    p.stdout.on('data', (c) => { out += c.toString('utf8'); });
+    p.on('exit', (code) => (code === 0 ? resolve(out.split('\n').filter((l) => /^\{"event":"(level_end|summary)"/.test(l)))
+      : reject(new Error(`korvessa-autoplay --replay of the page's recording exited ${code} (see ${dir})`))));
+  });
+  if (JSON.stringify(pageLines) !== JSON.stringify(desktopLines)) {
+    throw new Error(`the desktop's replay of the page's game printed other lines:\n  page:    ${pageLines.join('\n           ')}\n  desktop: ${desktopLines.join('\n           ')}`);
+  }
+  log(`  recorded in the page (${fs.statSync(fromPage).size} bytes), replayed on the desktop: ${desktopLines.length} lines, identical`);
+  page.checkConsole('run 8 (?record)');
   await browser.close();
 }
 

@@ -20,14 +20,18 @@ void SpeedUpgradeButton::OnCreate() {
 }
 
 
-Movement::PlayerMovement& SpeedUpgradeButton::Movement() const {
-    return RequiredRef(playerMovement, "PlayerMovement in the scene");
+// The ship sinks and goes while the failure panel is up; sails bought after that are the record's.
+void SpeedUpgradeButton::Buy() {
+    if (auto* movement = playerMovement.Get()) ShipStats::Speed.Add(*movement, upgradeAmount);
+    else ShipStats::Speed.AddSaved(upgradeAmount);
 }
 
-void SpeedUpgradeButton::Buy() { ShipStats::Speed.Add(Movement(), upgradeAmount); }
+void SpeedUpgradeButton::Save() {
+    if (auto* movement = playerMovement.Get()) ShipStats::Speed.Save(*movement);
+}
 
-void SpeedUpgradeButton::Save() { ShipStats::Speed.Save(Movement()); }
-
-void SpeedUpgradeButton::Load() { ShipStats::Speed.Load(Movement()); }
+void SpeedUpgradeButton::Load() {
+    if (auto* movement = playerMovement.Get()) ShipStats::Speed.Load(*movement);
+}
 
 }  // namespace GameCore::UI::Upgrades

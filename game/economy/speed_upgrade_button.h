@@ -25,8 +25,6 @@ protected:
     void Load() override;
 
 private:
-    Movement::PlayerMovement& Movement() const;
-
     float upgradeAmount = 0.25f;
     kv::Ref<Movement::PlayerMovement> playerMovement;
 };

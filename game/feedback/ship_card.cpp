@@ -29,7 +29,9 @@ std::string ShipCard::ShipLine(const ShipFigures& f) {
 }
 
 ShipFigures ShipCard::Read() {
-    ShipFigures f;
+    // A sunk ship is gone from the scene: the record holds what it had and what was bought since.
+    ShipFigures f{ShipStats::Damage.Saved(), ShipStats::FireRate.Saved(), ShipStats::CritChance.Saved(),
+                  ShipStats::MaxHealth.Saved(), ShipStats::Speed.Saved()};
     kv::Runtime& rt = kv::Runtime::Current();
     if (auto* guns = rt.FindFirst<Combat::PlayerCombatController>()) {
         if (const ShipCombatData* data = guns->CombatController().CombatData()) {

@@ -35,7 +35,8 @@ public:
 
     static std::string CombatLine(const ShipFigures& f);
     static std::string ShipLine(const ShipFigures& f);
-    /// The player's ship now, from its guns, hull and sails; zeros for what the scene lacks.
+    /// The player's ship now, from its guns, hull and sails; the saved record's figures for what the
+    /// scene lacks (the ship has sunk).
     static ShipFigures Read();
 
     void OnEnable() override;

@@ -11,6 +11,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/assets_fingerprint.h"
 #include "engine/ui/ui_rect.h"
+#include "game/register_types.h"
 #include "engine/core/file_reader.h"
 #include "engine/core/log.h"
 #include "engine/math/random.h"
@@ -71,6 +72,9 @@ kv::ReplayHeader MakeHeader(const std::string& program, uint64_t seed, const Gam
     kv::ReplayHeader h;
     h.program = program;
     h.seed = seed;
+    // The folder the session will read its save from: the player's own when none is given, which has its
+    // name only once the game says it (the header is made before the session).
+    if (options.dataFolder.empty()) kv::PersistentData::SetApplicationName(kDataFolderName);
     const fs::path data = options.dataFolder.empty() ? kv::PersistentData::Folder() : options.dataFolder;
     if (fs::exists(data / "data.qnl")) h.saveFile = kv::ReadWholeFile(data / "data.qnl", kv::FileKind::Save);
     h.buildList = options.buildList;

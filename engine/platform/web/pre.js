@@ -1,6 +1,7 @@
 // The page's side of the web build, run before the game's main.
 // - The game's options come from the page's address: ?autoplay&levels=2 gives --autoplay --levels 2.
-// - ?replay asks for a replay file and plays it (never a path from the address).
+// - ?replay asks for a replay file and plays it (never a path from the address); ?record records the game and
+//   offers it to save.
 // - The persistent data folder ($XDG_DATA_HOME/Korvessa, the save file's home) is kept in the browser's
 //   IndexedDB: read in before main starts, and stored again after every write (korvessaStore, called by
 //   the engine), so a closed tab loses nothing that was saved. Where the browser keeps nothing (no
@@ -13,6 +14,7 @@
 // goes to the game's parser as --key=value (a value such as -1 is then never read as an option), and its
 // refusals are shown in the address's own words: "seed=" where the parser says "--seed".
 var korvessaAddress = { written: {} };
+var korvessaRecorded = '/replay/recorded.kvr';  // ?record writes here, in the page's memory
 (function () {
   var allowed = { autoplay: false, levels: true, seed: true, 'max-seconds': true, demo: false, msaa: true,
                   'quit-after': true, stats: false, 'trace-input': false };
@@ -21,11 +23,12 @@ var korvessaAddress = { written: {} };
   if (typeof location !== 'undefined') {
     new URLSearchParams(location.search).forEach(function (value, key) {
       // ?replay: the person gives the file; a path in the address is never read.
-      if (key === 'replay') {
-        korvessaAddress.replay = true;
+      if (key === 'replay' || key === 'record') {
+        korvessaAddress[key] = true;
         if (value !== '' && !refusal) {
-          refusal = 'the address option replay takes no value: the page asks for the replay file (write ?replay, not ?replay=' +
-                    (value.length > 40 ? value.slice(0, 40) + '...' : value) + ')';
+          refusal = 'the address option ' + key + ' takes no value: ' +
+                    (key === 'replay' ? 'the page asks for the replay file' : 'the page offers the replay to save') +
+                    ' (write ?' + key + ', not ?' + key + '=' + (value.length > 40 ? value.slice(0, 40) + '...' : value) + ')';
         }
         return;
       }
@@ -53,6 +56,10 @@ var korvessaAddress = { written: {} };
   } else if (korvessaAddress.replay) {
     Module['preRun'] = Module['preRun'] || [];
     Module['preRun'].push(korvessaAskForReplay);
+  } else if (korvessaAddress.record) {
+    args.push('--record', korvessaRecorded);
+    Module['preRun'] = Module['preRun'] || [];
+    Module['preRun'].push(korvessaOfferRecording);
   }
 })();
 
@@ -81,6 +88,38 @@ function korvessaAskForReplay() {
     });
   });
 }
+
+// ?record: the game is recorded in the page's memory as it is played, and a small button saves it as a file
+// (a download) whenever the person wants, to its last whole frame; the desktop plays it with --replay.
+function korvessaOfferRecording() {
+  FS.mkdirTree('/replay');
+  var button = document.createElement('button');
+  button.id = 'korvessa-save-replay';
+  button.textContent = 'Save the replay';
+  button.style.cssText = 'position: fixed; top: 4px; left: 50%; transform: translateX(-50%); z-index: 5; ' +
+                         'font: 13px sans-serif; padding: 4px 10px; opacity: 0.85;';
+  button.addEventListener('click', function () {
+    var bytes = Module['korvessaRecording']();
+    if (!bytes) return;
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = 'korvessa.kvr';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+  });
+  document.body.appendChild(button);
+}
+
+// The recording's bytes so far, or null before there are any.
+Module['korvessaRecording'] = function () {
+  try {
+    return FS.readFile(korvessaRecorded);
+  } catch (e) {
+    return null;
+  }
+};
 
 Module['korvessaGiveReplay'] = function (bytes) {
   if (Module['korvessaReplayGiven']) return;  // once: main takes one replay

@@ -37,14 +37,11 @@ public:
     void Set(Target& ship, Value value) const { (ship.*set_)(value); }
     /// The value after adding `amount`, stopping at the top of the record's range for it (which the save
     /// would clamp it to anyway), so the ship sails with what is saved; a whole statistic never wraps.
-    Value Added(const Target& ship, Value amount) const {
-        Value sum;
-        if constexpr (std::is_same_v<Value, int>) sum = kv::Mathf::AddSaturated(Get(ship), amount);
-        else sum = Get(ship) + amount;
-        const double top = Top();
-        return static_cast<double>(sum) > top ? static_cast<Value>(top) : sum;
-    }
+    Value Added(const Target& ship, Value amount) const { return Sum(Get(ship), amount); }
     void Add(Target& ship, Value amount) const { Set(ship, Added(ship, amount)); }
+    /// Raises the record's value as Add raises the ship's: for a ship no longer in the scene (sunk behind
+    /// the failure panel), whose next level starts from the record.
+    void AddSaved(Value amount) const { QuenlowGames::SaveSystem::SaveManager::Data().*field_ = Sum(Saved(), amount); }
     /// The record's field takes the ship's value (the file is written later, by the save system).
     void Save(const Target& ship) const { QuenlowGames::SaveSystem::SaveManager::Data().*field_ = Get(ship); }
     /// The ship takes the record's value.
@@ -52,6 +49,13 @@ public:
     Value Saved() const { return QuenlowGames::SaveSystem::SaveManager::Data().*field_; }
 
 private:
+    Value Sum(Value value, Value amount) const {
+        Value sum;
+        if constexpr (std::is_same_v<Value, int>) sum = kv::Mathf::AddSaturated(value, amount);
+        else sum = value + amount;
+        const double top = Top();
+        return static_cast<double>(sum) > top ? static_cast<Value>(top) : sum;
+    }
     double Top() const {
         for (const auto& r : QuenlowGames::SaveSystem::SavedData::Ranges()) {
             if (std::string_view(r.member) == name_) return r.max;

@@ -9,6 +9,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
+#include "engine/math/format.h"
 #include "engine/services/audio.h"
 #include "engine/services/persistent_data.h"
 #include "engine/services/settings.h"
@@ -526,6 +527,39 @@ TEST_F(SpineTest, TheShipsCardShowsTheShipsFiguresAndWhatTheShopBought) {
     }
     EXPECT_EQ(line("Ship"), "Health 150   Speed 5.0") << "two hulls of +25";
     EXPECT_EQ(line("Bought"), "Bought: hull x2");
+}
+
+// The sunk ship is gone from the scene a few seconds after the failure panel opens; the card read zeros
+// from then on, and sails bought there were paid for and never fitted.
+TEST_F(SpineTest, AfterTheShipHasSunkTheCardAndTheShopKeepToTheSavedShip) {
+    SavedData start(1, 0, 500, 5, 10, 1, 10, 100, 1, 0);
+    QuenlowGames::SaveSystem::Saver::Save(start, (data.Path() / "data.qnl").string());
+    StartGame();
+    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
+    Tap({270, 480});
+    session->Frame(1.0 / 60.0);
+    auto line = [&](const char* object) -> std::string {
+        for (auto* t : session->Runtime().FindAll<kv::UiText>()) {
+            if (t->Owner().Name() == object && t->IsActiveAndEnabled()) return t->Text();
+        }
+        return "(not shown)";
+    };
+    session->Runtime().FindFirst<PlayerHealth>()->TakeDamage(1e6f);
+    for (int i = 0; i < 6 * 60 && session->Runtime().FindFirst<Movement::PlayerMovement>(); ++i) session->Frame(1.0 / 60.0);
+    ASSERT_EQ(session->Runtime().FindFirst<Movement::PlayerMovement>(), nullptr) << "the ship has sunk and gone";
+    EXPECT_EQ(line("Combat"), "Damage 10.0   Fire rate 1.0/s   Critical 10 %");
+    EXPECT_EQ(line("Ship"), "Health 100   Speed 5.0");
+    for (const char* name : {"Speed", "Health"}) {
+        for (auto* p : session->Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
+            if (p->Owner().Name() == name) Tap(p->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
+        }
+    }
+    EXPECT_LT(SaveManager::Data().coins, 500);
+    EXPECT_GT(SaveManager::Data().playerSpeed, 5.0f) << "the sails bought are kept";
+    EXPECT_EQ(SaveManager::Data().playerHealth, 125);
+    EXPECT_EQ(line("Ship"), "Health 125   Speed " + kv::FormatNumber(SaveManager::Data().playerSpeed, "F1"));
+    EXPECT_EQ(line("Bought"), "Bought: hull x1, sails x1");
+    EXPECT_FALSE(log.Contains(kv::LogLevel::Error, {""})) << "nothing failed";
 }
 
 TEST_F(SpineTest, TheExperienceBarShowsTheSavedShareFromTheFirstFrame) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/math/random.h"
 #include "engine/services/persistent_data.h"
 #include "game/autoplay/bot.h"
+#include "game/register_types.h"
 #include "game/replay/replay_session.h"
 #include "tests/support/game_process.h"
 #include "tests/support/temp_assets.h"
@@ -170,6 +172,26 @@ TEST(Replay, TheLastMinutesAreShownFromTheStartOfTheLevelPlayedThenAndReplayTheS
     EXPECT_EQ(kv::ReadReplay(whole).header.showFrom, 0u) << "a plain recording is shown whole";
     KeepLast(whole, kept, (rec.seconds - last.seconds) / 2, rec.starts, rec.seconds);
     EXPECT_EQ(Play(kept, GameSession::DefaultAssetsFolder(), 0), rec.lines);
+}
+
+// A game recorded on the player's own save (no --data-dir): the header holds that save even when nothing
+// has named the game's data folder yet (the header is made before the game's types are registered).
+TEST(Replay, AGameRecordedOnThePlayersOwnSaveHoldsThatSave) {
+    TempFolder home;
+    const char* was = std::getenv("XDG_DATA_HOME");
+    const std::string previous = was ? was : "";
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    kv::PersistentData::SetFolder({});
+    kv::PersistentData::SetApplicationName("");
+    fs::create_directories(home.Path() / kDataFolderName);
+    const std::string save = "a save of the player's";
+    { std::ofstream(home.Path() / kDataFolderName / "data.qnl", std::ios::binary) << save; }
+    GameSessionOptions options;
+    const kv::ReplayHeader h = MakeHeader("test", 1, options);
+    if (was) setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    kv::PersistentData::SetFolder({});
+    EXPECT_EQ(h.saveFile, save);
 }
 
 // One row a way of going wrong: the replay is refused with exit 2 and a message naming file and field.
