@@ -194,9 +194,11 @@ float RoundBox(vec2 p, vec2 b, float r) {
 }
 void main() {
     vec4 c = vColor;
+    // One fetch for both kinds: a software renderer would sample the texture once for each branch.
     int tex = int(vExtra.x + 0.5);
-    if (tex == 1) c *= texture(uTex, vUv);
-    else if (tex == 2) c.a *= texture(uTex, vUv).r;
+    vec4 texel = texture(uTex, vUv);
+    if (tex == 1) c *= texel;
+    else if (tex == 2) c.a *= texel.r;
     int shape = int(vParams.x + 0.5);
     if (shape != 0) {
         vec2 p = (vLocal - 0.5) * vSize;

@@ -28,7 +28,8 @@ std::shared_ptr<Mesh> Plane() {
 }
 
 // The sea: a fine grid with shared vertices; the water shader moves them and shades each face flat.
-std::shared_ptr<Mesh> Water() {
+// `hole` cells each side of the centre are left out.
+std::shared_ptr<Mesh> WaterGrid(const char* name, int hole) {
     const float size = 240.0f;
     const int cells = 96;
     std::vector<Vec3> v;
@@ -41,8 +42,10 @@ std::shared_ptr<Mesh> Water() {
     std::vector<int> t;
     t.reserve(cells * cells * 6);
     auto id = [&](int i, int j) { return j * (cells + 1) + i; };
+    const int lo = cells / 2 - hole, hi = cells / 2 + hole;
     for (int j = 0; j < cells; ++j) {
         for (int i = 0; i < cells; ++i) {
+            if (i >= lo && i < hi && j >= lo && j < hi) continue;
             // Clockwise seen from above; the diagonal alternates so the facets do not line up in rows.
             if ((i + j) % 2 == 0) {
                 t.insert(t.end(), {id(i, j), id(i, j + 1), id(i + 1, j + 1), id(i, j), id(i + 1, j + 1), id(i + 1, j)});
@@ -51,7 +54,7 @@ std::shared_ptr<Mesh> Water() {
             }
         }
     }
-    auto mesh = std::make_shared<Mesh>("water");
+    auto mesh = std::make_shared<Mesh>(name);
     mesh->SetVertices(std::move(v));
     mesh->SetTriangles(std::move(t));
     mesh->RecalculateNormals();
@@ -59,9 +62,17 @@ std::shared_ptr<Mesh> Water() {
     return mesh;
 }
 
+std::shared_ptr<Mesh> Water() { return WaterGrid("water", 0); }
+
+// The sea beyond the near one, drawn four times as large just below it: a ring, open where the near sea
+// lies (less a rim of 10 units under its edge, so no gap shows), because a software renderer pays for
+// every pixel of a sea hidden under another one even when the depth test throws it away.
+std::shared_ptr<Mesh> FarWater() { return WaterGrid("far water", 11); }
+
 const std::map<std::string, std::function<std::shared_ptr<Mesh>()>, std::less<>>& Builders() {
     static const std::map<std::string, std::function<std::shared_ptr<Mesh>()>, std::less<>> builders = {
         {"water", Water},
+        {"far water", FarWater},
         {"cube", Cube},
         {"sphere", Sphere},
         {"plane", Plane},

@@ -1,5 +1,6 @@
 #pragma once
-// The engine's own meshes, made in code and named for MeshRenderer fields: water, cube, sphere, plane.
+// The engine's own meshes, made in code and named for MeshRenderer fields: water, far water
+// (a ring to lay four times as large under the water), cube, sphere, plane.
 // A game adds its models to the mesh library (MeshLibrary::Register). Units are world units.
 
 #include <memory>

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/render/mesh.h"
@@ -39,11 +42,31 @@ TEST(ProceduralMeshesTest, EveryNameBuildsAMeshOfItsKind) {
         auto m = ProceduralMeshes::Build(name);
         ASSERT_TRUE(m) << name;
         EXPECT_GT(m->TriangleCount(), 0) << name;
-        EXPECT_EQ(m->Colors().empty(), name == "water") << name;
-        EXPECT_EQ(m->Surface() == MeshSurface::Water, name == "water") << name;
+        const bool water = name == "water" || name == "far water";
+        EXPECT_EQ(m->Colors().empty(), water) << name;
+        EXPECT_EQ(m->Surface() == MeshSurface::Water, water) << name;
     }
     EXPECT_EQ(ProceduralMeshes::Build("galleon"), nullptr);
     EXPECT_EQ(ProceduralMeshes::Build("ship"), nullptr) << "the game's models are the game's to register";
+}
+
+TEST(ProceduralMeshesTest, TheFarWaterLaidFourTimesAsLargeIsOpenOnlyUnderTheNearWater) {
+    // The far sea is drawn at four times the scale under the near one: no face of it may lie where the
+    // near sea does not (a hole in the sea), and none deep inside it (pixels shaded for nothing).
+    const auto near = ProceduralMeshes::Build("water");
+    const auto far = ProceduralMeshes::Build("far water");
+    const float nearHalf = near->BoundsMax().x;
+    EXPECT_FLOAT_EQ(far->BoundsMax().x, nearHalf) << "drawn four times as large, it reaches four times as far";
+    float innerEdge = 1e9f;  // how near the centre the ring comes, in x or z, at four times its size
+    for (int t = 0; t < far->TriangleCount(); ++t) {
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 p = far->Vertices()[far->Triangles()[t * 3 + k]] * 4.0f;
+            innerEdge = std::min(innerEdge, std::max(std::fabs(p.x), std::fabs(p.z)));
+        }
+    }
+    EXPECT_LT(innerEdge, nearHalf) << "the ring's inner edge tucks under the near sea, so no gap shows";
+    EXPECT_GE(innerEdge, nearHalf - 20) << "and goes no deeper under it than a rim";
+    EXPECT_LT(far->TriangleCount(), near->TriangleCount());
 }
 
 TEST(ProceduralMeshesTest, SolidModelsFaceOutward) {
