@@ -952,7 +952,12 @@ async function runReplay(o, base) {
   const { result } = await page.send('Runtime.evaluate', { expression: 'document.getElementById("korvessa-replay-file")' });
   await page.send('DOM.enable');
   await page.send('DOM.setFileInputFiles', { files: [path.resolve(file)], objectId: result.objectId });
-  await page.waitFor('the replay\'s summary', 300, (ev) => ev.find((e) => e.event === 'summary'));
+  await page.waitFor('the replay\'s summary', 300, (ev) => {
+    // A replay the page refuses (a web build of other assets than the desktop's) says why at once.
+    const refusal = page.lines.find((l) => l.startsWith('korvessa: /replay/given.kvr: '));
+    if (refusal) throw new Error(`the page refused the desktop's replay: ${refusal}`);
+    return ev.find((e) => e.event === 'summary');
+  });
   const got = page.lines.filter((l) => /^\{"event":"(level_end|summary)"/.test(l));
   const wantLines = want.filter((l) => /^\{"event":"(level_end|summary)"/.test(l));
   if (JSON.stringify(got) !== JSON.stringify(wantLines)) {
@@ -973,6 +978,8 @@ async function runReplay(o, base) {
   page = await Page.open(browser, path.join(o.out, 'console-8-record.txt'));
   await page.go(`${base}?record&autoplay&levels=1&seed=7`);
   await page.waitShown('korvessa-save-replay', 60);
+  await sleep(2500);
+  await page.screenshot(path.join(o.out, 'record-button.png'));
   await page.waitFor('the recorded game\'s summary', 300, (ev) => ev.find((e) => e.event === 'summary'));
   await page.waitShown('ended', 30);
   const base64 = await page.evaluate(`(() => {
