@@ -24,7 +24,8 @@
 //   7. Failures a person can read: a build without its .data, one with a truncated .wasm, a browser
 //      without WebAssembly or WebGL 2, and malformed address options each put their message on the
 //      screen; held sideways, the page asks to be turned upright.
-//   8. A replay recorded on the desktop (build/korvessa --autoplay --record under xvfb-run) is given to the
+//   8. A replay recorded on the desktop (build/korvessa --autoplay --record under xvfb-run: three levels, with
+//      skills, a card and the shop) is given to the
 //      page through its file input (?replay): the page must print the very lines the desktop game printed,
 //      and say that the replay has ended. ?replay=PATH is refused: the page never reads a path. Skipped,
 //      saying so, when there is no desktop build (--desktop, default build/korvessa). Then the other way:
@@ -932,10 +933,11 @@ async function runReplay(o, base) {
   const dir = path.join(o.out, 'replay');
   fs.mkdirSync(dir, { recursive: true });
   const file = path.join(dir, 'desktop.kvr');
-  // The bot plays the first tutorial in a window of its own; the recording prints the lines its replay must.
+  // The bot plays the tutorials and the first level (skills, a card, the shop) in a window of its own; the
+  // recording prints the lines its replay must.
   const recorded = await new Promise((resolve, reject) => {
-    const p = spawn('xvfb-run', ['-a', '-s', `-screen 0 ${WIDTH}x${HEIGHT}x24`, o.desktop, '--mute', '--autoplay', '--levels', '1',
-      '--seed', '7', '--data-dir', path.join(dir, 'data'), '--record', file],
+    const p = spawn('xvfb-run', ['-a', '-s', `-screen 0 ${WIDTH}x${HEIGHT}x24`, o.desktop, '--mute', '--autoplay', '--levels', '3',
+      '--seed', '11', '--data-dir', path.join(dir, 'data'), '--record', file],
     { stdio: ['ignore', 'pipe', fs.openSync(path.join(dir, 'desktop-stderr.txt'), 'w')] });
     let out = '';
     p.stdout.on('data', (c) => { out += c.toString('utf8'); });
@@ -964,7 +966,9 @@ async function runReplay(o, base) {
     throw new Error(`the page's replay printed other lines than the desktop game:\n  desktop: ${wantLines.join('\n           ')}\n  page:    ${got.join('\n           ')}`);
   }
   const ended = await page.waitShown('ended', 10, (t) => /replay has played to its end/.test(t));
-  log(`  ${got.length} lines, identical to the desktop's; the page says: ${ended.text.replace(/\n/g, ' ')}`);
+  const sum = (k) => got.map((l) => JSON.parse(l)).filter((e) => e.event === 'level_end').reduce((n, e) => n + (e[k] || 0), 0);
+  log(`  ${got.length} lines (${sum('cards')} cards, ${sum('purchases')} purchases, ${sum('skillsUsed')} skill uses), identical to ` +
+      `the desktop's; the page says: ${ended.text.replace(/\n/g, ' ')}`);
   page.checkConsole('run 8');
   // A path in the address is never read.
   page = await Page.open(browser, path.join(o.out, 'console-8-path.txt'));
