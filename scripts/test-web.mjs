@@ -24,8 +24,6 @@
 //   7. Failures a person can read: a build without its .data, one with a truncated .wasm, a browser
 //      without WebAssembly or WebGL 2, and malformed address options each put their message on the
 //      screen; held sideways, the page asks to be turned upright.
-//   9. Settings switched in the page's settings panel are there after a reload (--only-settings runs
-//      only this).
 //   8. A replay recorded on the desktop (build/korvessa --autoplay --record under xvfb-run) is given to the
 //      page through its file input (?replay): the page must print the very lines the desktop game printed,
 //      and say that the replay has ended. ?replay=PATH is refused: the page never reads a path. Skipped,
@@ -33,6 +31,8 @@
 //      the bot's game recorded in the page (?record), taken from the page as its "Save the replay" button
 //      would save it, must print the same lines played by the desktop's korvessa-autoplay --replay.
 //      --only-replay runs only this one.
+//   9. Settings switched in the page's settings panel are there after a reload (--only-settings runs
+//      only this).
 // Every console error fails the run it happens in unless that run names it as expected.
 //
 // usage: test-web.mjs --url http://127.0.0.1:PORT/ --dir BUILT_PAGE --out DIR [--chromium PATH] [--keep-profile]
@@ -948,6 +948,12 @@ async function runReplay(o, base) {
   await page.go(`${base}?replay`);
   const picker = await page.waitShown('korvessa-replay-file', 60);
   if (!picker.onScreen) throw new Error('the replay file input is off the screen');
+  // A finger on it reaches it (words over the game let touches through to the game).
+  const reachable = await page.evaluate(`(() => {
+    const e = document.getElementById('korvessa-replay-file'), r = e.getBoundingClientRect();
+    return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === e;
+  })()`);
+  if (!reachable) throw new Error('the replay file input cannot be touched');
   await page.screenshot(path.join(o.out, 'replay-picker.png'));
   const { result } = await page.send('Runtime.evaluate', { expression: 'document.getElementById("korvessa-replay-file")' });
   await page.send('DOM.enable');
