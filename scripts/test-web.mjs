@@ -24,6 +24,8 @@
 //   7. Failures a person can read: a build without its .data, one with a truncated .wasm, a browser
 //      without WebAssembly or WebGL 2, and malformed address options each put their message on the
 //      screen; held sideways, the page asks to be turned upright.
+//   9. Settings switched in the page's settings panel are there after a reload (--only-settings runs
+//      only this).
 //   8. A replay recorded on the desktop (build/korvessa --autoplay --record under xvfb-run) is given to the
 //      page through its file input (?replay): the page must print the very lines the desktop game printed,
 //      and say that the replay has ended. ?replay=PATH is refused: the page never reads a path. Skipped,
@@ -44,11 +46,15 @@ import http from 'node:http';
 import os from 'node:os';
 
 const WIDTH = 540, HEIGHT = 960;
+// Expected console errors, each with why.
+const TOUCH_NOT_CANCELABLE = { pattern: /Ignored attempt to cancel a touch\w* event with cancelable=false/,
+  why: 'SDL cancels every touch it reads; the browser does not let it cancel the touches that the debugging ' +
+       'protocol sends as not cancelable, and says so' };
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
 
 function parseArgs() {
   const o = { url: '', dir: '', out: 'build-web/test-web', chromium: process.env.CHROMIUM || 'chromium', seconds: 20,
-    desktop: path.join(root, 'build', 'korvessa'), onlyReplay: false };
+    desktop: path.join(root, 'build', 'korvessa'), onlyReplay: false, onlySettings: false };
   const a = process.argv.slice(2);
   for (let i = 0; i < a.length; ++i) {
     if (a[i] === '--url') o.url = a[++i];
@@ -58,6 +64,7 @@ function parseArgs() {
     else if (a[i] === '--play-seconds') o.seconds = Number(a[++i]);
     else if (a[i] === '--desktop') o.desktop = a[++i];
     else if (a[i] === '--only-replay') o.onlyReplay = true;
+    else if (a[i] === '--only-settings') o.onlySettings = true;
     else throw new Error(`unknown option ${a[i]}`);
   }
   if (!o.url || !o.dir) throw new Error('--url and --dir (the built page) are required');
@@ -381,6 +388,11 @@ async function main() {
   const base = o.url.endsWith('/') ? o.url : o.url + '/';
   const started = Date.now();
   const build = JSON.parse(fs.readFileSync(path.join(o.dir, 'sizes.json'), 'utf8'));
+  if (o.onlySettings) {
+    await runSettings(o, base);
+    log(`passed in ${((Date.now() - started) / 1000).toFixed(0)} s`);
+    return;
+  }
   if (o.onlyReplay) {
     await runReplay(o, base);
     log(`passed in ${((Date.now() - started) / 1000).toFixed(0)} s`);
@@ -586,9 +598,7 @@ async function main() {
   }
   if (await page.evaluate('!!korvessaAwake.lock')) throw new Error('a hidden page keeps the screen awake');
   log('  hidden behind another tab, the page stored its save and let the screen sleep');
-  page.checkConsole('run 3', [{ pattern: /Ignored attempt to cancel a touch\w* event with cancelable=false/,
-    why: 'SDL cancels every touch it reads; the browser does not let it cancel the touch events it sends while ' +
-         'another finger is already moving, and says so' }]);
+  page.checkConsole('run 3', [TOUCH_NOT_CANCELABLE]);
   await browser.close();
 
   // 4. A phone at three pixels to the point: the buffer is capped at two, and the scale follows the frames.
@@ -859,7 +869,57 @@ async function main() {
   await browser.close();
 
   await runReplay(o, base);
+  await runSettings(o, base);
   log(`passed in ${((Date.now() - started) / 1000).toFixed(0)} s`);
+}
+
+// 9. The player's settings, switched in the page's settings panel, are there after a reload.
+async function runSettings(o, base) {
+  log('run 9: settings switched in the page survive a reload');
+  const browser = new Browser(o.chromium, path.join(o.out, 'profile-settings'), path.join(o.out, 'chromium.log'));
+  const startMenu = async (p) => p.waitFor('the start menu', 60, (ev) => ev.find((e) => e.event === 'fps' && e.timeScale === 0 &&
+    !/Transition/.test(e.scene)));
+  const settings = (p) => p.evaluate(`(() => {
+    try { return JSON.parse(FS.readFile('/persistent/Korvessa/settings.json', { encoding: 'utf8' })); } catch (e) { return String(e); }
+  })()`);
+  const tap = async (p, x, y) => {
+    await p.touch('touchStart', x, y);
+    await sleep(120);
+    await p.touch('touchEnd', x, y);
+    await sleep(500);
+  };
+  let page = await Page.open(browser, path.join(o.out, 'console-9.txt'));
+  await page.go(`${base}?seed=10`);
+  await startMenu(page);
+  const before = await settings(page);
+  // The start menu's gear (top left), then Music and Vibration in the panel, then Done: the interface's
+  // own places at 540 x 960.
+  await tap(page, 44, 40);
+  await tap(page, 270, 450);
+  await tap(page, 270, 570);
+  await page.screenshot(path.join(o.out, 'settings.png'));
+  await tap(page, 270, 740);
+  for (const deadline = Date.now() + 10000; !(await page.evaluate('Module.korvessaStored()'));) {
+    if (Date.now() > deadline) throw new Error('the settings never reached the browser storage');
+    await sleep(200);
+  }
+  const switched = await settings(page);
+  if (!(switched.music === false && switched.vibration === false && switched.sound === before.sound)) {
+    throw new Error(`the panel switched ${JSON.stringify(before)} to ${JSON.stringify(switched)}, not music and vibration off`);
+  }
+  page.checkConsole('run 9', [TOUCH_NOT_CANCELABLE]);
+  page = await Page.open(browser, path.join(o.out, 'console-9-reload.txt'));
+  await page.go(`${base}?seed=11`);
+  await startMenu(page);
+  const reloaded = await settings(page);
+  if (JSON.stringify(reloaded) !== JSON.stringify(switched)) {
+    throw new Error(`after a reload the settings are ${JSON.stringify(reloaded)}, not ${JSON.stringify(switched)}`);
+  }
+  await tap(page, 44, 40);
+  await page.screenshot(path.join(o.out, 'settings-reloaded.png'));
+  log(`  ${JSON.stringify(before)} -> ${JSON.stringify(switched)} in the panel, the same after a reload`);
+  page.checkConsole('run 9 (reloaded)', [TOUCH_NOT_CANCELABLE]);
+  await browser.close();
 }
 
 // 8. A desktop replay played in the page.

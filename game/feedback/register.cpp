@@ -16,6 +16,7 @@
 #include "game/feedback/haptic_controller.h"
 #include "game/feedback/heal_floating_text.h"
 #include "game/feedback/health_bar.h"
+#include "game/feedback/hint_see_through.h"
 #include "game/feedback/level_indicator.h"
 #include "game/feedback/particle.h"
 #include "game/libraries/floating_text/floating_canvas.h"
@@ -39,6 +40,7 @@ void RegisterFeedbackTypes() {
     TypeRegistry::Register<GameCore::ButtonSound>();
     TypeRegistry::Register<GameCore::Billboard>();
     TypeRegistry::Register<GameCore::LevelIndicator>();
+    TypeRegistry::Register<GameCore::HintSeeThrough>();
     TypeRegistry::Register<Particle>();
     TypeRegistry::Register<GameCore::Pools::ExplosionParticlePool>();
     TypeRegistry::Register<GameCore::CannonBallTest>();

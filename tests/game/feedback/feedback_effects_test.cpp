@@ -23,6 +23,7 @@
 #include "game/feedback/haptic_controller.h"
 #include "game/feedback/haptic_manager.h"
 #include "game/feedback/health_bar.h"
+#include "game/feedback/hint_see_through.h"
 
 namespace {
 
@@ -249,6 +250,44 @@ TEST(EnemyIndicator, EnemiesInOneDirectionShareAMarkerAndAShipHalfInViewHasNone)
     w.Step();
     EXPECT_EQ(c->MarkerCount(0), 2) << "the next of them leads, counting the two left";
     EXPECT_EQ(c->Marker(0)->Owner().FindChild("Count")->FindChild("Number")->GetComponent<kv::UiText>()->Text(), "2");
+}
+
+TEST(TutorialHint, FadesWhileAnEnemyShipIsUnderItAndComesBackOnceItHasPassed) {
+    kv::test::TestWorld w(0.05);
+    feedback_test::TopCamera(w);
+    auto data = combat_test::MakeHealthData(10);
+    auto& enemy = combat_test::AddShip<EnemyHealth>(w, "Enemy", {60, 0, 0}, *data);  // beside the hint
+    kv::UiImage* back = nullptr;
+    kv::UiText* line = nullptr;
+    GameCore::HintSeeThrough* hint = nullptr;
+    Build(w, "Hint", [&](kv::SceneObject& o) {
+        o.AddComponent<kv::UiRect>().size = {200, 100};  // the middle of the screen
+        back = &o.AddComponent<kv::UiImage>();
+        back->color = {0.1f, 0.2f, 0.3f, 0.9f};
+        kv::SceneObject& text = o.CreateChild("Line");
+        text.AddComponent<kv::UiRect>();
+        line = &text.AddComponent<kv::UiText>();
+        hint = &o.AddComponent<GameCore::HintSeeThrough>();
+    });
+    w.StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(hint->Shown(), 1) << "a ship beside it is no ship under it";
+    EXPECT_FLOAT_EQ(back->color.a, 0.9f);
+
+    enemy.Place().SetPosition({0, 0, 1});
+    w.Step();
+    EXPECT_GT(hint->Shown(), hint->seeThroughAlpha) << "it fades, not blinks";
+    EXPECT_LT(hint->Shown(), 1);
+    w.StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(hint->Shown(), hint->seeThroughAlpha);
+    EXPECT_FLOAT_EQ(back->color.a, 0.9f * hint->seeThroughAlpha) << "everything in it fades alike";
+    EXPECT_FLOAT_EQ(line->color.a, hint->seeThroughAlpha);
+    EXPECT_FLOAT_EQ(back->color.r, 0.1f);
+
+    enemy.TakeDamage(100);
+    w.StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(hint->Shown(), 1) << "a sunk ship is passed";
+    EXPECT_FLOAT_EQ(back->color.a, 0.9f);
+    EXPECT_FLOAT_EQ(line->color.a, 1);
 }
 
 TEST(HealthBar, TheFillEasesToTheShareOfHealthLeftOverAQuarterSecond) {
