@@ -24,8 +24,6 @@
 //   7. Failures a person can read: a build without its .data, one with a truncated .wasm, a browser
 //      without WebAssembly or WebGL 2, and malformed address options each put their message on the
 //      screen; held sideways, the page asks to be turned upright.
-//   9. Settings switched in the page's settings panel are there after a reload (--only-settings runs
-//      only this).
 //   8. A replay recorded on the desktop (build/korvessa --autoplay --record under xvfb-run) is given to the
 //      page through its file input (?replay): the page must print the very lines the desktop game printed,
 //      and say that the replay has ended. ?replay=PATH is refused: the page never reads a path. Skipped,
@@ -33,6 +31,8 @@
 //      the bot's game recorded in the page (?record), taken from the page as its "Save the replay" button
 //      would save it, must print the same lines played by the desktop's korvessa-autoplay --replay.
 //      --only-replay runs only this one.
+//   9. Settings switched in the page's settings panel are there after a reload (--only-settings runs
+//      only this).
 // Every console error fails the run it happens in unless that run names it as expected.
 //
 // usage: test-web.mjs --url http://127.0.0.1:PORT/ --dir BUILT_PAGE --out DIR [--chromium PATH] [--keep-profile]
@@ -948,11 +948,22 @@ async function runReplay(o, base) {
   await page.go(`${base}?replay`);
   const picker = await page.waitShown('korvessa-replay-file', 60);
   if (!picker.onScreen) throw new Error('the replay file input is off the screen');
+  // A finger on it reaches it (words over the game let touches through to the game).
+  const reachable = await page.evaluate(`(() => {
+    const e = document.getElementById('korvessa-replay-file'), r = e.getBoundingClientRect();
+    return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === e;
+  })()`);
+  if (!reachable) throw new Error('the replay file input cannot be touched');
   await page.screenshot(path.join(o.out, 'replay-picker.png'));
   const { result } = await page.send('Runtime.evaluate', { expression: 'document.getElementById("korvessa-replay-file")' });
   await page.send('DOM.enable');
   await page.send('DOM.setFileInputFiles', { files: [path.resolve(file)], objectId: result.objectId });
-  await page.waitFor('the replay\'s summary', 300, (ev) => ev.find((e) => e.event === 'summary'));
+  await page.waitFor('the replay\'s summary', 300, (ev) => {
+    // A replay the page refuses (a web build of other assets than the desktop's) says why at once.
+    const refusal = page.lines.find((l) => l.startsWith('korvessa: /replay/given.kvr: '));
+    if (refusal) throw new Error(`the page refused the desktop's replay: ${refusal}`);
+    return ev.find((e) => e.event === 'summary');
+  });
   const got = page.lines.filter((l) => /^\{"event":"(level_end|summary)"/.test(l));
   const wantLines = want.filter((l) => /^\{"event":"(level_end|summary)"/.test(l));
   if (JSON.stringify(got) !== JSON.stringify(wantLines)) {
@@ -973,6 +984,8 @@ async function runReplay(o, base) {
   page = await Page.open(browser, path.join(o.out, 'console-8-record.txt'));
   await page.go(`${base}?record&autoplay&levels=1&seed=7`);
   await page.waitShown('korvessa-save-replay', 60);
+  await sleep(2500);
+  await page.screenshot(path.join(o.out, 'record-button.png'));
   await page.waitFor('the recorded game\'s summary', 300, (ev) => ev.find((e) => e.event === 'summary'));
   await page.waitShown('ended', 30);
   const base64 = await page.evaluate(`(() => {

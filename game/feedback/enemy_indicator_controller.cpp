@@ -146,8 +146,9 @@ void EnemyIndicatorController::OnUpdate() {
         }
         ++i;
     }
-    // Two markers closer than a marker and a bit would touch: one stands for both.
-    Merge(placed, 2.2f * half);
+    // Two markers that would touch, or where one's count badge (out of its corner) would reach the
+    // other: one stands for both.
+    Merge(placed, 3.0f * half);
     std::fill(counts.begin(), counts.end(), 0);
     for (const Placed& m : placed) counts[m.leader] = m.count;
     for (size_t i = 0; i < indicators.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "engine/services/audio.h"
 #include "game/game_flow/game_manager.h"
 #include "game/game_flow/menu_panel_manager.h"
+#include "game/game_flow/settings_menu.h"
 #include "game/level_system/level_manager.h"
 
 namespace GameCore {
@@ -68,6 +69,11 @@ void PauseMenu::OnLevelOver() {
 }
 
 bool PauseMenu::TogglePauseFromPlatform() {
+    // Escape goes back one step: out of the settings first, or the game ran on under them.
+    if (auto* settings = kv::FindFirst<SettingsMenu>(); settings && settings->IsOpen()) {
+        settings->CloseSettings();
+        return true;
+    }
     PauseMenu* menu = kv::FindFirst<PauseMenu>();
     if (!menu) return false;
     if (menu->IsPaused()) {

@@ -36,8 +36,9 @@ public:
     /// Resumes, then loads this level again behind the loading screen, as the failure panel's button does.
     void RestartLevel();
 
-    /// Escape on the desktop: pauses the first pause menu of the loaded scenes, or resumes it when paused.
-    /// False when there is none that can pause (no level, or the level is over).
+    /// Escape on the desktop: closes the settings when they are open; otherwise pauses the first pause
+    /// menu of the loaded scenes, or resumes it when paused. False when there is none that can pause (no
+    /// level, or the level is over).
     static bool TogglePauseFromPlatform();
     /// The window or the page losing focus: pauses (never resumes). False when nothing was paused.
     static bool PauseFromPlatform();

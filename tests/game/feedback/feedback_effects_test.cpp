@@ -209,6 +209,29 @@ TEST(EnemyIndicator, AMarkerSlidPastAnElementKeepsAGapFromIt) {
     EXPECT_LT(b.min.y - m.max.y, EnemyIndicatorController::kClearance + 1);
 }
 
+// A marker's count badge stands out of its corner: two markers a little more than a marker apart showed
+// the first one's badge over the second.
+TEST(EnemyIndicator, MarkersNearEnoughForABadgeToReachTheOtherMerge) {
+    kv::test::TestWorld w;
+    kv::Camera& camera = feedback_test::TopCamera(w);
+    auto data = combat_test::MakeHealthData(10);
+    combat_test::AddShip<EnemyHealth>(w, "East", {200, 0, 0}, *data);
+    combat_test::AddShip<EnemyHealth>(w, "East, a little north", {200, 0, 1.3f}, *data);
+    auto marker = kv::SceneObject::CreateDetached("Marker");
+    marker->AddComponent<kv::UiRect>().size = {46, 46};
+    EnemyIndicatorController* c = nullptr;
+    Build(w, "Markers", [&](kv::SceneObject& o) {
+        c = &o.AddComponent<EnemyIndicatorController>();
+        SetField(*c, "indicatorTemplate", kv::Ref<kv::UiRect>(marker->GetComponent<kv::UiRect>()));
+    });
+    const float apart = camera.WorldToScreen({200, 0, 1.3f}).y - camera.WorldToScreen({200, 0, 0}).y;
+    ASSERT_GT(apart, 2.2f * 23 + 3) << "farther apart than two markers side by side";
+    ASSERT_LT(apart, 57) << "nearer than the badge's reach (19 + 15 from the middle) and half a marker";
+    w.Step();
+    EXPECT_EQ(c->MarkerCount(0), 2);
+    EXPECT_EQ(c->MarkerCount(1), 0);
+}
+
 TEST(EnemyIndicator, EnemiesInOneDirectionShareAMarkerAndAShipHalfInViewHasNone) {
     kv::test::TestWorld w;
     feedback_test::TopCamera(w);

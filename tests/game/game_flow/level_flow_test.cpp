@@ -369,6 +369,11 @@ TEST_F(SpineTest, ThePauseButtonFreezesTheGameAndResumeGivesBackTheTimeScaleItFo
     EXPECT_TRUE(PauseMenu::TogglePauseFromPlatform());
     EXPECT_TRUE(pause->IsPaused());
     EXPECT_FALSE(PauseMenu::PauseFromPlatform()) << "already paused";
+    TapNamed("SettingsButton");
+    ASSERT_NE(Named("DoneButton"), nullptr);
+    EXPECT_TRUE(PauseMenu::TogglePauseFromPlatform());
+    EXPECT_EQ(Named("DoneButton"), nullptr) << "Escape shuts the settings first";
+    EXPECT_TRUE(pause->IsPaused()) << "and leaves the game paused under them";
     EXPECT_TRUE(PauseMenu::TogglePauseFromPlatform());
     EXPECT_FALSE(pause->IsPaused()) << "Escape again resumes";
     EXPECT_TRUE(PauseMenu::PauseFromPlatform());
