@@ -950,6 +950,12 @@ async function runReplay(o, base) {
   await page.go(`${base}?replay`);
   const picker = await page.waitShown('korvessa-replay-file', 60);
   if (!picker.onScreen) throw new Error('the replay file input is off the screen');
+  // A finger on it reaches it (words over the game let touches through to the game).
+  const reachable = await page.evaluate(`(() => {
+    const e = document.getElementById('korvessa-replay-file'), r = e.getBoundingClientRect();
+    return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === e;
+  })()`);
+  if (!reachable) throw new Error('the replay file input cannot be touched');
   await page.screenshot(path.join(o.out, 'replay-picker.png'));
   const { result } = await page.send('Runtime.evaluate', { expression: 'document.getElementById("korvessa-replay-file")' });
   await page.send('DOM.enable');

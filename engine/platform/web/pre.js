@@ -74,6 +74,7 @@ function korvessaAskForReplay() {
     panel = document.createElement('div');
     panel.className = 'words';
     panel.style.top = '55%';
+    panel.style.pointerEvents = 'auto';  // words over the game let touches through; this one takes them
     panel.innerHTML = '<label for="korvessa-replay-file">Choose a replay to play (a .kvr file)</label><br>' +
                       '<input type="file" id="korvessa-replay-file" accept=".kvr">';
     document.body.appendChild(panel);

@@ -120,6 +120,14 @@ protected:
         Tap(b->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
     }
 
+    /// The text of the shown label on the object of that name; "(not shown)" when none is.
+    std::string ShownText(const std::string& object) {
+        for (auto* t : session->Runtime().FindAll<kv::UiText>()) {
+            if (t->Owner().Name() == object && t->IsActiveAndEnabled()) return t->Text();
+        }
+        return "(not shown)";
+    }
+
     SavedData FileRecord() {
         return QuenlowGames::SaveSystem::Saver::Load<SavedData>((data.Path() / "data.qnl").string());
     }
@@ -470,17 +478,11 @@ TEST_F(SpineTest, TheStartMenuTellsWhereThePlayerIsAndPlayCountsTheEnemiesLeft) 
     StartGame();
     ASSERT_TRUE(StepUntilScene("scenes/Tutorial2.scene.json"));
     session->Frame(1.0 / 60.0);
-    auto text = [&](const char* object) -> std::string {
-        for (auto* t : session->Runtime().FindAll<kv::UiText>()) {
-            if (t->Owner().Name() == object && t->IsActiveAndEnabled()) return t->Text();
-        }
-        return "(not shown)";
-    };
     const int enemies = static_cast<int>(session->Runtime().FindAll<EnemyHealth>().size());
     ASSERT_GT(enemies, 0);
-    EXPECT_EQ(text("GameTitle"), "Korvessa");
-    EXPECT_EQ(text("Title"), "Level 2");
-    EXPECT_EQ(text("Enemies"), StartMenuInfo::EnemiesLine(enemies));
+    EXPECT_EQ(ShownText("GameTitle"), "Korvessa");
+    EXPECT_EQ(ShownText("Title"), "Level 2");
+    EXPECT_EQ(ShownText("Enemies"), StartMenuInfo::EnemiesLine(enemies));
     // The menu says it all: the level's own label, the count and the markers wait for play.
     const kv::SceneObject* hud = session->Runtime().FindFirst<PauseMenu>()->Owner().Parent()->FindChild("Hud");
     ASSERT_NE(hud, nullptr);
@@ -490,10 +492,10 @@ TEST_F(SpineTest, TheStartMenuTellsWhereThePlayerIsAndPlayCountsTheEnemiesLeft) 
     }
     Tap({270, 480});
     session->Frame(1.0 / 60.0);
-    EXPECT_EQ(text("EnemiesLeft"), EnemiesLeftLabel::Line(enemies));
+    EXPECT_EQ(ShownText("EnemiesLeft"), EnemiesLeftLabel::Line(enemies));
     session->Runtime().FindAll<EnemyHealth>().front()->TakeDamage(1e6f);
     for (int i = 0; i < 3; ++i) session->Frame(1.0 / 60.0);
-    EXPECT_EQ(text("EnemiesLeft"), EnemiesLeftLabel::Line(enemies - 1));
+    EXPECT_EQ(ShownText("EnemiesLeft"), EnemiesLeftLabel::Line(enemies - 1));
     GameManager::LevelSuccess();
     session->Frame(1.0 / 60.0);
     for (const char* during : {"LevelLabel", "EnemiesLeft", "Markers"}) {
@@ -512,26 +514,20 @@ TEST_F(SpineTest, TheShipsCardShowsTheShipsFiguresAndWhatTheShopBought) {
     Tap({270, 480});
     session->Frame(1.0 / 60.0);
     TapNamed("PauseButton");
-    auto line = [&](const char* object) -> std::string {
-        for (auto* t : session->Runtime().FindAll<kv::UiText>()) {
-            if (t->Owner().Name() == object && t->IsActiveAndEnabled()) return t->Text();
-        }
-        return "(not shown)";
-    };
-    EXPECT_EQ(line("Combat"), "Damage 10.0   Fire rate 1.0/s   Critical 10 %");
-    EXPECT_EQ(line("Ship"), "Health 100   Speed 5.0");
-    EXPECT_EQ(line("Bought"), "(not shown)") << "no shop on the pause panel";
+    EXPECT_EQ(ShownText("Combat"), "Damage 10.0   Fire rate 1.0/s   Critical 10 %");
+    EXPECT_EQ(ShownText("Ship"), "Health 100   Speed 5.0");
+    EXPECT_EQ(ShownText("Bought"), "(not shown)") << "no shop on the pause panel";
     TapNamed("ResumeButton");
     GameManager::LevelSuccess();
     session->Frame(1.0 / 60.0);
-    EXPECT_EQ(line("Bought"), "Nothing bought here yet");
+    EXPECT_EQ(ShownText("Bought"), "Nothing bought here yet");
     for (const char* name : {"Health", "Health"}) {
         for (auto* p : session->Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
             if (p->Owner().Name() == name) Tap(p->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
         }
     }
-    EXPECT_EQ(line("Ship"), "Health 150   Speed 5.0") << "two hulls of +25";
-    EXPECT_EQ(line("Bought"), "Bought: hull x2");
+    EXPECT_EQ(ShownText("Ship"), "Health 150   Speed 5.0") << "two hulls of +25";
+    EXPECT_EQ(ShownText("Bought"), "Bought: hull x2");
 }
 
 // The sunk ship is gone from the scene a few seconds after the failure panel opens; the card read zeros
@@ -543,17 +539,11 @@ TEST_F(SpineTest, AfterTheShipHasSunkTheCardAndTheShopKeepToTheSavedShip) {
     ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
     Tap({270, 480});
     session->Frame(1.0 / 60.0);
-    auto line = [&](const char* object) -> std::string {
-        for (auto* t : session->Runtime().FindAll<kv::UiText>()) {
-            if (t->Owner().Name() == object && t->IsActiveAndEnabled()) return t->Text();
-        }
-        return "(not shown)";
-    };
     session->Runtime().FindFirst<PlayerHealth>()->TakeDamage(1e6f);
     for (int i = 0; i < 6 * 60 && session->Runtime().FindFirst<Movement::PlayerMovement>(); ++i) session->Frame(1.0 / 60.0);
     ASSERT_EQ(session->Runtime().FindFirst<Movement::PlayerMovement>(), nullptr) << "the ship has sunk and gone";
-    EXPECT_EQ(line("Combat"), "Damage 10.0   Fire rate 1.0/s   Critical 10 %");
-    EXPECT_EQ(line("Ship"), "Health 100   Speed 5.0");
+    EXPECT_EQ(ShownText("Combat"), "Damage 10.0   Fire rate 1.0/s   Critical 10 %");
+    EXPECT_EQ(ShownText("Ship"), "Health 100   Speed 5.0");
     for (const char* name : {"Speed", "Health"}) {
         for (auto* p : session->Runtime().FindAll<QuenlowGames::Economy::UIPurchasable>()) {
             if (p->Owner().Name() == name) Tap(p->Owner().GetComponent<kv::UiRect>()->GetScreenRect().Center());
@@ -562,8 +552,8 @@ TEST_F(SpineTest, AfterTheShipHasSunkTheCardAndTheShopKeepToTheSavedShip) {
     EXPECT_LT(SaveManager::Data().coins, 500);
     EXPECT_GT(SaveManager::Data().playerSpeed, 5.0f) << "the sails bought are kept";
     EXPECT_EQ(SaveManager::Data().playerHealth, 125);
-    EXPECT_EQ(line("Ship"), "Health 125   Speed " + kv::FormatNumber(SaveManager::Data().playerSpeed, "F1"));
-    EXPECT_EQ(line("Bought"), "Bought: hull x1, sails x1");
+    EXPECT_EQ(ShownText("Ship"), "Health 125   Speed " + kv::FormatNumber(SaveManager::Data().playerSpeed, "F1"));
+    EXPECT_EQ(ShownText("Bought"), "Bought: hull x1, sails x1");
     EXPECT_FALSE(log.Contains(kv::LogLevel::Error, {""})) << "nothing failed";
 }
 
