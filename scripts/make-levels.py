@@ -499,7 +499,7 @@ LEVELS = {
 
 # The curve's fine tuning, set by playing the balance report: levels added to the enemies of a level (the
 # kind's table caps it). A fraction raises that share of its enemies one level more than the rest.
-STRENGTH = {1: 1, 3: 0.3, 4: 0.4, 5: 0.6, 6: 0.3, 7: 0.5, 8: 0.3, 9: 0.5, 10: 0.5, 11: 0, 12: 0.3, 13: 0.45, 14: 0.5, 15: 0.45, 16: 0.5, 17: 0.65, 18: 0.7, 19: 0.3, 20: 0.3, 21: 0.2, 22: 1, 23: 1, 24: 1.2, 25: 1.6, 26: 0.95, 27: 1.8, 28: 1.5, 29: 1.2, 30: 1.15}
+STRENGTH = {1: 1, 3: 0.3, 4: 0.4, 5: 0.6, 6: 0.3, 7: 0.5, 8: 0.3, 9: 0.5, 10: 0.5, 11: 0, 12: 0.3, 13: 0.45, 14: 0.5, 15: 0.45, 16: 0.5, 17: 1.0, 18: 0.7, 19: 0.6, 20: 0.3, 21: 0.2, 22: 1, 23: 1, 24: 1.0, 25: 1.4, 26: 1.7, 27: 1.55, 28: 1.6, 29: 1.1, 30: 1.5}
 
 
 def strength_for(number, k):
