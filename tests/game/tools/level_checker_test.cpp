@@ -44,6 +44,23 @@ struct Expected {
     const char* words;  // a part of the text
 };
 
+// Every expected problem is among those found, and nothing else is; returns the printed problems.
+template <size_t N>
+std::string ExpectExactly(const std::vector<LevelProblem>& problems, const Expected (&expected)[N]) {
+    std::string all;
+    for (const auto& p : problems) all += p.Text() + "\n";
+    for (const Expected& e : expected) {
+        const bool found = std::any_of(problems.begin(), problems.end(), [&](const LevelProblem& p) {
+            return p.file == e.file && p.object == e.object && p.field == e.field &&
+                   p.what.find(e.words) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << "missing: " << e.file << " | " << e.object << " | " << e.field << " | " << e.words
+                           << "\nfound:\n" << all;
+    }
+    EXPECT_EQ(problems.size(), N) << all;
+    return all;
+}
+
 TEST(LevelChecker, FindsEveryProblemOfABrokenFolderAndNamesWhere) {
     kv::test::TempFolder assets;
     assets.Write("build_list.json", R"({"scenes": ["scenes/Start.scene.json", "scenes/Level.scene.json",
@@ -71,18 +88,8 @@ TEST(LevelChecker, FindsEveryProblemOfABrokenFolderAndNamesWhere) {
         {"scenes/Level.scene.json", "Sea", "NavSurface", "no stored navigation mesh in scenes/Level.nav: run korvessa-navbake"},
         {"scenes/Empty.scene.json", "Sea", "NavSurface", "no stored navigation mesh"},
     };
-    std::string all;
-    for (const auto& p : problems) all += p.Text() + "\n";
-    for (const Expected& e : expected) {
-        const bool found = std::any_of(problems.begin(), problems.end(), [&](const LevelProblem& p) {
-            return p.file == e.file && p.object == e.object && p.field == e.field &&
-                   p.what.find(e.words) != std::string::npos;
-        });
-        EXPECT_TRUE(found) << "missing: " << e.file << " | " << e.object << " | " << e.field << " | " << e.words
-                           << "\nfound:\n" << all;
-    }
     // Nothing else: the good route point, the player and the stray's placement pass.
-    EXPECT_EQ(problems.size(), std::size(expected)) << all;
+    const std::string all = ExpectExactly(problems, expected);
     EXPECT_NE(all.find("scenes/Level.scene.json: object 'Enemies/Raider': field 'patrolCheckpointData': checkpoint 1"),
               std::string::npos)
         << "the printed form names file, object and field in order:\n" << all;
@@ -135,17 +142,8 @@ TEST(LevelChecker, NamesTheLevelTableAndCannonsOfEachEnemyKind) {
         {"scenes/Fleet.scene.json", "Enemies/Sloop", "startingLevel", "level 2 of data/Rated.asset.json has fireRate 0"},
         {"scenes/Fleet.scene.json", "Sea", "NavSurface", "no stored navigation mesh"},
     };
-    std::string all;
-    for (const auto& p : problems) all += p.Text() + "\n";
-    for (const Expected& e : expected) {
-        const bool found = std::any_of(problems.begin(), problems.end(), [&](const LevelProblem& p) {
-            return p.file == e.file && p.object == e.object && p.field == e.field &&
-                   p.what.find(e.words) != std::string::npos;
-        });
-        EXPECT_TRUE(found) << "missing: " << e.object << " | " << e.field << " | " << e.words << "\nfound:\n" << all;
-    }
-    // The cutter's level and its listed-free ship pass; so does the galley's listed gun.
-    EXPECT_EQ(problems.size(), std::size(expected)) << all;
+    // Nothing else: the cutter's level and its listed-free ship pass; so does the galley's listed gun.
+    ExpectExactly(problems, expected);
     kv::Layers::LoadDefaults();
 }
 
