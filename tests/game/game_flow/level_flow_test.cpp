@@ -96,6 +96,16 @@ protected:
         session->Frame(1.0 / 60.0);
     }
 
+    /// A save of 500 coins, the game started on it and Tutorial1's start menu tapped away.
+    [[nodiscard]] bool StartTutorial1With500Coins() {
+        SavedData start(1, 0, 500, 5, 10, 1, 10, 100, 1, 0);
+        QuenlowGames::SaveSystem::Saver::Save(start, (data.Path() / "data.qnl").string());
+        StartGame();
+        if (!StepUntilScene("scenes/Tutorial1.scene.json")) return false;
+        Tap({270, 480});
+        return true;
+    }
+
     /// The shown panel's own button (the shop's purchase buttons share the panel; the start menu's gear
     /// and the pause button are no panel's).
     kv::UiButton* VisibleButton() {
@@ -253,11 +263,7 @@ TEST_F(SpineTest, ALevelThatCannotBeLoadedShowsItsErrorAndTheButtonGoesOnToTheNe
 }
 
 TEST_F(SpineTest, HealthAndSpeedBoughtOnTheEndPanelLastThroughTheNextLevelAndARestart) {
-    SavedData start(1, 0, 500, 5, 10, 1, 10, 100, 1, 0);
-    QuenlowGames::SaveSystem::Saver::Save(start, (data.Path() / "data.qnl").string());
-    StartGame();
-    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
-    Tap({270, 480});
+    ASSERT_TRUE(StartTutorial1With500Coins());
     EXPECT_EQ(SaveManager::Data().coins, 500);
     GameManager::LevelSuccess();
     session->Frame(1.0 / 60.0);
@@ -507,11 +513,7 @@ TEST_F(SpineTest, TheStartMenuTellsWhereThePlayerIsAndPlayCountsTheEnemiesLeft) 
 }
 
 TEST_F(SpineTest, TheShipsCardShowsTheShipsFiguresAndWhatTheShopBought) {
-    SavedData start(1, 0, 500, 5, 10, 1, 10, 100, 1, 0);
-    QuenlowGames::SaveSystem::Saver::Save(start, (data.Path() / "data.qnl").string());
-    StartGame();
-    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
-    Tap({270, 480});
+    ASSERT_TRUE(StartTutorial1With500Coins());
     session->Frame(1.0 / 60.0);
     TapNamed("PauseButton");
     EXPECT_EQ(ShownText("Combat"), "Damage 10.0   Fire rate 1.0/s   Critical 10 %");
@@ -533,11 +535,7 @@ TEST_F(SpineTest, TheShipsCardShowsTheShipsFiguresAndWhatTheShopBought) {
 // The sunk ship is gone from the scene a few seconds after the failure panel opens; the card read zeros
 // from then on, and sails bought there were paid for and never fitted.
 TEST_F(SpineTest, AfterTheShipHasSunkTheCardAndTheShopKeepToTheSavedShip) {
-    SavedData start(1, 0, 500, 5, 10, 1, 10, 100, 1, 0);
-    QuenlowGames::SaveSystem::Saver::Save(start, (data.Path() / "data.qnl").string());
-    StartGame();
-    ASSERT_TRUE(StepUntilScene("scenes/Tutorial1.scene.json"));
-    Tap({270, 480});
+    ASSERT_TRUE(StartTutorial1With500Coins());
     session->Frame(1.0 / 60.0);
     session->Runtime().FindFirst<PlayerHealth>()->TakeDamage(1e6f);
     for (int i = 0; i < 6 * 60 && session->Runtime().FindFirst<Movement::PlayerMovement>(); ++i) session->Frame(1.0 / 60.0);
