@@ -3,10 +3,12 @@
 // Particles live in world space, so they stay where they were emitted when the object moves. Simulated in
 // game time in the object's update, so headless runs behave as drawn ones do.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/curve.h"
+#include "engine/math/quat.h"
 #include "engine/math/random.h"
 #include "engine/math/rgba.h"
 #include "engine/math/vec3.h"
@@ -86,10 +88,47 @@ public:
     void OnUpdate() override;
 
 private:
-    void Spawn();
+    /// The system's own numbers. They only place sprites, so an inline generator whose every 32-bit step
+    /// gives two 16-bit uniforms (a 65536th is finer than any particle shows).
+    class Draws {
+    public:
+        void Seed(uint64_t seed) {
+            state_ = 0;
+            Step();
+            state_ += seed;
+            Step();
+            spare_ = -1;
+        }
+        /// Uniform in [0, 1).
+        float Unit() {
+            if (spare_ >= 0) {
+                const float u = static_cast<float>(spare_) * (1.0f / 65536.0f);
+                spare_ = -1;
+                return u;
+            }
+            const uint32_t bits = Step();
+            spare_ = static_cast<int32_t>(bits >> 16);
+            return static_cast<float>(bits & 0xffffu) * (1.0f / 65536.0f);
+        }
+        /// Uniform in [-1, 1).
+        float Signed() { return 2 * Unit() - 1; }
+
+    private:
+        uint32_t Step() {  // PCG32 (XSH-RR)
+            const uint64_t old = state_;
+            state_ = old * 6364136223846793005ull + 1442695040888963407ull;
+            const auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+            const auto rot = static_cast<uint32_t>(old >> 59u);
+            return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+        }
+        uint64_t state_ = 0;
+        int32_t spare_ = -1;
+    };
+
+    void Spawn(Vec3 origin, Quat rotation, float cosMax, float spread);
 
     std::vector<Particle> particles_;
-    Rng rng_;
+    Draws rng_;
     bool seeded_ = false;  // at its first enabling
     float cycleTime_ = 0;
     float emitDebt_ = 0;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/time.h"
 #include "engine/render/particle_system.h"
 #include "tests/support/test_world.h"
@@ -44,6 +47,67 @@ TEST_F(ParticleTest, BurstsWhenEnabledMovesInWorldSpaceAndDiesAfterItsLifetime) 
     w.Step(8);  // 1.0 s in all
     EXPECT_EQ(ps.ParticleCount(), 0);
     EXPECT_FALSE(ps.IsPlaying());
+}
+
+// A burst fills its shape: every particle starts inside the ball about the emitter, leaves within the cone
+// about the object's up (turned with the object) at a speed within the variation, and together they reach
+// across the whole cap and ball rather than bunching on one side or an axis.
+TEST_F(ParticleTest, ABurstSpreadsOverItsConeBallAndVariation) {
+    struct Case {
+        float coneAngle;
+        float randomness;
+    };
+    for (const Case c : {Case{0, 0}, Case{25, 0.4f}, Case{90, 0.3f}, Case{180, 0}}) {
+        SCOPED_TRACE(c.coneAngle);
+        SceneObject& o = w.Create("Effect");
+        ParticleSystem& ps = MakeSystem(o);
+        ps.burstCount = 2000;
+        ps.maxParticles = 2000;
+        ps.coneAngle = c.coneAngle;
+        ps.randomness = c.randomness;
+        ps.shapeRadius = 0.5f;
+        ps.lifetime = 2;
+        ps.startSize = 0.4f;
+        const Vec3 at{3, 1, -2};
+        // The object's up turned to world +x.
+        o.Place().SetPosition(at);
+        o.Place().SetRotation(Quat::Euler(0, 0, -90));
+        const Vec3 axis = o.Place().Up();
+        o.SetActive(true);
+        ASSERT_EQ(ps.ParticleCount(), 2000);
+        const float cosMax = std::cos(c.coneAngle * Mathf::Deg2Rad);
+        float lowestCos = 1, farthest = 0, slowest = 1e9f, fastest = 0;
+        Vec3 meanOffset{}, meanSide{};
+        for (const auto& p : ps.Particles()) {
+            const Vec3 offset = p.position - at;
+            ASSERT_LE(offset.Length(), 0.5f + 1e-5f);
+            const float speed = p.velocity.Length();
+            ASSERT_GE(speed, 2 * (1 - c.randomness) - 1e-4f);
+            ASSERT_LE(speed, 2 * (1 + c.randomness) + 1e-4f);
+            const float cosToAxis = Vec3::Dot(p.velocity / speed, axis);
+            ASSERT_GE(cosToAxis, cosMax - 1e-4f);
+            ASSERT_GE(p.lifetime, 2 * (1 - c.randomness) - 1e-4f);
+            ASSERT_LE(p.lifetime, 2 * (1 + c.randomness) + 1e-4f);
+            ASSERT_GE(p.size, 0.4f * (1 - c.randomness) - 1e-4f);
+            ASSERT_LE(p.size, 0.4f * (1 + c.randomness) + 1e-4f);
+            lowestCos = std::min(lowestCos, cosToAxis);
+            farthest = std::max(farthest, offset.Length());
+            slowest = std::min(slowest, speed);
+            fastest = std::max(fastest, speed);
+            meanOffset += offset / 2000.0f;
+            meanSide += (p.velocity / speed - axis * cosToAxis) / 2000.0f;
+        }
+        EXPECT_GT(farthest, 0.45f) << "the ball is not filled";
+        EXPECT_LT(meanOffset.Length(), 0.05f) << "the start points lean to one side";
+        EXPECT_LT(meanSide.Length(), 0.05f) << "the directions lean to one side of the axis";
+        if (c.coneAngle > 0) {
+            EXPECT_LT(lowestCos, cosMax + 0.05f * (1 - cosMax) + 1e-3f) << "the cap's rim is never reached";
+        }
+        if (c.randomness > 0) {
+            EXPECT_GT(fastest - slowest, 3.6f * c.randomness) << "the speeds do not vary over their range";
+        }
+        w.runtime.DestroyNow(o);
+    }
 }
 
 TEST_F(ParticleTest, LoopsReburstUntilStoppedAndTheCapHolds) {
