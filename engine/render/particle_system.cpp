@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -43,28 +44,76 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(bool clear) {
     emitting_ = false;
-    if (clear) particles_.clear();
+    if (clear) Clear();
 }
+
+void ParticleSystem::Clear() {
+    particles_.clear();
+    unseenDeaths_.clear();
+}
+
+bool ParticleSystem::Seen() const { return renderSystem_ ? renderSystem_->Draws() : RenderSystem::CurrentDraws(); }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn();
+    count = std::min(count, maxParticles - ParticleCount());
+    if (count <= 0) return;
+    if (!Seen()) {
+        if (unseenDeaths_.empty()) {
+            unseenClock_ = 0;
+            nextUnseenDeath_ = std::numeric_limits<float>::infinity();
+        }
+        const float low = 1 - randomness, spread = 2 * randomness;
+        for (int i = 0; i < count; ++i) {
+            const float life = std::max(0.01f, lifetime * (low + spread * rng_.Unit()));
+            unseenDeaths_.push_back(unseenClock_ + life);
+            nextUnseenDeath_ = std::min(nextUnseenDeath_, unseenClock_ + life);
+        }
+        return;
+    }
+    // What is the same for every particle of a burst is worked out once for it.
+    const Placement& place = Place();
+    const Vec3 origin = place.Position();
+    const Quat rotation = place.Rotation();
+    const float maxAngle = std::clamp(coneAngle, 0.0f, 180.0f) * Mathf::Deg2Rad;
+    const float cosMax = std::cos(maxAngle);
+    const float spread = 2 * randomness;
+    for (int i = 0; i < count; ++i) Spawn(origin, rotation, cosMax, spread);
 }
 
-void ParticleSystem::Spawn() {
-    const Placement& place = Place();
-    auto vary = [&](float v) { return v * (1 + randomness * rng_.Range(-1.0f, 1.0f)); };
-    // A direction within the cone about the object's up: uniform over the cap of the sphere.
-    const float maxAngle = std::clamp(coneAngle, 0.0f, 180.0f) * Mathf::Deg2Rad;
-    const float cosTheta = rng_.Range(std::cos(maxAngle), 1.0f);
+void ParticleSystem::AgeUnseen(float dt) {
+    unseenClock_ += dt;
+    if (unseenClock_ < nextUnseenDeath_) return;
+    const float now = unseenClock_;
+    std::erase_if(unseenDeaths_, [now](float death) { return death <= now; });
+    nextUnseenDeath_ = std::numeric_limits<float>::infinity();
+    for (float death : unseenDeaths_) nextUnseenDeath_ = std::min(nextUnseenDeath_, death);
+}
+
+void ParticleSystem::Spawn(Vec3 origin, Quat rotation, float cosMax, float spread) {
+    // v * (1 + randomness * u), u uniform in [-1, 1).
+    auto vary = [&](float v) { return v * (1 - randomness + spread * rng_.Unit()); };
+    // A direction within the cone about the object's up, uniform over the cap of the sphere: the height
+    // uniform over the cap, the turn about the axis from a point of the unit disc (no sine or cosine).
+    const float cosTheta = cosMax + (1 - cosMax) * rng_.Unit();
     const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
-    const float phi = rng_.Range(0.0f, 2 * Mathf::PI);
-    const Vec3 local{sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi)};
-    Particle p;
-    p.position = place.Position() + rng_.InsideUnitSphere() * shapeRadius;
-    p.velocity = place.Rotation() * local * vary(startSpeed);
+    float dx, dz, dd;
+    do {
+        dx = rng_.Signed();
+        dz = rng_.Signed();
+        dd = dx * dx + dz * dz;
+    } while (dd > 1 || dd < 1e-6f);
+    const float toRim = sinTheta / std::sqrt(dd);
+    const Vec3 local{dx * toRim, cosTheta, dz * toRim};
+    // A start point uniform inside the ball of shapeRadius.
+    Vec3 offset;
+    do {
+        offset = {rng_.Signed(), rng_.Signed(), rng_.Signed()};
+    } while (offset.SqrLength() > 1);
+    Particle& p = particles_.emplace_back();
+    p.position = origin + offset * shapeRadius;
+    p.velocity = rotation * local * vary(startSpeed);
     p.lifetime = std::max(0.01f, vary(lifetime));
     p.size = std::max(0.0f, vary(startSize));
-    particles_.push_back(p);
 }
 
 Rgba ParticleSystem::ColorAt(const Particle& p) const { return Rgba::Lerp(startColor, endColor, p.age / p.lifetime); }
@@ -92,7 +141,7 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() {
     RenderSystem::Leave(*this);
     emitting_ = false;
-    particles_.clear();
+    Clear();
 }
 
 void ParticleSystem::OnUpdate() {
@@ -106,6 +155,7 @@ void ParticleSystem::OnUpdate() {
             p.position += p.velocity * dt;
         }
         std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+        if (!unseenDeaths_.empty()) AgeUnseen(dt);
         if (emitting_) {
             cycleTime_ += dt;
             emitDebt_ += rateOverTime * dt;

@@ -1,12 +1,16 @@
 #pragma once
 // ParticleSystem: small world-space sprites emitted from its object (explosions, splashes, sparkles).
 // Particles live in world space, so they stay where they were emitted when the object moves. Simulated in
-// game time in the object's update, so headless runs behave as drawn ones do.
+// game time in the object's update. A sprite exists only to be seen: while nothing draws the frames
+// (tests, autoplay) a burst keeps each particle's lifetime alone, so that counts, IsPlaying and a
+// detached effect's end go as in a drawn run, and nothing is placed, moved or coloured.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/curve.h"
+#include "engine/math/quat.h"
 #include "engine/math/random.h"
 #include "engine/math/rgba.h"
 #include "engine/math/vec3.h"
@@ -66,11 +70,13 @@ public:
     void Stop(bool clear = false);
     /// Emits `count` particles now, playing or not.
     void Emit(int count);
-    void Clear() { particles_.clear(); }
+    void Clear();
     bool IsEmitting() const { return emitting_; }
     /// Emitting, or particles still alive.
-    bool IsPlaying() const { return emitting_ || !particles_.empty(); }
-    int ParticleCount() const { return static_cast<int>(particles_.size()); }
+    bool IsPlaying() const { return emitting_ || ParticleCount() > 0; }
+    /// Alive now, seen or not.
+    int ParticleCount() const { return static_cast<int>(particles_.size() + unseenDeaths_.size()); }
+    /// The sprites alive now: those emitted while something drew the frames.
     const std::vector<Particle>& Particles() const { return particles_; }
     Rgba ColorAt(const Particle& p) const;
     float SizeAt(const Particle& p) const;
@@ -86,10 +92,53 @@ public:
     void OnUpdate() override;
 
 private:
-    void Spawn();
+    /// The system's own numbers. They only place sprites, so an inline generator whose every 32-bit step
+    /// gives two 16-bit uniforms (a 65536th is finer than any particle shows).
+    class Draws {
+    public:
+        void Seed(uint64_t seed) {
+            state_ = 0;
+            Step();
+            state_ += seed;
+            Step();
+            spare_ = -1;
+        }
+        /// Uniform in [0, 1).
+        float Unit() {
+            if (spare_ >= 0) {
+                const float u = static_cast<float>(spare_) * (1.0f / 65536.0f);
+                spare_ = -1;
+                return u;
+            }
+            const uint32_t bits = Step();
+            spare_ = static_cast<int32_t>(bits >> 16);
+            return static_cast<float>(bits & 0xffffu) * (1.0f / 65536.0f);
+        }
+        /// Uniform in [-1, 1).
+        float Signed() { return 2 * Unit() - 1; }
+
+    private:
+        uint32_t Step() {  // PCG32 (XSH-RR)
+            const uint64_t old = state_;
+            state_ = old * 6364136223846793005ull + 1442695040888963407ull;
+            const auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+            const auto rot = static_cast<uint32_t>(old >> 59u);
+            return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+        }
+        uint64_t state_ = 0;
+        int32_t spare_ = -1;
+    };
+
+    void Spawn(Vec3 origin, Quat rotation, float cosMax, float spread);
+    bool Seen() const;
+    void AgeUnseen(float dt);
 
     std::vector<Particle> particles_;
-    Rng rng_;
+    // Unseen particles: when each dies on unseenClock_, the seconds of updates since the first of them.
+    std::vector<float> unseenDeaths_;
+    float unseenClock_ = 0;
+    float nextUnseenDeath_ = 0;
+    Draws rng_;
     bool seeded_ = false;  // at its first enabling
     float cycleTime_ = 0;
     float emitDebt_ = 0;

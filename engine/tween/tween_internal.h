@@ -36,6 +36,7 @@ inline Phase PhaseOf(double time, double duration, int loops) {
     if (duration <= 0) return {0, 1.0, true};
     if (loops > 0 && time + kTimeSlack >= duration * loops) return {loops - 1, 1.0, true};
     const double q = std::max(0.0, time) / duration;
+    if (q < 1.0) return {0, q, false};  // the usual first loop: floor(q) is 0 and q - 0 is q
     const double whole = std::floor(q);
     return {static_cast<int64_t>(whole), q - whole, false};
 }

@@ -15,18 +15,6 @@ using detail::TweenState;
 
 // --- pool ------------------------------------------------------------------------------------------
 
-TweenService::Record* TweenService::Find(uint32_t index, uint32_t generation) {
-    if (index >= count_) return nullptr;
-    Record& r = At(index);
-    if (r.generation != generation) return nullptr;
-    if (r.state != TweenState::Waiting && r.state != TweenState::Running) return nullptr;
-    return &r;
-}
-
-const TweenService::Record* TweenService::Find(uint32_t index, uint32_t generation) const {
-    return const_cast<TweenService*>(this)->Find(index, generation);
-}
-
 uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
     uint32_t index;
     if (!free_.empty()) {

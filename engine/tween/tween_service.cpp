@@ -2,6 +2,7 @@
 #include "engine/tween/tween_service.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "engine/tween/tween_internal.h"
@@ -13,14 +14,33 @@ using detail::StepRef;
 using detail::TweenChannel;
 using detail::TweenState;
 
-double detail::SecondsOf(float seconds) {
-    if (!std::isfinite(seconds) || seconds <= 0) return 0.0;
+namespace {
+
+double DecimalSeconds(float seconds) {
     // The shortest decimal that reads back as this float, read as a double.
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, seconds);
     double value = seconds;
     std::from_chars(text, written.ptr, value);
     return value;
+}
+
+}  // namespace
+
+double detail::SecondsOf(float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) return 0.0;
+    // Games use a handful of durations over and over: the last few conversions are kept, by the float's bits.
+    struct Entry {
+        uint32_t bits = 0;  // 0 is never stored: a zero duration returns above
+        double value = 0;
+    };
+    constexpr uint32_t kEntries = 32;
+    thread_local Entry cache[kEntries];
+    uint32_t bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    Entry& e = cache[(bits ^ (bits >> 13)) % kEntries];
+    if (e.bits != bits) e = {bits, DecimalSeconds(seconds)};
+    return e.value;
 }
 
 TweenService::TweenService(Runtime&) {}
@@ -33,18 +53,20 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
     Scope scope(*this);
     active_.insert(active_.end(), pending_.begin(), pending_.end());
     pending_.clear();
-    // Tweens made by the code called below go to pending_, so this list holds still.
+    // Tweens made by the code called below go to pending_, so this list holds still; it is compacted in
+    // the same pass. An entry that a later tween's callback ends stays until the next frame's pass, where
+    // its generation no longer matches.
     const size_t count = active_.size();
+    size_t kept = 0;
     for (size_t k = 0; k < count; ++k) {
         const StepRef e = active_[k];
         const Record* r = Find(e.index, e.generation);
         if (!r || r->parent >= 0) continue;
         AdvanceTop(e.index, r->unscaled ? unscaledDt : scaledDt);
+        r = Find(e.index, e.generation);
+        if (r && r->parent < 0) active_[kept++] = e;
     }
-    std::erase_if(active_, [this](const StepRef& e) {
-        const Record* r = Find(e.index, e.generation);
-        return !r || r->parent >= 0;
-    });
+    active_.resize(kept);
 }
 
 void TweenService::AdvanceTop(uint32_t index, double dt) {

@@ -92,8 +92,17 @@ private:
     using Record = detail::TweenRecord;
     class Scope;
 
-    Record* Find(uint32_t index, uint32_t generation);
-    const Record* Find(uint32_t index, uint32_t generation) const;
+    // Inline: the frame looks every tween up several times.
+    Record* Find(uint32_t index, uint32_t generation) {
+        if (index >= count_) return nullptr;
+        Record& r = At(index);
+        if (r.generation != generation) return nullptr;
+        if (r.state != detail::TweenState::Waiting && r.state != detail::TweenState::Running) return nullptr;
+        return &r;
+    }
+    const Record* Find(uint32_t index, uint32_t generation) const {
+        return const_cast<TweenService*>(this)->Find(index, generation);
+    }
     Record& At(uint32_t index) { return chunks_[index / kChunk][index % kChunk]; }
     const Record& At(uint32_t index) const { return chunks_[index / kChunk][index % kChunk]; }
     bool Live(uint32_t index, uint32_t generation) const { return Find(index, generation) != nullptr; }

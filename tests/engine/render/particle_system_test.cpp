@@ -3,15 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/time.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
 #include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {
 
+/// Stands for a window: something draws the frames, so bursts make sprites.
+class DrawingRenderer : public Renderer {
+public:
+    void Draw(const RenderFrame&) override {}
+};
+
 class ParticleTest : public ::testing::Test {
 protected:
+    ParticleTest() { w.runtime.GetService<RenderSystem>().SetRenderer(&drawing); }
+    ~ParticleTest() override { w.runtime.GetService<RenderSystem>().SetRenderer(nullptr); }
+
     /// An inactive object with a system whose particles are all alike (no randomness).
     ParticleSystem& MakeSystem(SceneObject& o) {
         o.SetActive(false);
@@ -25,6 +38,7 @@ protected:
         return ps;
     }
     TestWorld w{0.1};
+    DrawingRenderer drawing;
 };
 
 TEST_F(ParticleTest, BurstsWhenEnabledMovesInWorldSpaceAndDiesAfterItsLifetime) {
@@ -44,6 +58,67 @@ TEST_F(ParticleTest, BurstsWhenEnabledMovesInWorldSpaceAndDiesAfterItsLifetime) 
     w.Step(8);  // 1.0 s in all
     EXPECT_EQ(ps.ParticleCount(), 0);
     EXPECT_FALSE(ps.IsPlaying());
+}
+
+// A burst fills its shape: every particle starts inside the ball about the emitter, leaves within the cone
+// about the object's up (turned with the object) at a speed within the variation, and together they reach
+// across the whole cap and ball rather than bunching on one side or an axis.
+TEST_F(ParticleTest, ABurstSpreadsOverItsConeBallAndVariation) {
+    struct Case {
+        float coneAngle;
+        float randomness;
+    };
+    for (const Case c : {Case{0, 0}, Case{25, 0.4f}, Case{90, 0.3f}, Case{180, 0}}) {
+        SCOPED_TRACE(c.coneAngle);
+        SceneObject& o = w.Create("Effect");
+        ParticleSystem& ps = MakeSystem(o);
+        ps.burstCount = 2000;
+        ps.maxParticles = 2000;
+        ps.coneAngle = c.coneAngle;
+        ps.randomness = c.randomness;
+        ps.shapeRadius = 0.5f;
+        ps.lifetime = 2;
+        ps.startSize = 0.4f;
+        const Vec3 at{3, 1, -2};
+        // The object's up turned to world +x.
+        o.Place().SetPosition(at);
+        o.Place().SetRotation(Quat::Euler(0, 0, -90));
+        const Vec3 axis = o.Place().Up();
+        o.SetActive(true);
+        ASSERT_EQ(ps.ParticleCount(), 2000);
+        const float cosMax = std::cos(c.coneAngle * Mathf::Deg2Rad);
+        float lowestCos = 1, farthest = 0, slowest = 1e9f, fastest = 0;
+        Vec3 meanOffset{}, meanSide{};
+        for (const auto& p : ps.Particles()) {
+            const Vec3 offset = p.position - at;
+            ASSERT_LE(offset.Length(), 0.5f + 1e-5f);
+            const float speed = p.velocity.Length();
+            ASSERT_GE(speed, 2 * (1 - c.randomness) - 1e-4f);
+            ASSERT_LE(speed, 2 * (1 + c.randomness) + 1e-4f);
+            const float cosToAxis = Vec3::Dot(p.velocity / speed, axis);
+            ASSERT_GE(cosToAxis, cosMax - 1e-4f);
+            ASSERT_GE(p.lifetime, 2 * (1 - c.randomness) - 1e-4f);
+            ASSERT_LE(p.lifetime, 2 * (1 + c.randomness) + 1e-4f);
+            ASSERT_GE(p.size, 0.4f * (1 - c.randomness) - 1e-4f);
+            ASSERT_LE(p.size, 0.4f * (1 + c.randomness) + 1e-4f);
+            lowestCos = std::min(lowestCos, cosToAxis);
+            farthest = std::max(farthest, offset.Length());
+            slowest = std::min(slowest, speed);
+            fastest = std::max(fastest, speed);
+            meanOffset += offset / 2000.0f;
+            meanSide += (p.velocity / speed - axis * cosToAxis) / 2000.0f;
+        }
+        EXPECT_GT(farthest, 0.45f) << "the ball is not filled";
+        EXPECT_LT(meanOffset.Length(), 0.05f) << "the start points lean to one side";
+        EXPECT_LT(meanSide.Length(), 0.05f) << "the directions lean to one side of the axis";
+        if (c.coneAngle > 0) {
+            EXPECT_LT(lowestCos, cosMax + 0.05f * (1 - cosMax) + 1e-3f) << "the cap's rim is never reached";
+        }
+        if (c.randomness > 0) {
+            EXPECT_GT(fastest - slowest, 3.6f * c.randomness) << "the speeds do not vary over their range";
+        }
+        w.runtime.DestroyNow(o);
+    }
 }
 
 TEST_F(ParticleTest, LoopsReburstUntilStoppedAndTheCapHolds) {
@@ -102,6 +177,48 @@ TEST_F(ParticleTest, DetachedEffectOutlivesItsShipThenRemovesItself) {
     EXPECT_FALSE(ps.loop) << "a detached loop would never end";
     w.Step(20);
     EXPECT_FALSE(fxRef) << "the finished effect is still there";
+}
+
+// Headless nothing is seen, so a burst places no sprite; each particle keeps its lifetime alone, and the
+// counts, the end of playing and a detached effect's end go by those lifetimes as in a drawn run.
+TEST_F(ParticleTest, HeadlessABurstKeepsOnlyItsLifetimes) {
+    w.runtime.GetService<RenderSystem>().SetRenderer(nullptr);
+    SceneObject& ship = w.Create("Ship");
+    SceneObject& fx = w.Create("Effect", &ship.Place());
+    ParticleSystem& ps = MakeSystem(fx);
+    ps.randomness = 0.5f;  // lifetimes 0.5 to 1.5 s
+    ps.burstCount = 200;
+    ps.maxParticles = 250;
+    fx.SetActive(true);
+    EXPECT_EQ(ps.ParticleCount(), 200);
+    EXPECT_TRUE(ps.Particles().empty()) << "no sprite is placed headless";
+    ps.Emit(100);
+    EXPECT_EQ(ps.ParticleCount(), 250) << "the cap counts the unseen";
+    w.Step(4);  // 0.4 s: none has died yet
+    EXPECT_EQ(ps.ParticleCount(), 250);
+    w.Step(6);  // 1.0 s: about half
+    EXPECT_GT(ps.ParticleCount(), 50);
+    EXPECT_LT(ps.ParticleCount(), 200);
+    Ref<SceneObject> fxRef(fx);
+    ps.Detach();
+    w.Step(4);  // 1.4 s
+    ASSERT_TRUE(fxRef) << "gone before its last particle died";
+    EXPECT_TRUE(ps.IsPlaying());
+    w.Step(2);  // 1.6 s: every lifetime is over
+    EXPECT_FALSE(fxRef);
+    // Switched off and on, a system starts again from its burst alone.
+    SceneObject& other = w.Create("Other");
+    ParticleSystem& again = MakeSystem(other);
+    other.SetActive(true);
+    w.Step(3);
+    other.SetActive(false);
+    EXPECT_EQ(again.ParticleCount(), 0);
+    other.SetActive(true);
+    EXPECT_EQ(again.ParticleCount(), 10);
+    w.Step(9);
+    EXPECT_EQ(again.ParticleCount(), 10);
+    w.Step(1);
+    EXPECT_EQ(again.ParticleCount(), 0);
 }
 
 }  // namespace
