@@ -16,10 +16,27 @@ Placement* Placement::Parent() const {
 size_t Placement::ChildCount() const { return owner_->children_.size(); }
 Placement& Placement::Child(size_t index) const { return owner_->children_.at(index)->placement_; }
 
+void Placement::AddWatcher(PlacementWatcher& watcher) const {
+    watcher.nextWatcher_ = watchers_;
+    watchers_ = &watcher;
+}
+
+void Placement::RemoveWatcher(PlacementWatcher& watcher) const {
+    for (PlacementWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_) {
+        if (*at == &watcher) {
+            *at = watcher.nextWatcher_;
+            watcher.nextWatcher_ = nullptr;
+            return;
+        }
+    }
+}
+
 void Placement::MarkMoved(bool always) const {
     // A placement not ready has no ready descendant (reading one derives its parents first), so the walk
-    // stops there; after a change of parent it goes all the way down.
+    // stops there; after a change of parent it goes all the way down. Watchers heard of a stale placement
+    // when it went stale.
     if (!worldReady_ && !always) return;
+    if (worldReady_) TellWatchers();
     worldReady_ = inverseReady_ = false;
     for (const auto& child : owner_->children_) child->placement_.MarkMoved(always);
 }

@@ -2,7 +2,6 @@
 // Placement: a scene object's position, rotation and scale, local to its parent, and the world values
 // derived from them. Forward is +z, right +x, up +y.
 
-#include <atomic>
 #include <cstdint>
 
 #include "engine/math/quat.h"
@@ -11,10 +10,25 @@
 namespace kv {
 
 class SceneObject;
+class Placement;
+
+/// Told when a placement's world values go stale (it, an ancestor or its parent changed) or its object's
+/// layer changed. Told once per reading: a placement is reported when it goes from derived to stale, so a
+/// watcher that reads the world values after each report hears of every later change. Lets the physics
+/// world sync only what moved instead of looking at every collider.
+class PlacementWatcher {
+public:
+    virtual ~PlacementWatcher() = default;
+    virtual void PlacementChanged() = 0;
+
+private:
+    friend class Placement;
+    PlacementWatcher* nextWatcher_ = nullptr;
+};
 
 class Placement {
 public:
-    explicit Placement(SceneObject& owner) : owner_(&owner), version_(NextVersion()) {}
+    explicit Placement(SceneObject& owner) : owner_(&owner) {}
     Placement(const Placement&) = delete;
     Placement& operator=(const Placement&) = delete;
 
@@ -74,11 +88,14 @@ public:
     /// Rotates by Euler degrees about the object's own axes.
     void Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees)); }
 
-    /// Stamped from one counter for the whole process at every change of the local values (a new placement
-    /// starts with a fresh stamp): a placement whose stamp and whose ancestors' stamps are all below a
-    /// value read earlier has not moved since. Lets the physics sync skip what stood still.
-    uint64_t Version() const { return version_; }
-    static uint64_t CurrentVersion() { return versions_.load(std::memory_order_relaxed); }
+    /// Adds a watcher (main thread; the placement must outlive its watch or end it with RemoveWatcher). It
+    /// hears of changes after the next read of the world values.
+    void AddWatcher(PlacementWatcher& watcher) const;
+    void RemoveWatcher(PlacementWatcher& watcher) const;
+    /// Tells the watchers that something they keep about this object changed (its layer).
+    void TellWatchers() const {
+        for (PlacementWatcher* w = watchers_; w; w = w->nextWatcher_) w->PlacementChanged();
+    }
 
     /// Marks this placement and everything under it as moved: the world values are derived again when next
     /// read. The runtime calls it when an object is put under another parent.
@@ -97,7 +114,7 @@ private:
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
-    uint64_t version_;
+    mutable PlacementWatcher* watchers_ = nullptr;
     // The world values, derived from the local ones and the parent's when read after a change (a change
     // marks the placement and its descendants; a read derives only what is marked). The arithmetic is the
     // one a walk up the parents would do, so the values are the same bit for bit.
@@ -107,13 +124,7 @@ private:
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool worldReady_ = false;
     mutable bool inverseReady_ = false;
-    // Objects are built on the loader thread too.
-    inline static std::atomic<uint64_t> versions_{0};
-    static uint64_t NextVersion() { return versions_.fetch_add(1, std::memory_order_relaxed) + 1; }
-    void Touch() {
-        version_ = NextVersion();
-        MarkMoved(false);
-    }
+    void Touch() { MarkMoved(false); }
     void MarkMoved(bool always) const;
     void Derive() const;
     void Ready() const {

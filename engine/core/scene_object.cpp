@@ -30,8 +30,10 @@ void SceneObject::SetLayer(int layer) {
         Log::Error("layer " + std::to_string(layer) + " of '" + Path() + "' is outside 0..31");
         return;
     }
-    if (layer != layer_) layerChanges_.fetch_add(1, std::memory_order_relaxed);
+    if (layer == layer_) return;
+    layerChanges_.fetch_add(1, std::memory_order_relaxed);
     layer_ = layer;
+    placement_.TellWatchers();
 }
 
 bool SceneObject::ActiveInHierarchy() const {

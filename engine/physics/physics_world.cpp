@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <deque>
 #include <new>
@@ -90,29 +91,13 @@ struct Pose {
     Vec3 scale{1, 1, 1};
 };
 
-// The same arithmetic as Placement's world getters, in one walk down from the root instead of one per
-// getter and level.
-Pose WorldPose(const Placement& p) {
-    constexpr int kMaxDepth = 32;
-    const Placement* chain[kMaxDepth];
-    int n = 0;
-    for (const Placement* q = &p; q; q = q->Parent()) {
-        if (n == kMaxDepth) return {p.Position(), p.Rotation(), p.LossyScale()};
-        chain[n++] = q;
-    }
-    Pose w{chain[n - 1]->LocalPosition(), chain[n - 1]->LocalRotation(), chain[n - 1]->LocalScale()};
-    for (int i = n - 2; i >= 0; --i) {
-        const Placement& q = *chain[i];
-        w.position = w.position + w.rotation * Vec3::Scale(w.scale, q.LocalPosition());
-        w.rotation = (w.rotation * q.LocalRotation()).Normalized();
-        w.scale = Vec3::Scale(w.scale, q.LocalScale());
-    }
-    return w;
-}
+// Read through the placement's getters: that leaves the placement derived, so that its watchers hear of
+// its next change.
+Pose WorldPose(const Placement& p) { return {p.Position(), p.Rotation(), p.LossyScale()}; }
 
 // A collider's authored dimensions, compared at sync to notice edits.
-Vec3 Dimensions(const Collider& c) {
-    switch (c.Shape()) {
+Vec3 Dimensions(const Collider& c, ColliderShape kind) {
+    switch (kind) {
         case ColliderShape::Box: return static_cast<const BoxCollider&>(c).size;
         case ColliderShape::Sphere: return {static_cast<const SphereCollider&>(c).radius, 0, 0};
         case ColliderShape::Capsule: {
@@ -123,7 +108,14 @@ Vec3 Dimensions(const Collider& c) {
     return {};
 }
 
-struct Entry {
+// An entry watches its collider's placement: a move (of it or of anything above it) or a change of layer
+// puts it on the world's list of entries to sync, so a sync reads only what changed.
+struct Entry final : PlacementWatcher {
+    void PlacementChanged() override;
+
+    std::vector<Entry*>* changed = nullptr;  // the world's list
+    bool listed = false;                     // on that list, not synced since
+    ColliderShape kind = ColliderShape::Sphere;
     Collider* collider = nullptr;
     uint64_t order = 0;  // the collider's creation sequence: the order of every result
     btCollisionObject object;
@@ -133,17 +125,17 @@ struct Entry {
     WorldShape shape;
     // What the last sync read, so that an unchanged collider costs one comparison.
     Pose pose;
-    // The placements from the collider's own up to its root as the last sync read them, and the version
-    // counter then: when none of them changed since, the world pose is not computed again.
-    static constexpr int kChain = 8;
-    const Placement* chain[kChain] = {};
-    int chainLength = -1;  // -1: not recorded (too deep, or never synced)
-    uint64_t syncedAt = 0;
     Vec3 center{};
     Vec3 dimensions{};
     bool reportedBadPlace = false;
     int layerSlot = -1;  // where it stands in its layer's list (Impl::members)
 };
+
+void Entry::PlacementChanged() {
+    if (listed) return;
+    listed = true;
+    changed->push_back(this);
+}
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const WorldShape& w) {
@@ -213,6 +205,7 @@ struct PhysicsWorld::Impl {
     // Only the pair tests of triggers use the collision world; no object is added to it.
     btCollisionWorld world;
     std::array<std::unique_ptr<btDbvtBroadphase>, kLayers> trees;  // made when a layer gets its first collider
+    uint32_t treeLayers = 0;                                        // the layers that have a tree
     std::array<int, kLayers> leavesAtRebuild{};                     // each tree's size when last rebuilt
     // Each tree's colliders, in no order: a sphere query over a layer of a few (the player's) tests them
     // one by one instead of walking the tree; results are sorted by creation order either way.
@@ -222,6 +215,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Entry>> entries;  // in the world; a collider's slot_ indexes this
     std::vector<std::unique_ptr<Entry>> spare;    // reused by the next collider to join
     std::vector<Entry*> joined;                   // joined since the last full sync
+    std::vector<Entry*> changed;                  // moved or re-layered since their last sync (Entry::listed)
+    uint64_t scannedFrame = ~uint64_t{0};        // the frame of the last full sync
     std::vector<PhysicsBody*> bodies;             // creation order
     uint64_t syncedAt = ~uint64_t{0};  // the runtime's PlacementChanges() at the last full sync
 
@@ -241,7 +236,9 @@ struct PhysicsWorld::Impl {
     template <class Visit>
     void ForEachTree(LayerBits mask, Visit&& visit);
     void SyncEntry(Entry& e, bool force);
+    void SyncChanged();
     void SyncAll();
+    void SyncForFrame();
     void PrepareForQuery();
     void CollectSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers);
     void FindTriggerEntries();
@@ -257,6 +254,7 @@ btDbvtBroadphase& PhysicsWorld::Impl::Tree(int layer) {
     auto& tree = trees[static_cast<size_t>(layer)];
     if (!tree) {
         tree = std::make_unique<btDbvtBroadphase>(&noPairs);
+        treeLayers |= LayerBits::Of(layer).value;
         // Pairs are never read from the broadphase: the trigger search asks the trees directly.
         tree->m_deferedcollide = true;
     }
@@ -308,53 +306,26 @@ void PhysicsWorld::Impl::Leave(Entry& e) {
     e.layer = -1;
 }
 
+// Lowest layer first.
 template <class Visit>
 void PhysicsWorld::Impl::ForEachTree(LayerBits mask, Visit&& visit) {
-    for (int layer = 0; layer < kLayers; ++layer) {
-        if (trees[static_cast<size_t>(layer)] && mask.Contains(layer)) visit(*trees[static_cast<size_t>(layer)]);
+    for (uint32_t bits = treeLayers & mask.value; bits != 0; bits &= bits - 1) {
+        visit(*trees[static_cast<size_t>(std::countr_zero(bits))]);
     }
 }
 
 // --- transform sync ---------------------------------------------------------------------------------
 
-// True when the placements above the collider are the ones recorded and none has changed since.
-bool StoodStill(const Entry& e, const Placement& place) {
-    if (e.chainLength < 0) return false;
-    int n = 0;
-    for (const Placement* q = &place; q; q = q->Parent(), ++n) {
-        if (n == e.chainLength || e.chain[n] != q || q->Version() > e.syncedAt) return false;
-    }
-    return n == e.chainLength;
-}
-
-void RecordChain(Entry& e, const Placement& place, uint64_t stamp) {
-    int n = 0;
-    for (const Placement* q = &place; q; q = q->Parent(), ++n) {
-        if (n == Entry::kChain) {
-            e.chainLength = -1;
-            return;
-        }
-        e.chain[n] = q;
-    }
-    e.chainLength = n;
-    e.syncedAt = stamp;
-}
-
 void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
+    e.listed = false;
     const Collider& c = *e.collider;
     const Placement& place = c.Owner().Place();
-    const Vec3 dims = Dimensions(c);
-    // Most colliders (rocks, reefs, pooled pieces at rest) stand still between syncs: checking the version
-    // stamps of their chain is far cheaper than composing their world pose again.
-    const bool still = !force && StoodStill(e, place);
-    const uint64_t stamp = Placement::CurrentVersion();
-    if (still && Same(c.center, e.center) && Same(dims, e.dimensions) && c.Owner().Layer() == e.layer) return;
-    const Pose pose = still ? e.pose : WorldPose(place);
+    const Vec3 dims = Dimensions(c, e.kind);
+    const Pose pose = WorldPose(place);
     // A collider whose object changed layer moves to that layer's tree, placed or not.
     if (e.proxy && c.Owner().Layer() != e.layer) SetAabb(e);
     if (!force && Same(pose.position, e.pose.position) && Same(pose.rotation, e.pose.rotation) &&
         Same(pose.scale, e.pose.scale) && Same(c.center, e.center) && Same(dims, e.dimensions)) {
-        RecordChain(e, place, stamp);
         return;
     }
     const WorldShape shape = WorldShape::Of(c, pose.position, pose.rotation, pose.scale);
@@ -366,7 +337,6 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
     }
     const WorldShape previous = e.shape;
     e.pose = pose;
-    RecordChain(e, place, stamp);  // only a pose kept here may be taken again unread
     e.center = c.center;
     e.dimensions = dims;
     e.shape = Finite(shape) ? shape : WorldShape{};
@@ -379,18 +349,43 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
     if (e.proxy) SetAabb(e);
 }
 
-void PhysicsWorld::Impl::SyncAll() {
-    // A moved leaf is taken out of Bullet's tree and put back in; measured over long wandering, extra
-    // balancing passes bought nothing, nor did rebuilding the tree after a load (tens of milliseconds).
-    for (auto& e : entries) SyncEntry(*e, false);
+// Placements and layers tell their entries when they change; only those are read again.
+void PhysicsWorld::Impl::SyncChanged() {
+    for (Entry* e : changed) {
+        if (e->listed) SyncEntry(*e, false);
+    }
+    changed.clear();
     joined.clear();
     layerChanges = SceneObject::LayerChanges();
 }
 
-void PhysicsWorld::Impl::PrepareForQuery() {
-    // Outside the frame loop (tests, tools, loaders) nothing counts the moves, so read everything.
-    if (syncedAt != runtime.PlacementChanges() || !runtime.InFrame() || layerChanges != SceneObject::LayerChanges()) {
+void PhysicsWorld::Impl::SyncAll() {
+    // Edits of a collider's own fields (size, radius, center) tell nothing: look at them all. Layers tell.
+    for (auto& owned : entries) {
+        Entry& e = *owned;
+        const Collider& c = *e.collider;
+        if (!e.listed && (!Same(c.center, e.center) || !Same(Dimensions(c, e.kind), e.dimensions))) e.PlacementChanged();
+    }
+    // A moved leaf is taken out of Bullet's tree and put back in; measured over long wandering, extra
+    // balancing passes bought nothing, nor did rebuilding the tree after a load (tens of milliseconds).
+    SyncChanged();
+}
+
+// Outside the frame loop (tests, tools, loaders) code may have edited anything, so the first sync of each
+// frame and every sync outside one look at every collider; the others read only what told of a change.
+void PhysicsWorld::Impl::SyncForFrame() {
+    const uint64_t frame = runtime.GetTime().frameCount;
+    if (!runtime.InFrame() || scannedFrame != frame) {
         SyncAll();
+        scannedFrame = frame;
+    } else {
+        SyncChanged();
+    }
+}
+
+void PhysicsWorld::Impl::PrepareForQuery() {
+    if (syncedAt != runtime.PlacementChanges() || !runtime.InFrame() || layerChanges != SceneObject::LayerChanges()) {
+        SyncForFrame();
         syncedAt = runtime.PlacementChanges();
         return;
     }
@@ -426,9 +421,9 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
     collect.triggers = triggers;
     const Vec3 reach{radius, radius, radius};
     const btVector3 lo = Bt(center - reach), hi = Bt(center + reach);
-    for (int layer = 0; layer < kLayers; ++layer) {
+    for (uint32_t bits = treeLayers & mask.value; bits != 0; bits &= bits - 1) {
+        const int layer = std::countr_zero(bits);
         const auto& tree = trees[static_cast<size_t>(layer)];
-        if (!tree || !mask.Contains(layer)) continue;
         // Every collider that touches the ball lies in the box the tree is asked about, so testing the few
         // of a small layer directly finds the same ones.
         const auto& few = members[static_cast<size_t>(layer)];
@@ -624,6 +619,7 @@ PhysicsWorld::~PhysicsWorld() {
     // Colliders that outlive the world (freed after it) must find nothing to leave.
     for (auto& e : impl_->entries) {
         impl_->Leave(*e);
+        e->collider->Owner().Place().RemoveWatcher(*e);
         e->collider->world_ = nullptr;
         e->collider->slot_ = -1;
     }
@@ -633,7 +629,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::AfterPhysicsStep() {
     Impl& w = *impl_;
     w.MoveBodies();
-    w.SyncAll();
+    w.SyncForFrame();
     w.FindTriggerEntries();
     w.syncedAt = ~uint64_t{0};  // the listeners below may move things: their first query reads again
     // Dispatch from a list of our own: a listener's query or registration must not disturb it.
@@ -660,10 +656,13 @@ void PhysicsWorld::Register(Collider& collider) {
     }
     Entry& e = *owned;
     e.collider = &collider;
+    e.kind = collider.Shape();
+    e.changed = &w.changed;
     e.order = collider.CreationSequence();
     e.reportedBadPlace = false;
     e.object.setUserPointer(&e);
-    w.SyncEntry(e, true);
+    w.SyncEntry(e, true);  // reads the placement, so that it tells of its next change
+    collider.Owner().Place().AddWatcher(e);
     w.SetAabb(e);
     collider.world_ = this;
     collider.slot_ = static_cast<int>(w.entries.size());
@@ -676,7 +675,9 @@ void PhysicsWorld::Unregister(Collider& collider) {
     const auto slot = static_cast<size_t>(collider.slot_);
     Entry* e = w.entries.at(slot).get();
     w.Leave(*e);
+    collider.Owner().Place().RemoveWatcher(*e);
     std::erase(w.joined, e);
+    e->listed = false;  // a sync skips it on the list, and whoever reuses the entry may list it again
     // Leaving ends its overlaps, so that enabling it again inside a trigger reports anew.
     std::erase_if(w.touching, [order = e->order](const PairKey& k) { return k.low == order || k.high == order; });
     if (slot + 1 != w.entries.size()) {

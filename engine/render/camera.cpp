@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/runtime.h"
 #include "engine/render/render_system.h"
@@ -33,9 +34,27 @@ float Camera::Aspect() const {
     return s.y > 0 ? s.x / s.y : 1.0f;
 }
 
-Mat4 Camera::ViewMatrix() const { return Mat4::View(Place().Position(), Place().Rotation()); }
+// Bit for bit: made again from the same bits, a matrix would come out the same.
+Mat4 Camera::ViewMatrix() const {
+    const Quat q = Place().Rotation();
+    const ViewKey key{Place().Position(), {q.x, q.y, q.z, q.w}};
+    if (!viewMade_ || std::memcmp(&key, &viewKey_, sizeof key) != 0) {
+        view_ = Mat4::View(key.position, q);
+        viewKey_ = key;
+        viewMade_ = true;
+    }
+    return view_;
+}
 
-Mat4 Camera::ProjectionMatrix() const { return Mat4::Perspective(fieldOfView, Aspect(), nearClip, farClip); }
+Mat4 Camera::ProjectionMatrix() const {
+    const ProjectionKey key{fieldOfView, Aspect(), nearClip, farClip};
+    if (!projectionMade_ || std::memcmp(&key, &projectionKey_, sizeof key) != 0) {
+        projection_ = Mat4::Perspective(key.fieldOfView, key.aspect, key.nearClip, key.farClip);
+        projectionKey_ = key;
+        projectionMade_ = true;
+    }
+    return projection_;
+}
 
 Vec3 Camera::WorldToScreen(Vec3 world) const {
     const Vec2 size = ScreenSize();

@@ -57,6 +57,19 @@ public:
 private:
     friend class RenderSystem;
     RenderSystem* renderSystem_ = nullptr;  // while registered
+    // The matrices as last made and the exact values they were made from: the markers, the bot and the
+    // renderer ask many times a frame, and the camera moves once.
+    struct ViewKey {
+        Vec3 position;
+        float rotation[4];
+    };
+    struct ProjectionKey {
+        float fieldOfView, aspect, nearClip, farClip;
+    };
+    mutable bool viewMade_ = false, projectionMade_ = false;
+    mutable ViewKey viewKey_{};
+    mutable ProjectionKey projectionKey_{};
+    mutable Mat4 view_{}, projection_{};
 };
 
 }  // namespace kv

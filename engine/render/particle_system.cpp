@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -43,13 +44,32 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(bool clear) {
     emitting_ = false;
-    if (clear) particles_.clear();
+    if (clear) Clear();
 }
 
+void ParticleSystem::Clear() {
+    particles_.clear();
+    unseenDeaths_.clear();
+}
+
+bool ParticleSystem::Seen() const { return renderSystem_ ? renderSystem_->Draws() : RenderSystem::CurrentDraws(); }
+
 void ParticleSystem::Emit(int count) {
-    const int room = maxParticles - static_cast<int>(particles_.size());
-    count = std::min(count, room);
+    count = std::min(count, maxParticles - ParticleCount());
     if (count <= 0) return;
+    if (!Seen()) {
+        if (unseenDeaths_.empty()) {
+            unseenClock_ = 0;
+            nextUnseenDeath_ = std::numeric_limits<float>::infinity();
+        }
+        const float low = 1 - randomness, spread = 2 * randomness;
+        for (int i = 0; i < count; ++i) {
+            const float life = std::max(0.01f, lifetime * (low + spread * rng_.Unit()));
+            unseenDeaths_.push_back(unseenClock_ + life);
+            nextUnseenDeath_ = std::min(nextUnseenDeath_, unseenClock_ + life);
+        }
+        return;
+    }
     // What is the same for every particle of a burst is worked out once for it.
     const Placement& place = Place();
     const Vec3 origin = place.Position();
@@ -58,6 +78,15 @@ void ParticleSystem::Emit(int count) {
     const float cosMax = std::cos(maxAngle);
     const float spread = 2 * randomness;
     for (int i = 0; i < count; ++i) Spawn(origin, rotation, cosMax, spread);
+}
+
+void ParticleSystem::AgeUnseen(float dt) {
+    unseenClock_ += dt;
+    if (unseenClock_ < nextUnseenDeath_) return;
+    const float now = unseenClock_;
+    std::erase_if(unseenDeaths_, [now](float death) { return death <= now; });
+    nextUnseenDeath_ = std::numeric_limits<float>::infinity();
+    for (float death : unseenDeaths_) nextUnseenDeath_ = std::min(nextUnseenDeath_, death);
 }
 
 void ParticleSystem::Spawn(Vec3 origin, Quat rotation, float cosMax, float spread) {
@@ -112,7 +141,7 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() {
     RenderSystem::Leave(*this);
     emitting_ = false;
-    particles_.clear();
+    Clear();
 }
 
 void ParticleSystem::OnUpdate() {
@@ -126,6 +155,7 @@ void ParticleSystem::OnUpdate() {
             p.position += p.velocity * dt;
         }
         std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+        if (!unseenDeaths_.empty()) AgeUnseen(dt);
         if (emitting_) {
             cycleTime_ += dt;
             emitDebt_ += rateOverTime * dt;

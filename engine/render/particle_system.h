@@ -1,7 +1,9 @@
 #pragma once
 // ParticleSystem: small world-space sprites emitted from its object (explosions, splashes, sparkles).
 // Particles live in world space, so they stay where they were emitted when the object moves. Simulated in
-// game time in the object's update, so headless runs behave as drawn ones do.
+// game time in the object's update. A sprite exists only to be seen: while nothing draws the frames
+// (tests, autoplay) a burst keeps each particle's lifetime alone, so that counts, IsPlaying and a
+// detached effect's end go as in a drawn run, and nothing is placed, moved or coloured.
 
 #include <cstdint>
 #include <vector>
@@ -68,11 +70,13 @@ public:
     void Stop(bool clear = false);
     /// Emits `count` particles now, playing or not.
     void Emit(int count);
-    void Clear() { particles_.clear(); }
+    void Clear();
     bool IsEmitting() const { return emitting_; }
     /// Emitting, or particles still alive.
-    bool IsPlaying() const { return emitting_ || !particles_.empty(); }
-    int ParticleCount() const { return static_cast<int>(particles_.size()); }
+    bool IsPlaying() const { return emitting_ || ParticleCount() > 0; }
+    /// Alive now, seen or not.
+    int ParticleCount() const { return static_cast<int>(particles_.size() + unseenDeaths_.size()); }
+    /// The sprites alive now: those emitted while something drew the frames.
     const std::vector<Particle>& Particles() const { return particles_; }
     Rgba ColorAt(const Particle& p) const;
     float SizeAt(const Particle& p) const;
@@ -126,8 +130,14 @@ private:
     };
 
     void Spawn(Vec3 origin, Quat rotation, float cosMax, float spread);
+    bool Seen() const;
+    void AgeUnseen(float dt);
 
     std::vector<Particle> particles_;
+    // Unseen particles: when each dies on unseenClock_, the seconds of updates since the first of them.
+    std::vector<float> unseenDeaths_;
+    float unseenClock_ = 0;
+    float nextUnseenDeath_ = 0;
     Draws rng_;
     bool seeded_ = false;  // at its first enabling
     float cycleTime_ = 0;

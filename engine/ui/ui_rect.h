@@ -34,6 +34,9 @@ public:
     Vec2 InheritedScale() const;
     /// InheritedScale times this object's own local scale.
     Vec2 TotalScale() const;
+
+private:
+    ScreenRect GetScreenRectSlowly() const;
 };
 
 }  // namespace kv

@@ -23,12 +23,28 @@ IDamageable* CombatState::SeekDamageable() {
     return combatController->FirstDamageableInRange(transform->Position(), data->Range(), false);
 }
 
+namespace {
+// Vec3::Angle(d, right) < 90, with the arc cosine only where the sign of the dot product does not settle
+// it: for vectors too short to have a direction (the angle is then 0) and for d within a hair of the
+// beam, where the angle's rounding to a float decides.
+bool LessThanARightAngle(kv::Vec3 d, kv::Vec3 right) {
+    const double dot = double(d.x) * right.x + double(d.y) * right.y + double(d.z) * right.z;
+    const double dd = double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z;
+    const double rr = double(right.x) * right.x + double(right.y) * right.y + double(right.z) * right.z;
+    if (dd > 1e-8 && rr > 1e-8) {
+        if (dot <= 0) return false;                     // the angle's cosine is 0 or less: 90 or more
+        if (dot * dot > 1e-10 * dd * rr) return true;  // a cosine above 1e-5 is well short of 90
+    }
+    return kv::Vec3::Angle(d, right) < 90.0f;
+}
+}  // namespace
+
 float CombatState::BeamAngle(const kv::Placement& ship, kv::Vec3 target) {
-    kv::Vec3 d = target - ship.Position();
-    float a = kv::Vec3::Angle(d, ship.Forward());
-    float b = kv::Vec3::Angle(d, ship.Right());
+    const kv::Vec3 d = target - ship.Position();
+    const kv::Quat r = ship.Rotation();
+    const float a = kv::Vec3::Angle(d, r * kv::Vec3::Forward());
     float beam = a - 90.0f;
-    if (!(b < 90.0f) && d.Length() > 0) beam = -beam;
+    if (!LessThanARightAngle(d, r * kv::Vec3::Right()) && d.Length() > 0) beam = -beam;
     return beam;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/placement.h"
 #include "engine/core/runtime.h"
@@ -162,9 +163,14 @@ void EnemyIndicatorController::OnUpdate() {
             if (text->Text() != label) text->SetText(label);
         }
     }
+    // The markers are copies of one template under this object: one frame to place them all in.
+    std::optional<ScreenPoint::Frame> frame;
     for (const Placed& m : placed) {
         // The mean of places on two edges lies a little inside them: held back to the edges' band.
         kv::Vec2 at{std::clamp(m.at.x, lo.x, std::max(lo.x, hi.x)), std::clamp(m.at.y, lo.y, std::max(lo.y, hi.y))};
-        if (kv::UiRect* marker = indicators[m.leader].Get()) ScreenPoint::Place(*marker, at);
+        kv::UiRect* marker = indicators[m.leader].Get();
+        if (!marker) continue;
+        if (!frame) frame = ScreenPoint::FrameOf(*marker);
+        ScreenPoint::Place(*marker, at, *frame);
     }
 }

@@ -19,12 +19,17 @@ kv::Vec2 ScreenPoint::Of(const kv::UiRect& rect) {
     return r.min + kv::Vec2::Scale(r.Size(), rect.pivot);
 }
 
-void ScreenPoint::Place(kv::UiRect& rect, kv::Vec2 pixels) {
+ScreenPoint::Frame ScreenPoint::FrameOf(const kv::UiRect& rect) {
     const kv::Canvas* canvas = rect.GetCanvas();
     const float k = canvas ? canvas->ScaleFactor() : 1.0f;
-    const kv::ScreenRect parent = ParentRect(rect);
+    return {ParentRect(rect), k};
+}
+
+void ScreenPoint::Place(kv::UiRect& rect, kv::Vec2 pixels) { Place(rect, pixels, FrameOf(rect)); }
+
+void ScreenPoint::Place(kv::UiRect& rect, kv::Vec2 pixels, const Frame& frame) {
     rect.anchorMin = rect.anchorMax = {0, 0};
-    rect.position = k > 0 ? (pixels - parent.min) * (1.0f / k) : kv::Vec2{0, 0};
+    rect.position = frame.k > 0 ? (pixels - frame.parent.min) * (1.0f / frame.k) : kv::Vec2{0, 0};
 }
 
 }  // namespace QuenlowGames::Utils

@@ -134,5 +134,37 @@ TEST(Spawn, TypedSpawnUnderAParentKeepsTheLocalPlacement) {
     EXPECT_EQ(world.Place().Position(), Vec3(0, 2, 0));
 }
 
+// A watcher hears when the world values it read go stale, once until it reads them again, whatever above
+// it changed; and of layer changes; and nothing once removed.
+TEST(Placement, AWatcherIsToldOncePerStalenessOfWhatItRead) {
+    struct Counter final : PlacementWatcher {
+        int told = 0;
+        void PlacementChanged() override { ++told; }
+    };
+    TestWorld w;
+    SceneObject& fleet = w.Create("Fleet");
+    SceneObject& ship = fleet.CreateChild("Ship");
+    SceneObject& cannon = ship.CreateChild("Cannon");
+    Counter counter;
+    cannon.Place().AddWatcher(counter);
+    (void)cannon.Place().Position();
+    fleet.Place().SetPosition({1, 0, 0});
+    ship.Place().SetRotation(Quat::Euler(0, 90, 0));  // stale already: not told again
+    EXPECT_EQ(counter.told, 1);
+    (void)fleet.Place().Position();  // a read of an ancestor alone does not re-arm it
+    fleet.Place().SetLocalScale({2, 2, 2});
+    EXPECT_EQ(counter.told, 1);
+    EXPECT_EQ(cannon.Place().Position(), Vec3(1, 0, 0));
+    ship.Place().SetParent(nullptr, true);
+    EXPECT_EQ(counter.told, 2);
+    cannon.SetLayer(3);
+    cannon.SetLayer(3);  // no change, nothing to tell
+    EXPECT_EQ(counter.told, 3);
+    cannon.Place().RemoveWatcher(counter);
+    (void)cannon.Place().Position();
+    cannon.Place().SetLocalPosition({0, 0, 1});
+    EXPECT_EQ(counter.told, 3);
+}
+
 }  // namespace
 }  // namespace kv::test

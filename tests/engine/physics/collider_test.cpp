@@ -1,8 +1,11 @@
 // Colliders in the world: joining and leaving with their objects, following placements and edits,
 // copies, and the end of the runtime.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "engine/physics/layers.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace kv::test {
@@ -80,6 +83,70 @@ TEST(PhysicsCollider, SyncTransformsShowsAMoveMadeAfterThisPhasesFirstQuery) {
     auto& t = o.AddComponent<Teleporter>();
     w.Step();
     EXPECT_EQ(t.seen, Names_{"Ship"});
+}
+
+// The world reads again only the colliders whose placement (or an ancestor's) or layer told it of a change:
+// each way of moving one in an update must show at the late update, and the old place must be empty.
+TEST(PhysicsCollider, EveryWayOfMovingAColliderInAFrameIsSeenByTheNextPhase) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& fleet, SceneObject& ship, SceneObject& dock)> move;
+    };
+    const Case cases[] = {
+        {"its own object", [](SceneObject&, SceneObject& ship, SceneObject&) { ship.Place().SetPosition({40, 0, 0}); }},
+        {"its parent", [](SceneObject& fleet, SceneObject&, SceneObject&) { fleet.Place().SetPosition({30, 0, 0}); }},
+        {"its parent twice, read between",
+         [](SceneObject& fleet, SceneObject& ship, SceneObject&) {
+             fleet.Place().SetPosition({10, 0, 0});
+             (void)ship.Place().Position();
+             fleet.Place().SetPosition({30, 0, 0});
+         }},
+        {"its parent turned", [](SceneObject& fleet, SceneObject&, SceneObject&) {
+             fleet.Place().SetRotation(Quat::Euler(0, 90, 0));  // the ship at local +x goes to world -z
+             fleet.Place().SetPosition({40, 0, 10});
+         }},
+        {"its parent scaled", [](SceneObject& fleet, SceneObject&, SceneObject&) { fleet.Place().SetLocalScale({4, 1, 1}); }},
+        {"put under another parent", [](SceneObject&, SceneObject& ship, SceneObject& dock) {
+             ship.Place().SetParent(&dock.Place(), false);  // keeps its local place: dock + 10
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld w(0.02);
+        SceneObject& fleet = w.Create("Fleet");
+        SceneObject& ship = fleet.CreateChild("Ship");
+        ship.Place().SetLocalPosition({10, 0, 0});
+        ship.AddComponent<SphereCollider>();
+        SceneObject& dock = w.Create("Dock");
+        dock.Place().SetPosition({30, 0, 0});
+        Names_ before, after;
+        auto& mover = w.Create("Mover").AddComponent<Recorder>();
+        mover.onUpdate = [&](Recorder&) {
+            before = Names(Physics::OverlapSphere({10, 0, 0}, 0.5f));  // this phase has read the old place
+            c.move(fleet, ship, dock);
+        };
+        mover.onLateUpdate = [&](Recorder&) { after = Names(Physics::OverlapSphere({40, 0, 0}, 0.5f)); };
+        w.Step();
+        EXPECT_EQ(before, Names_{"Ship"});
+        EXPECT_EQ(after, Names_{"Ship"});
+        EXPECT_TRUE(Physics::OverlapSphere({10, 0, 0}, 0.5f).empty()) << "nothing left at the old place";
+    }
+}
+
+// A layer change made in a frame moves the collider to its new layer's tree for the next query.
+TEST(PhysicsCollider, ALayerChangedInAnUpdateIsFilteredByTheNewLayerInTheNextPhase) {
+    TestWorld w(0.02);
+    auto& ship = AddCollider<SphereCollider>(w, "Ship", {});
+    const LayerBits enemy = LayerBits::Of(Layers::NameToLayer("Enemy"));
+    Names_ asEnemy;
+    auto& r = w.Create("Recruiter").AddComponent<Recorder>();
+    r.onUpdate = [&](Recorder&) {
+        (void)Physics::OverlapSphere({}, 1);
+        ship.Owner().SetLayer(Layers::NameToLayer("Enemy"));
+    };
+    r.onLateUpdate = [&](Recorder&) { asEnemy = Names(Physics::OverlapSphere({}, 1, enemy)); };
+    w.Step();
+    EXPECT_EQ(asEnemy, Names_{"Ship"});
 }
 
 TEST(PhysicsCollider, LeavesTheWorldWhenItsObjectIsDeactivatedAndComesBackWithIt) {

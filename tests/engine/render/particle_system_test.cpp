@@ -8,13 +8,23 @@
 
 #include "engine/core/time.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
 #include "tests/support/test_world.h"
 
 namespace kv::test {
 namespace {
 
+/// Stands for a window: something draws the frames, so bursts make sprites.
+class DrawingRenderer : public Renderer {
+public:
+    void Draw(const RenderFrame&) override {}
+};
+
 class ParticleTest : public ::testing::Test {
 protected:
+    ParticleTest() { w.runtime.GetService<RenderSystem>().SetRenderer(&drawing); }
+    ~ParticleTest() override { w.runtime.GetService<RenderSystem>().SetRenderer(nullptr); }
+
     /// An inactive object with a system whose particles are all alike (no randomness).
     ParticleSystem& MakeSystem(SceneObject& o) {
         o.SetActive(false);
@@ -28,6 +38,7 @@ protected:
         return ps;
     }
     TestWorld w{0.1};
+    DrawingRenderer drawing;
 };
 
 TEST_F(ParticleTest, BurstsWhenEnabledMovesInWorldSpaceAndDiesAfterItsLifetime) {
@@ -166,6 +177,48 @@ TEST_F(ParticleTest, DetachedEffectOutlivesItsShipThenRemovesItself) {
     EXPECT_FALSE(ps.loop) << "a detached loop would never end";
     w.Step(20);
     EXPECT_FALSE(fxRef) << "the finished effect is still there";
+}
+
+// Headless nothing is seen, so a burst places no sprite; each particle keeps its lifetime alone, and the
+// counts, the end of playing and a detached effect's end go by those lifetimes as in a drawn run.
+TEST_F(ParticleTest, HeadlessABurstKeepsOnlyItsLifetimes) {
+    w.runtime.GetService<RenderSystem>().SetRenderer(nullptr);
+    SceneObject& ship = w.Create("Ship");
+    SceneObject& fx = w.Create("Effect", &ship.Place());
+    ParticleSystem& ps = MakeSystem(fx);
+    ps.randomness = 0.5f;  // lifetimes 0.5 to 1.5 s
+    ps.burstCount = 200;
+    ps.maxParticles = 250;
+    fx.SetActive(true);
+    EXPECT_EQ(ps.ParticleCount(), 200);
+    EXPECT_TRUE(ps.Particles().empty()) << "no sprite is placed headless";
+    ps.Emit(100);
+    EXPECT_EQ(ps.ParticleCount(), 250) << "the cap counts the unseen";
+    w.Step(4);  // 0.4 s: none has died yet
+    EXPECT_EQ(ps.ParticleCount(), 250);
+    w.Step(6);  // 1.0 s: about half
+    EXPECT_GT(ps.ParticleCount(), 50);
+    EXPECT_LT(ps.ParticleCount(), 200);
+    Ref<SceneObject> fxRef(fx);
+    ps.Detach();
+    w.Step(4);  // 1.4 s
+    ASSERT_TRUE(fxRef) << "gone before its last particle died";
+    EXPECT_TRUE(ps.IsPlaying());
+    w.Step(2);  // 1.6 s: every lifetime is over
+    EXPECT_FALSE(fxRef);
+    // Switched off and on, a system starts again from its burst alone.
+    SceneObject& other = w.Create("Other");
+    ParticleSystem& again = MakeSystem(other);
+    other.SetActive(true);
+    w.Step(3);
+    other.SetActive(false);
+    EXPECT_EQ(again.ParticleCount(), 0);
+    other.SetActive(true);
+    EXPECT_EQ(again.ParticleCount(), 10);
+    w.Step(9);
+    EXPECT_EQ(again.ParticleCount(), 10);
+    w.Step(1);
+    EXPECT_EQ(again.ParticleCount(), 0);
 }
 
 }  // namespace

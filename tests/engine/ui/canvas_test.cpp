@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
@@ -76,6 +78,52 @@ TEST(CanvasTest, EdgeAnchoredElementsStayWhollyOnNarrowPhones) {
         EXPECT_FLOAT_EQ(topRight.GetScreenRect().max.y, screen.y - 20 * k);
         EXPECT_FLOAT_EQ(topLeft.GetScreenRect().min.x, 10 * k);
     }
+}
+
+// Every rect lies where laying it out inside its parent's placed rect puts it, bit for bit: through scaled
+// parents, an object without a rect in between (its children are laid in the screen), a world-space
+// canvas inside the screen's, and a chain deeper than the hierarchy walk keeps.
+TEST(CanvasTest, EveryRectLiesWhereItsParentsRectPutsIt) {
+    CanvasScene s;
+    s.w.runtime.GetService<InputSystem>().SetScreenSize({390, 844});
+    std::vector<UiRect*> rects;
+    auto add = [&](const char* name, SceneObject* parent, Vec3 scale) -> UiRect& {
+        SceneObject& o = s.w.Create(name, &parent->Place());
+        o.Place().SetLocalScale(scale);
+        UiRect& r = o.AddComponent<UiRect>();
+        r.anchorMin = {0.1f, 0.2f};
+        r.anchorMax = {0.85f, 0.7f};
+        r.pivot = {0.3f, 0.6f};
+        r.size = {37.3f, -12.9f};
+        r.position = {11.7f, -23.1f};
+        rects.push_back(&r);
+        return r;
+    };
+    UiRect& panel = add("Panel", &s.canvasObject, {0.7f, 1.3f, 1});
+    SceneObject& plain = s.w.Create("Plain", &panel.Owner().Place());
+    plain.Place().SetLocalScale({1.1f, 0.95f, 1});
+    add("Button", &plain, {0.9f, 1.07f, 1});
+    UiRect& card = add("Card", &panel.Owner(), {1.21f, 0.83f, 1});
+    UiRect& world = add("WorldCanvas", &card.Owner(), {0.5f, 0.45f, 1});
+    world.Owner().AddComponent<Canvas>().mode = CanvasMode::WorldSpace;
+    add("Bar", &world.Owner(), {1.3f, 0.77f, 1});
+    SceneObject* deepest = &card.Owner();
+    for (int i = 0; i < 40; ++i) deepest = &add("Nested", deepest, {1.01f, 0.99f, 1}).Owner();
+
+    const Vec2 screen{390, 844};
+    for (const UiRect* r : rects) {
+        const SceneObject* parent = r->Owner().Parent();
+        const UiRect* around = parent ? parent->GetComponent<UiRect>() : nullptr;
+        const ScreenRect in = around ? around->GetScreenRect() : ScreenRect{{0, 0}, screen};
+        const Canvas* canvas = r->Owner().GetComponentInParent<Canvas>();
+        const ScreenRect want = r->LayoutIn(in, canvas ? canvas->ScaleFactor() : 1.0f);
+        const ScreenRect got = r->GetScreenRect();
+        EXPECT_EQ(got.min.x, want.min.x) << r->Owner().Path();
+        EXPECT_EQ(got.min.y, want.min.y) << r->Owner().Path();
+        EXPECT_EQ(got.max.x, want.max.x) << r->Owner().Path();
+        EXPECT_EQ(got.max.y, want.max.y) << r->Owner().Path();
+    }
+    EXPECT_NE(rects[1]->GetScreenRect().min.x, rects[0]->GetScreenRect().min.x) << "the cases differ";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "tests/game/ai/enemy_sea_support.h"
 
 #include "engine/assets/asset_database.h"
@@ -89,6 +92,46 @@ TEST(BeamAngle, BringsTheTargetAbeam) {
         {{-7.0710678f, 0, 7.0710678f}, 45},
     };
     for (const auto& c : cases) EXPECT_NEAR(CombatState::BeamAngle(ship.Place(), c.target), c.beam, 1e-3f);
+}
+
+// The beam is the angle to the bow less 90, negated unless the angle to the right is under 90. It is
+// worked out with one arc cosine where the sign of a dot product settles the side; every float must stay
+// what the two angles give: headings all round, targets all round and a hair either side of the beam,
+// on the ship and close to it.
+TEST(BeamAngle, IsWhatTheAnglesToTheBowAndTheRightGive) {
+    auto byTwoAngles = [](const kv::Placement& ship, kv::Vec3 target) {
+        const kv::Vec3 d = target - ship.Position();
+        float beam = kv::Vec3::Angle(d, ship.Forward()) - 90.0f;
+        if (!(kv::Vec3::Angle(d, ship.Right()) < 90.0f) && d.Length() > 0) beam = -beam;
+        return beam;
+    };
+    kv::test::TestWorld w;
+    kv::SceneObject& ship = w.Create("Ship");
+    ship.Place().SetPosition({3.25f, 0.4f, -7.5f});
+    int checked = 0;
+    for (float heading = -180; heading < 180; heading += 7.3f) {
+        ship.Place().SetRotation(kv::Quat::AngleAxis(heading, kv::Vec3::Up()) * kv::Quat::AngleAxis(0.7f, kv::Vec3::Right()));
+        const kv::Vec3 me = ship.Place().Position(), fwd = ship.Place().Forward(), right = ship.Place().Right();
+        std::vector<kv::Vec3> targets{me, me + kv::Vec3{1e-6f, 0, 0}, me + kv::Vec3{0, 3e-6f, 0}};
+        for (float bearing = 0; bearing < 360; bearing += 11.9f) {
+            targets.push_back(me + kv::Quat::AngleAxis(bearing, kv::Vec3::Up()) * fwd * 12.0f);
+        }
+        for (const float side : {1.0f, -1.0f}) {
+            for (const float hair : {0.0f, 1e-9f, -1e-9f, 3e-8f, -3e-8f, 1e-7f, 6e-7f, -6e-7f, 2e-6f, 1e-5f, 1e-4f}) {
+                for (const float reach : {0.01f, 1.0f, 40.0f}) {
+                    targets.push_back(me + (fwd * hair + right * side) * reach);
+                    targets.push_back(me + (fwd * side + right * hair) * reach);
+                }
+            }
+        }
+        for (const kv::Vec3 t : targets) {
+            const float want = byTwoAngles(ship.Place(), t), got = CombatState::BeamAngle(ship.Place(), t);
+            EXPECT_TRUE(want == got || (std::isnan(want) && std::isnan(got)))
+                << "heading " << heading << " target " << t.x << ", " << t.y << ", " << t.z << ": " << got << " against " << want;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 5000);
 }
 
 TEST_F(EnemyAiTest, PatrolCyclesThroughTheCheckpoints) {

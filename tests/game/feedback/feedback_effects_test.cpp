@@ -9,8 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/time.h"
 #include "engine/math/mathf.h"
 #include "engine/math/random.h"
+#include "engine/routines/routine.h"
 #include "engine/services/audio.h"
 #include "engine/services/audio_source.h"
 #include "engine/services/haptics.h"
@@ -418,6 +420,68 @@ TEST_F(LandingEffects, EachLandingShowsAnExplosionForOneSecondAndPlaysOneLightHa
     w.StepSeconds(0.5);
     EXPECT_FALSE(poolObject->Child(1).ActiveSelf());
     EXPECT_EQ(recorder->played, std::vector<kv::HapticKind>(3, kv::HapticKind::LightImpact));
+}
+
+/// Begins a one-second routine of its own with each call, for comparing with the pool's releases.
+class SecondLater : public kv::Component {
+    KV_COMPONENT(SecondLater)
+public:
+    static void Describe(kv::Schema<SecondLater>&) {}
+    void Begin() {
+        woke.push_back(false);
+        StartRoutine(Wait(woke.size() - 1));
+    }
+    std::vector<bool> woke;
+
+private:
+    kv::Routine Wait(size_t i) {
+        co_await kv::WaitSeconds{1};
+        woke[i] = true;
+    }
+};
+
+// The pool keeps its releases in a queue of its own, yet each copy goes off in the very frame in which a
+// one-second routine begun with its hand-out wakes: with frames of a sixtieth, copies handed out again
+// while on, and a pause (time scale 0) that holds every wait.
+TEST_F(LandingEffects, EachReleaseFallsInTheFrameAOneSecondRoutineBegunWithItsHandOutWakes) {
+    w.frame = 1.0 / 60.0;
+    AddPool(3);
+    auto& clock = poolObject->AddComponent<SecondLater>();
+    w.Step();
+    std::vector<bool> shown(3, false);
+    size_t handedOut = 0, woken = 0;
+    for (int frame = 0; frame < 260; ++frame) {
+        if (frame % 7 == 0 && frame < 140) {
+            landed.Raise({static_cast<float>(frame), 0, 0});
+            clock.Begin();
+            shown[handedOut++ % 3] = true;
+        }
+        if (frame == 70) kv::Time::SetTimeScale(0);
+        if (frame == 100) kv::Time::SetTimeScale(1);
+        w.Step();
+        for (; woken < clock.woke.size() && clock.woke[woken]; ++woken) shown[woken % 3] = false;
+        for (size_t i = 0; i < 3; ++i) {
+            ASSERT_EQ(poolObject->Child(i).ActiveSelf(), shown[i]) << "copy " << i << " after frame " << frame;
+        }
+    }
+    EXPECT_EQ(woken, handedOut);
+}
+
+// The releases are the pool's routines: switching the pool's object off ends them, so a copy shown then
+// stays on when the pool comes back, until its turn comes round again.
+TEST_F(LandingEffects, SwitchingThePoolOffEndsTheReleasesStillWaiting) {
+    AddPool(2);
+    w.Step();
+    landed.Raise({1, 0, 1});
+    w.StepSeconds(0.5);
+    poolObject->SetActive(false);
+    poolObject->SetActive(true);
+    w.StepSeconds(2);
+    EXPECT_TRUE(poolObject->Child(0).ActiveSelf());
+    landed.Raise({2, 0, 2});
+    w.StepSeconds(1.1);
+    EXPECT_FALSE(poolObject->Child(1).ActiveSelf()) << "a later hand-out is released again";
+    EXPECT_TRUE(poolObject->Child(0).ActiveSelf());
 }
 
 TEST_F(LandingEffects, ADisabledPoolShowsNothingAndTheSwitchSilencesHaptics) {
