@@ -15,6 +15,8 @@
 #include "bench/measure.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "game/feedback/damage_shaker.h"
@@ -221,8 +223,17 @@ void AddEffects(Battle& battle) {
     battle.runtime.Spawn(*hud, &canvas.Place(), true);
 }
 
-void FightWithAI(benchmark::State& state, int fleets, float cellSize, bool effects = false) {
+/// Takes every frame as a window would and throws it away: what exists only to be seen (cones, particle
+/// sprites, the draw list) is worked out as on a phone, without the pixels.
+class DiscardingRenderer : public Renderer {
+public:
+    void Draw(const RenderFrame&) override {}
+};
+
+void FightWithAI(benchmark::State& state, int fleets, float cellSize, bool effects = false, bool drawn = false) {
     Battle battle(fleets);
+    DiscardingRenderer discarding;
+    if (drawn) battle.runtime.GetService<RenderSystem>().SetRenderer(&discarding);
     if (effects) AddEffects(battle);
     else {
         for (SceneObject* p : battle.players) StripEffects(battle.runtime, *p);
@@ -263,6 +274,7 @@ void FightWithAI(benchmark::State& state, int fleets, float cellSize, bool effec
     state.counters["us_per_ship"] = benchmark::Counter(static_cast<double>(Battle::kEnemies * fleets),
                                                        benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);
+    if (drawn) battle.runtime.GetService<RenderSystem>().SetRenderer(nullptr);
 }
 
 void CombatShips100WithAI(benchmark::State& state) { FightWithAI(state, 1, NavSurface().cellSize); }
@@ -272,6 +284,19 @@ BENCHMARK(CombatShips100WithAI)->Name("Combat/Ships100WithAI")->Unit(benchmark::
 // landing, health bars and sailing view cones on every ship, the edge markers and the experience bar.
 void CombatShips100WithAIAndEffects(benchmark::State& state) { FightWithAI(state, 1, NavSurface().cellSize, true); }
 BENCHMARK(CombatShips100WithAIAndEffects)->Name("Combat/Ships100WithAIAndEffects")->Unit(benchmark::kMicrosecond);
+
+// Both again as a phone runs them, every frame taken by a renderer (which draws nothing): the effects'
+// cost when they are seen.
+void CombatShips100WithAIDrawn(benchmark::State& state) {
+    FightWithAI(state, 1, NavSurface().cellSize, false, true);
+}
+BENCHMARK(CombatShips100WithAIDrawn)->Name("Combat/Ships100WithAI/Drawn")->Unit(benchmark::kMicrosecond);
+void CombatShips100WithAIAndEffectsDrawn(benchmark::State& state) {
+    FightWithAI(state, 1, NavSurface().cellSize, true, true);
+}
+BENCHMARK(CombatShips100WithAIAndEffectsDrawn)
+    ->Name("Combat/Ships100WithAIAndEffects/Drawn")
+    ->Unit(benchmark::kMicrosecond);
 
 // The ship count as the argument, a multiple of 100. A coarser bake keeps the set-up of the big seas short;
 // the ships have no paths, so the frame does not depend on it.

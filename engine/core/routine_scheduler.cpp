@@ -7,10 +7,6 @@
 #include "engine/core/log.h"
 
 namespace kv {
-namespace {
-// Clocks are doubles summed from frame steps; a wait due within this margin counts as elapsed.
-constexpr double kDueMargin = 1e-9;
-}  // namespace
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 

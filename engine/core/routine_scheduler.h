@@ -33,6 +33,19 @@ public:
     /// Destroys every routine without resuming it.
     void Clear();
 
+    /// A wait of game time, judged exactly as ResumeTimed judges a routine's: for a component that keeps
+    /// a queue of many equal waits of its own instead of one routine each.
+    struct GameWait {
+        double wakeAt = 0;
+        uint64_t waitFrame = 0;
+    };
+    static GameWait BeginGameWait(const TimeState& time, double seconds) { return {time.time + seconds, time.frameCount}; }
+    static bool Elapsed(const GameWait& wait, const TimeState& time) {
+        return wait.waitFrame < time.frameCount && time.time + kDueMargin >= wait.wakeAt;
+    }
+    /// Clocks are doubles summed from frame steps; a wait due within this margin counts as elapsed.
+    static constexpr double kDueMargin = 1e-9;
+
 private:
     struct Slot {
         Routine::Handle handle;

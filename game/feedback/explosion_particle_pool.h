@@ -1,6 +1,10 @@
 #pragma once
 // ExplosionParticlePool: a pooled explosion where each cannon ball lands, switched off a second later.
 
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/routine_scheduler.h"
 #include "engine/math/vec3.h"
 #include "engine/routines/routine.h"
 #include "game/feedback/particle.h"
@@ -21,9 +25,20 @@ public:
 
 private:
     void GetParticle(kv::Vec3 pos);
-    kv::Routine KillRoutine(Particle* obj, float timeToDestroy);
+    kv::Routine KillRoutine();
+    void ReleaseElapsed();
 
     kv::Ref<DataAssetEvents::GameEventVec3> onShotEvent;
+
+    // Every hand-out is switched off the same time later, so the releases fall due in the order of the
+    // hand-outs: one queue and one routine that looks at its front each frame, instead of a routine each.
+    struct PendingRelease {
+        Particle* copy;
+        kv::RoutineScheduler::GameWait wait;
+    };
+    std::vector<PendingRelease> releases_;
+    std::size_t releaseHead_ = 0;
+    kv::RoutineHandle killRoutine_;
 };
 
 }  // namespace GameCore::Pools

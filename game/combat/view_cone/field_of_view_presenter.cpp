@@ -1,6 +1,7 @@
 #include "game/combat/view_cone/field_of_view_presenter.h"
 #include "engine/core/placement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,6 +19,9 @@ namespace {
 constexpr float kRedrawDistance = 0.2f;
 constexpr float kRedrawDegrees = 1.5f;
 const float kRedrawCos = std::cos(kRedrawDegrees * kv::Mathf::Deg2Rad);
+// A chord of this many degrees strays from its arc by 1 - cos(3.6) = 0.2 % of the radius at most: a
+// quarter of a pixel for the largest cone on a phone's screen.
+constexpr float kArcChordDegrees = 7.2f;
 
 // The heading as a flat unit vector: turns are compared by a dot product, with no angles to compute.
 kv::Vec3 FlatForward(const kv::Placement& place) {
@@ -143,33 +147,51 @@ void FieldOfViewPresenter::DrawFOV() {
     ++fans_;
     const float step = viewAngle / static_cast<float>(n);
     ViewCastInfo previous(false, {}, 0, 0);
+    open_.clear();
     for (int i = 0; i <= n; ++i) {
         const ViewCastInfo c = ViewCast(h - viewAngle / 2 + step * static_cast<float>(i));
         if (i > 0) {
             const bool jump = previous.hit && c.hit && std::fabs(previous.distance - c.distance) > edgeDstThreshold;
             if (previous.hit != c.hit || jump) {
                 const EdgeInfo e = FindEdge(previous, c);
-                if (!(e.pointA == kv::Vec3::Zero())) points_.push_back(e.pointA);
-                if (!(e.pointB == kv::Vec3::Zero())) points_.push_back(e.pointB);
+                if (!(e.pointA == kv::Vec3::Zero())) {
+                    points_.push_back(e.pointA);
+                    open_.push_back(false);
+                }
+                if (!(e.pointB == kv::Vec3::Zero())) {
+                    points_.push_back(e.pointB);
+                    open_.push_back(false);
+                }
             }
         }
         points_.push_back(c.point);
+        open_.push_back(!c.hit);
         previous = c;
     }
     if (!_viewMesh) return;
 
+    // Along a run of rays that met nothing the outline is an arc, and the eye cannot tell it from chords
+    // that stray from it by a fraction of a pixel: the mesh keeps every `every`-th of their points (and the
+    // ends of each run), so the fan is a few wide triangles instead of a sliver a ray, each of which the
+    // software renderer sets up, bins and shades along its edges on its own.
+    const int every = std::max(1, static_cast<int>(kArcChordDegrees / step));
     vertices_.clear();
     vertices_.push_back(kv::Vec3::Zero());
     // InverseTransformPoint's arithmetic with the ship's world values read once, not once per point.
     const kv::Quat inverse = Place().Rotation().Inverse();
     const kv::Vec3 scale = Place().LossyScale();
     const auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-    for (const kv::Vec3& p : points_) {
-        const kv::Vec3 d = inverse * (p - castOrigin_);
+    int along = 0;  // open points since the last one kept
+    for (size_t i = 0; i < points_.size(); ++i) {
+        const bool inRun = open_[i] && i > 0 && i + 1 < points_.size() && open_[i - 1] && open_[i + 1];
+        along = inRun ? along + 1 : 0;
+        if (inRun && along < every) continue;
+        along = 0;
+        const kv::Vec3 d = inverse * (points_[i] - castOrigin_);
         vertices_.push_back({safeDiv(d.x, scale.x), safeDiv(d.y, scale.y), safeDiv(d.z, scale.z)});
     }
     triangles_.clear();
-    for (size_t k = 0; k + 2 <= points_.size(); ++k) {
+    for (size_t k = 0; k + 3 <= vertices_.size(); ++k) {
         triangles_.push_back(0);
         triangles_.push_back(static_cast<int>(k + 1));
         triangles_.push_back(static_cast<int>(k + 2));

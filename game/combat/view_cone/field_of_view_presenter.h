@@ -79,6 +79,7 @@ private:
     kv::Vec3 castOrigin_{};  // the ship's position for the rays of one fan, read once per fan
     bool openWater_ = false;  // nothing on the obstacle layers within the fan's reach: every ray misses
     std::vector<kv::Vec3> points_;
+    std::vector<char> open_;  // per point: its ray met nothing, so it lies on the fan's arc
     std::vector<kv::Vec3> vertices_;
     std::vector<int> triangles_;
     bool built_ = false;

@@ -77,8 +77,9 @@ TEST_F(ViewCone, AnOpenSeaGivesAnArcOfRaysRoundedHalfToEven) {
     struct Case {
         float angle, resolution, heading;
         int rays;
+        int triangles;  // the arc in chords of at most 7.2 degrees, each of whole rays' steps
     };
-    for (const Case c : {Case{90, 0.1f, 0, 9}, Case{5, 0.5f, 0, 2}, Case{7, 0.5f, 30, 4}, Case{40, 1, -90, 40}}) {
+    for (const Case c : {Case{90, 0.1f, 0, 9, 9}, Case{5, 0.5f, 0, 2, 1}, Case{7, 0.5f, 30, 4, 1}, Case{40, 1, -90, 40, 6}}) {
         SCOPED_TRACE(testing::Message() << c.angle << " x " << c.resolution);
         FieldOfViewPresenter& p = Add({.angle = c.angle, .resolution = c.resolution}, {2, 0, 3}, c.heading);
         w.Step();
@@ -92,10 +93,27 @@ TEST_F(ViewCone, AnOpenSeaGivesAnArcOfRaysRoundedHalfToEven) {
         }
         const kv::Mesh& mesh = MeshOf(p);
         EXPECT_EQ(mesh.Name(), "ViewMesh");
-        EXPECT_EQ(mesh.Vertices().size(), static_cast<size_t>(c.rays + 2));
-        EXPECT_EQ(mesh.TriangleCount(), c.rays);
+        EXPECT_EQ(mesh.TriangleCount(), c.triangles);
+        ASSERT_EQ(mesh.Vertices().size(), static_cast<size_t>(c.triangles + 2));
         EXPECT_TRUE(mesh.Vertices()[0] == kv::Vec3::Zero()) << "the fan's centre is the cone's own origin";
-        EXPECT_NEAR(mesh.Vertices()[1].Length(), 10, 1e-3f) << "points in the cone's local space";
+        // The mesh runs from the first ray to the last through some of the points between, in the cone's
+        // local space; no chord strays from the arc by more than 0.2 % of the radius.
+        const kv::Quat toLocal = kv::Quat::AngleAxis(-c.heading, kv::Vec3::Up());
+        size_t next = 0, last = 0;
+        for (size_t k = 1; k < mesh.Vertices().size(); ++k) {
+            const kv::Vec3 v = mesh.Vertices()[k];
+            while (next < p.Points().size() && (toLocal * (p.Points()[next] - kv::Vec3{2, 0, 3}) - v).Length() > 1e-4f) ++next;
+            ASSERT_LT(next, p.Points().size()) << "vertex " << k << " is a point of the outline, in order";
+            if (k == 1) {
+                EXPECT_EQ(next, 0u) << "the first ray's point";
+            } else if (next > last + 1) {
+                EXPECT_GE(((v + mesh.Vertices()[k - 1]) * 0.5f).Length(), 10 * 0.998f) << "chord " << k;
+            }
+            last = next;
+            if (k + 1 == mesh.Vertices().size()) {
+                EXPECT_EQ(next, p.Points().size() - 1) << "the last ray's point";
+            }
+        }
         w.runtime.DestroyNow(p.Owner());
     }
 }
