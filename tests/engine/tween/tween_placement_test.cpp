@@ -116,6 +116,36 @@ TEST_F(TweenPlacement, RotationShakeFadesOutAndRestoresTheRotationExactly) {
     EXPECT_EQ(end.w, start.w);
 }
 
+TEST_F(TweenPlacement, OverlappingShakesAddUpAboutOneRestAndSettleOnItExactly) {
+    // A later shake no longer takes an earlier one's tilt as its rest: each hit of a barrage used to leave
+    // the object a little more askew. Cases: how the shakes end.
+    struct Case {
+        const char* what;
+        bool killSecond;
+    };
+    for (const Case c : {Case{"both run out", false}, Case{"the second is killed half-way", true}}) {
+        SCOPED_TRACE(c.what);
+        Random::Seed(3);
+        SceneObject& model = w.Create("Model");
+        const Quat rest = Quat::Euler(0, 30, 0);
+        model.Place().SetLocalRotation(rest);
+        const Quat start = model.Place().LocalRotation();
+        Tweens::ShakeRotation(model.Place(), 0.5f, Vec3{3, 3, 3});
+        w.Step(2);
+        Tween second = Tweens::ShakeRotation(model.Place(), 0.5f, Vec3{3, 3, 3});
+        Tweens::ShakeRotation(model.Place(), 0.3f, Vec3{3, 3, 3});
+        w.Step(1);
+        EXPECT_GT(Quat::Angle(model.Place().LocalRotation(), start), 0.1f) << "shaking";
+        if (c.killSecond) second.Kill();
+        w.Step(10);
+        const Quat end = model.Place().LocalRotation();
+        EXPECT_EQ(end.x, start.x);
+        EXPECT_EQ(end.y, start.y);
+        EXPECT_EQ(end.z, start.z);
+        EXPECT_EQ(end.w, start.w);
+    }
+}
+
 TEST_F(TweenPlacement, ShakeWithoutFadeKeepsItsStrength) {
     Random::Seed(11);
     Tweens::ShakeRotation(ship.Place(), 1.0f, Vec3{10, 10, 10}, 10, 0, false);
