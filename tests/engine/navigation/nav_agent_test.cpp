@@ -216,7 +216,7 @@ TEST(NavSettling, ShipsBrakingOnTheirPathsSitOutTheCrowdAndNothingChanges) {
         {
             SceneObject& rock = w.Create("Rock");
             rock.SetLayer(Layers::NameToLayer("Obstacle"));
-            rock.AddComponent<BoxCollider>().size = {10, 2, 10};
+            rock.AddComponent<BoxCollider>().SetSize({10, 2, 10});
             SceneObject& water = w.Create("Water");
             NavSurface& surface = water.AddComponent<NavSurface>();
             surface.size = {100, 100};
