@@ -311,6 +311,8 @@ void TweenService::JoinShakeGroup(uint32_t index) {
     r.shakeGroup = gi + 1;
     r.shakeOffset = Vec3::Zero();
     r.qFrom = g.rest;
+    // The newest shake is the one seen: it takes over, and the others end here without completing.
+    while (g.members.size() > 1) End(g.members.front());
 }
 
 void TweenService::LeaveShakeGroup(uint32_t index) {

@@ -66,7 +66,8 @@ public:
     /// Shakes the local rotation about the one it had at start: `vibrato` swings a second, up to
     /// `strength` degrees per axis, each swing turning within `randomness` degrees of straight back
     /// (kv::Random), fading linearly to nothing when `fadeOut`. Linear unless eased; ends exactly on
-    /// the rotation it started from.
+    /// the rotation it started from. A shake starting where others run takes over from them (they end
+    /// without completing) and keeps their rest rotation.
     Tween ShakeRotation(Placement& place, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
                         bool fadeOut = true);
 
