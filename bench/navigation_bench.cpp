@@ -55,12 +55,12 @@ void AddObstacles(SceneObject& parent, bool detached) {
         o->Place().SetLocalPosition(r.at);
         o->Place().SetLocalEulerAngles({r.kind == 2 ? 90.0f : 0.0f, r.heading, 0});
         switch (r.kind) {
-            case 0: o->AddComponent<BoxCollider>().size = r.dims; break;
-            case 1: o->AddComponent<SphereCollider>().radius = r.dims.x; break;
+            case 0: o->AddComponent<BoxCollider>().SetSize(r.dims); break;
+            case 1: o->AddComponent<SphereCollider>().SetRadius(r.dims.x); break;
             default: {
                 auto& c = o->AddComponent<CapsuleCollider>();
-                c.radius = r.dims.x;
-                c.height = r.dims.y;
+                c.SetRadius(r.dims.x);
+                c.SetHeight(r.dims.y);
             }
         }
     }

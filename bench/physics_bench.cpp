@@ -42,8 +42,8 @@ struct Field {
             o.Place().SetPosition({where(rng), 0, where(rng)});
             o.Place().SetEulerAngles({0, turn(rng), 0});
             switch (i % 3) {
-                case 0: o.AddComponent<SphereCollider>().radius = 1; break;
-                case 1: o.AddComponent<BoxCollider>().size = {2, 2, 4}; break;
+                case 0: o.AddComponent<SphereCollider>().SetRadius(1); break;
+                case 1: o.AddComponent<BoxCollider>().SetSize({2, 2, 4}); break;
                 default: o.AddComponent<CapsuleCollider>(); break;
             }
             objects.push_back(&o);

@@ -31,50 +31,63 @@ void Placement::RemoveWatcher(PlacementWatcher& watcher) const {
     }
 }
 
-void Placement::MarkMoved(bool always) const {
-    // A placement not ready has no ready descendant (reading one derives its parents first), so the walk
-    // stops there; after a change of parent it goes all the way down. Watchers heard of a stale placement
-    // when it went stale.
-    if (!worldReady_ && !always) return;
-    if (worldReady_) TellWatchers();
-    worldReady_ = inverseReady_ = false;
-    for (const auto& child : owner_->children_) child->placement_.MarkMoved(always);
+void Placement::MarkStale(bool position, bool turn, bool always) const {
+    // A value already stale has nothing derived below it, so the walk stops there; after a change of
+    // parent it goes all the way down. Watchers hear of each derived value that goes stale.
+    const bool moves = position && (positionReady_ || always);
+    const bool turns = turn && (rotationReady_ || always);
+    if (!moves && !turns) return;
+    if ((position && positionReady_) || (turn && rotationReady_)) TellWatchers();
+    if (position) positionReady_ = false;
+    if (turn) rotationReady_ = inverseReady_ = false;
+    // Below, a move moves every position; a turn or a resize turns every rotation too.
+    for (const auto& child : owner_->children_) child->placement_.MarkStale(true, turns, always);
 }
 
-void Placement::Derive() const {
+void Placement::DerivePosition() const {
     const Placement* p = Parent();
     if (!p) {
         worldPosition_ = localPosition_;
+    } else {
+        p->ReadyPosition();
+        p->ReadyRotation();
+        worldPosition_ = p->worldPosition_ + p->worldRotation_ * Vec3::Scale(p->worldScale_, localPosition_);
+    }
+    positionReady_ = true;
+}
+
+void Placement::DeriveRotation() const {
+    const Placement* p = Parent();
+    if (!p) {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     } else {
-        p->Ready();
+        p->ReadyRotation();
         worldScale_ = Vec3::Scale(p->worldScale_, localScale_);
         worldRotation_ = (p->worldRotation_ * localRotation_).Normalized();
-        worldPosition_ = p->worldPosition_ + p->worldRotation_ * Vec3::Scale(p->worldScale_, localPosition_);
     }
-    worldReady_ = true;
+    rotationReady_ = true;
     inverseReady_ = false;
 }
 
 Vec3 Placement::Position() const {
-    Ready();
+    ReadyPosition();
     return worldPosition_;
 }
 
 void Placement::SetPosition(Vec3 world) {
     const Placement* p = Parent();
     localPosition_ = p ? p->InverseTransformPoint(world) : world;
-    Touch();
+    Moved();
 }
 
 Quat Placement::Rotation() const {
-    Ready();
+    ReadyRotation();
     return worldRotation_;
 }
 
 Quat Placement::InverseRotation() const {
-    Ready();
+    ReadyRotation();
     if (!inverseReady_) {
         worldInverse_ = worldRotation_.Inverse();
         inverseReady_ = true;
@@ -85,16 +98,17 @@ Quat Placement::InverseRotation() const {
 void Placement::SetRotation(Quat world) {
     const Placement* p = Parent();
     localRotation_ = (p ? p->InverseRotation() * world : world).Normalized();
-    Touch();
+    Turned();
 }
 
 Vec3 Placement::LossyScale() const {
-    Ready();
+    ReadyRotation();
     return worldScale_;
 }
 
 Vec3 Placement::TransformPoint(Vec3 local) const {
-    Ready();
+    ReadyPosition();
+    ReadyRotation();
     return worldPosition_ + worldRotation_ * Vec3::Scale(worldScale_, local);
 }
 

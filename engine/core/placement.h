@@ -13,8 +13,8 @@ class SceneObject;
 class Placement;
 
 /// Told when a placement's world values go stale (it, an ancestor or its parent changed) or its object's
-/// layer changed. Told once per reading: a placement is reported when it goes from derived to stale, so a
-/// watcher that reads the world values after each report hears of every later change. Lets the physics
+/// layer changed. Told when a derived value goes stale, so a watcher that reads the world values after
+/// each report hears of every later change that alters them. Lets the physics
 /// world sync only what moved instead of looking at every collider.
 class PlacementWatcher {
 public:
@@ -44,22 +44,22 @@ public:
     Vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
         localPosition_ = p;
-        Touch();
+        Moved();
     }
     Quat LocalRotation() const { return localRotation_; }
     void SetLocalRotation(Quat q) {
         localRotation_ = q.Normalized();
-        Touch();
+        Turned();
     }
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
         localScale_ = s;
-        Touch();
+        Turned();
     }
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 e) {
         localRotation_ = Quat::Euler(e);
-        Touch();
+        Turned();
     }
 
     Vec3 Position() const;
@@ -99,7 +99,7 @@ public:
 
     /// Marks this placement and everything under it as moved: the world values are derived again when next
     /// read. The runtime calls it when an object is put under another parent.
-    void ParentChanged() const { MarkMoved(true); }
+    void ParentChanged() const { MarkStale(true, true, true); }
 
     /// Copies the local values of another placement (not its parent).
     void CopyLocal(const Placement& other) {
@@ -117,18 +117,28 @@ private:
     mutable PlacementWatcher* watchers_ = nullptr;
     // The world values, derived from the local ones and the parent's when read after a change (a change
     // marks the placement and its descendants; a read derives only what is marked). The arithmetic is the
-    // one a walk up the parents would do, so the values are the same bit for bit.
+    // one a walk up the parents would do, so the values are the same bit for bit. The world position and
+    // the world rotation with the scale are marked apart: a move leaves the rotations below it derived
+    // (a cannon ball flies without turning). A position is derived only under a parent derived in full, a
+    // rotation only under a derived rotation, so a stale value has nothing derived below it.
     mutable Vec3 worldPosition_{};
     mutable Quat worldRotation_{};
     mutable Quat worldInverse_{};
     mutable Vec3 worldScale_{1, 1, 1};
-    mutable bool worldReady_ = false;
+    mutable bool positionReady_ = false;
+    mutable bool rotationReady_ = false;  // worldRotation_ and worldScale_
     mutable bool inverseReady_ = false;
-    void Touch() { MarkMoved(false); }
-    void MarkMoved(bool always) const;
-    void Derive() const;
-    void Ready() const {
-        if (!worldReady_) Derive();
+    void Moved() const { MarkStale(true, false, false); }
+    void Turned() const { MarkStale(false, true, false); }
+    void Touch() const { MarkStale(true, true, false); }
+    void MarkStale(bool position, bool turn, bool always) const;
+    void DerivePosition() const;
+    void DeriveRotation() const;
+    void ReadyPosition() const {
+        if (!positionReady_) DerivePosition();
+    }
+    void ReadyRotation() const {
+        if (!rotationReady_) DeriveRotation();
     }
 };
 

@@ -178,7 +178,7 @@ std::vector<NavFootprint> NavigationBaker::Footprints(const std::vector<SceneObj
     for (SceneObject* root : roots) {
         for (Collider* c : root->GetComponentsInChildren<Collider>(true)) {
             const SceneObject& o = c->Owner();
-            if (c->isTrigger || !c->Enabled() || !layers.Contains(o.Layer()) || !ActiveInTree(o)) continue;
+            if (c->IsTrigger() || !c->Enabled() || !layers.Contains(o.Layer()) || !ActiveInTree(o)) continue;
             const Placement& p = o.Place();
             NavFootprint f = FootprintOf(WorldShape::Of(*c, p.Position(), p.Rotation(), p.LossyScale()));
             if (f.size() >= 3) out.push_back(std::move(f));

@@ -10,13 +10,20 @@ class BoxCollider : public Collider {
 public:
     static void Describe(Schema<BoxCollider>& s) {
         Collider::Describe(s);
-        s.Field("size", &BoxCollider::size, InRange(0, 10000));
+        s.Field("size", &BoxCollider::size_, InRange(0, 10000));
     }
 
     /// Full edge lengths in the object's local space; scaled by the object's world scale.
-    Vec3 size{1, 1, 1};
+    Vec3 Size() const { return size_; }
+    void SetSize(Vec3 size) {
+        size_ = size;
+        ShapeChanged();
+    }
 
     ColliderShape Shape() const override { return ColliderShape::Box; }
+
+private:
+    Vec3 size_{1, 1, 1};
 };
 
 }  // namespace kv

@@ -11,16 +11,28 @@ class CapsuleCollider : public Collider {
 public:
     static void Describe(Schema<CapsuleCollider>& s) {
         Collider::Describe(s);
-        s.Field("radius", &CapsuleCollider::radius, InRange(0, 10000));
-        s.Field("height", &CapsuleCollider::height, InRange(0, 10000));
+        s.Field("radius", &CapsuleCollider::radius_, InRange(0, 10000));
+        s.Field("height", &CapsuleCollider::height_, InRange(0, 10000));
     }
 
     /// Scaled by the larger of the world scale's x and z.
-    float radius = 0.5f;
+    float Radius() const { return radius_; }
+    void SetRadius(float radius) {
+        radius_ = radius;
+        ShapeChanged();
+    }
     /// Tip to tip, scaled by the world scale's y; a height below 2 x radius makes a ball.
-    float height = 2.0f;
+    float Height() const { return height_; }
+    void SetHeight(float height) {
+        height_ = height;
+        ShapeChanged();
+    }
 
     ColliderShape Shape() const override { return ColliderShape::Capsule; }
+
+private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
 };
 
 }  // namespace kv

@@ -19,4 +19,8 @@ void Collider::OnDisable() {
     if (world_) world_->Unregister(*this);
 }
 
+void Collider::ShapeChanged() {
+    if (world_) world_->ShapeChanged(*this);
+}
+
 }  // namespace kv

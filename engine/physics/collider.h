@@ -16,26 +16,35 @@ class Collider : public Component {
 public:
     template <class S>
     static void Describe(S& s) {
-        s.Field("isTrigger", &Collider::isTrigger);
-        s.Field("center", &Collider::center);
+        s.Field("isTrigger", &Collider::isTrigger_);
+        s.Field("center", &Collider::center_);
     }
 
     Collider() = default;
     // A copy is a new collider that is in no world yet.
-    Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+    Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_), center_(other.center_) {}
     Collider& operator=(const Collider& other) {
         Component::operator=(other);
-        isTrigger = other.isTrigger;
-        center = other.center;
+        isTrigger_ = other.isTrigger_;
+        center_ = other.center_;
+        ShapeChanged();
         return *this;
     }
     ~Collider() override;
 
     /// A trigger reports the colliders that start touching it (OnTriggerEnter) and is still found by queries
     /// unless they ignore triggers.
-    bool isTrigger = false;
+    bool IsTrigger() const { return isTrigger_; }
+    void SetTrigger(bool trigger) {
+        isTrigger_ = trigger;
+        ShapeChanged();
+    }
     /// Offset of the shape from the object's origin, in the object's local (scaled) space.
-    Vec3 center{};
+    Vec3 Center() const { return center_; }
+    void SetCenter(Vec3 center) {
+        center_ = center;
+        ShapeChanged();
+    }
 
     virtual ColliderShape Shape() const = 0;
     /// In the physics world: enabled, on an active object, not destroyed.
@@ -45,8 +54,14 @@ public:
     void OnEnable() final;
     void OnDisable() final;
 
+protected:
+    /// The shape's fields changed: the world reads the collider again at its next sync, as after a move.
+    void ShapeChanged();
+
 private:
     friend class PhysicsWorld;
+    bool isTrigger_ = false;
+    Vec3 center_{};
     PhysicsWorld* world_ = nullptr;
     int slot_ = -1;  // index of its entry in the world
 };

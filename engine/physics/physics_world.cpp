@@ -98,11 +98,11 @@ Pose WorldPose(const Placement& p) { return {p.Position(), p.Rotation(), p.Lossy
 // A collider's authored dimensions, compared at sync to notice edits.
 Vec3 Dimensions(const Collider& c, ColliderShape kind) {
     switch (kind) {
-        case ColliderShape::Box: return static_cast<const BoxCollider&>(c).size;
-        case ColliderShape::Sphere: return {static_cast<const SphereCollider&>(c).radius, 0, 0};
+        case ColliderShape::Box: return static_cast<const BoxCollider&>(c).Size();
+        case ColliderShape::Sphere: return {static_cast<const SphereCollider&>(c).Radius(), 0, 0};
         case ColliderShape::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(c);
-            return {capsule.radius, capsule.height, 0};
+            return {capsule.Radius(), capsule.Height(), 0};
         }
     }
     return {};
@@ -116,6 +116,8 @@ struct Entry final : PlacementWatcher {
     std::vector<Entry*>* changed = nullptr;  // the world's list
     bool listed = false;                     // on that list, not synced since
     ColliderShape kind = ColliderShape::Sphere;
+    bool trigger = false;  // the collider's, kept here so that queries need not look at the collider
+    int triggerSlot = -1;  // where it stands in the world's list of triggers
     Collider* collider = nullptr;
     uint64_t order = 0;  // the collider's creation sequence: the order of every result
     btCollisionObject object;
@@ -150,7 +152,7 @@ Entry& EntryOf(const btBroadphaseProxy* proxy) {
 
 // The entry's layer is its object's at the last sync, and a layer change forces a sync before the next query.
 bool Passes(const Entry& e, LayerBits mask, QueryTriggers triggers) {
-    if (triggers == QueryTriggers::Ignore && e.collider->isTrigger) return false;
+    if (triggers == QueryTriggers::Ignore && e.trigger) return false;
     return mask.Contains(e.layer);
 }
 
@@ -216,7 +218,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Entry>> spare;    // reused by the next collider to join
     std::vector<Entry*> joined;                   // joined since the last full sync
     std::vector<Entry*> changed;                  // moved or re-layered since their last sync (Entry::listed)
-    uint64_t scannedFrame = ~uint64_t{0};        // the frame of the last full sync
+    std::vector<Entry*> triggerList;              // in no order (the entries found are sorted)
     std::vector<PhysicsBody*> bodies;             // creation order
     uint64_t syncedAt = ~uint64_t{0};  // the runtime's PlacementChanges() at the last full sync
 
@@ -237,8 +239,7 @@ struct PhysicsWorld::Impl {
     void ForEachTree(LayerBits mask, Visit&& visit);
     void SyncEntry(Entry& e, bool force);
     void SyncChanged();
-    void SyncAll();
-    void SyncForFrame();
+    void SetTrigger(Entry& e, bool trigger);
     void PrepareForQuery();
     void CollectSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers);
     void FindTriggerEntries();
@@ -325,7 +326,7 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
     // A collider whose object changed layer moves to that layer's tree, placed or not.
     if (e.proxy && c.Owner().Layer() != e.layer) SetAabb(e);
     if (!force && Same(pose.position, e.pose.position) && Same(pose.rotation, e.pose.rotation) &&
-        Same(pose.scale, e.pose.scale) && Same(c.center, e.center) && Same(dims, e.dimensions)) {
+        Same(pose.scale, e.pose.scale) && Same(c.Center(), e.center) && Same(dims, e.dimensions)) {
         return;
     }
     const WorldShape shape = WorldShape::Of(c, pose.position, pose.rotation, pose.scale);
@@ -337,7 +338,7 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
     }
     const WorldShape previous = e.shape;
     e.pose = pose;
-    e.center = c.center;
+    e.center = c.Center();
     e.dimensions = dims;
     e.shape = Finite(shape) ? shape : WorldShape{};
     if (force || !Same(previous.halfExtents, e.shape.halfExtents) || previous.radius != e.shape.radius ||
@@ -349,7 +350,9 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
     if (e.proxy) SetAabb(e);
 }
 
-// Placements and layers tell their entries when they change; only those are read again.
+// Placements, layers and the colliders' own fields tell their entries when they change; only those are
+// read again. A moved leaf is taken out of Bullet's tree and put back in; measured over long wandering,
+// extra balancing passes bought nothing, nor did rebuilding the tree after a load (tens of milliseconds).
 void PhysicsWorld::Impl::SyncChanged() {
     for (Entry* e : changed) {
         if (e->listed) SyncEntry(*e, false);
@@ -359,33 +362,23 @@ void PhysicsWorld::Impl::SyncChanged() {
     layerChanges = SceneObject::LayerChanges();
 }
 
-void PhysicsWorld::Impl::SyncAll() {
-    // Edits of a collider's own fields (size, radius, center) tell nothing: look at them all. Layers tell.
-    for (auto& owned : entries) {
-        Entry& e = *owned;
-        const Collider& c = *e.collider;
-        if (!e.listed && (!Same(c.center, e.center) || !Same(Dimensions(c, e.kind), e.dimensions))) e.PlacementChanged();
+void PhysicsWorld::Impl::SetTrigger(Entry& e, bool trigger) {
+    if (trigger && e.triggerSlot < 0) {
+        e.triggerSlot = static_cast<int>(triggerList.size());
+        triggerList.push_back(&e);
+    } else if (!trigger && e.triggerSlot >= 0) {
+        triggerList[static_cast<size_t>(e.triggerSlot)] = triggerList.back();
+        triggerList[static_cast<size_t>(e.triggerSlot)]->triggerSlot = e.triggerSlot;
+        triggerList.pop_back();
+        e.triggerSlot = -1;
     }
-    // A moved leaf is taken out of Bullet's tree and put back in; measured over long wandering, extra
-    // balancing passes bought nothing, nor did rebuilding the tree after a load (tens of milliseconds).
-    SyncChanged();
-}
-
-// Outside the frame loop (tests, tools, loaders) code may have edited anything, so the first sync of each
-// frame and every sync outside one look at every collider; the others read only what told of a change.
-void PhysicsWorld::Impl::SyncForFrame() {
-    const uint64_t frame = runtime.GetTime().frameCount;
-    if (!runtime.InFrame() || scannedFrame != frame) {
-        SyncAll();
-        scannedFrame = frame;
-    } else {
-        SyncChanged();
-    }
+    e.trigger = trigger;
 }
 
 void PhysicsWorld::Impl::PrepareForQuery() {
+    // Outside the frame loop (tests, tools, the bot between frames) nothing counts the moments: always sync.
     if (syncedAt != runtime.PlacementChanges() || !runtime.InFrame() || layerChanges != SceneObject::LayerChanges()) {
-        SyncForFrame();
+        SyncChanged();
         syncedAt = runtime.PlacementChanges();
         return;
     }
@@ -533,7 +526,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
 }
 
 void PhysicsWorld::SyncTransforms() {
-    impl_->SyncAll();
+    impl_->SyncChanged();
     impl_->syncedAt = impl_->runtime.PlacementChanges();
 }
 
@@ -550,9 +543,8 @@ void PhysicsWorld::Impl::FindTriggerEntries() {
         }
     };
     found.clear();
-    for (auto& owned : entries) {
-        Entry& t = *owned;
-        if (!t.collider->isTrigger) continue;
+    for (Entry* trigger : triggerList) {
+        Entry& t = *trigger;
         candidates.clear();
         Collect collect;
         collect.out = &candidates;
@@ -560,7 +552,7 @@ void PhysicsWorld::Impl::FindTriggerEntries() {
         ForEachTree(LayerBits::All(), [&](btDbvtBroadphase& tree) { tree.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, collect); });
         for (Entry* o : candidates) {
             if (o == &t) continue;
-            if (o->collider->isTrigger && o->order < t.order) continue;  // that trigger's own search has it
+            if (o->trigger && o->order < t.order) continue;  // that trigger's own search has it
             if (&o->collider->Owner() == &t.collider->Owner()) continue;
             const btBroadphaseProxy* op = o->proxy;
             if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, op->m_aabbMin, op->m_aabbMax)) continue;
@@ -629,7 +621,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::AfterPhysicsStep() {
     Impl& w = *impl_;
     w.MoveBodies();
-    w.SyncForFrame();
+    w.SyncChanged();
     w.FindTriggerEntries();
     w.syncedAt = ~uint64_t{0};  // the listeners below may move things: their first query reads again
     // Dispatch from a list of our own: a listener's query or registration must not disturb it.
@@ -657,6 +649,7 @@ void PhysicsWorld::Register(Collider& collider) {
     Entry& e = *owned;
     e.collider = &collider;
     e.kind = collider.Shape();
+    w.SetTrigger(e, collider.IsTrigger());
     e.changed = &w.changed;
     e.order = collider.CreationSequence();
     e.reportedBadPlace = false;
@@ -678,6 +671,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     collider.Owner().Place().RemoveWatcher(*e);
     std::erase(w.joined, e);
     e->listed = false;  // a sync skips it on the list, and whoever reuses the entry may list it again
+    w.SetTrigger(*e, false);
     // Leaving ends its overlaps, so that enabling it again inside a trigger reports anew.
     std::erase_if(w.touching, [order = e->order](const PairKey& k) { return k.low == order || k.high == order; });
     if (slot + 1 != w.entries.size()) {
@@ -689,6 +683,12 @@ void PhysicsWorld::Unregister(Collider& collider) {
     w.entries.pop_back();
     collider.world_ = nullptr;
     collider.slot_ = -1;
+}
+
+void PhysicsWorld::ShapeChanged(Collider& collider) {
+    Entry& e = *impl_->entries.at(static_cast<size_t>(collider.slot_));
+    impl_->SetTrigger(e, collider.IsTrigger());  // queries and the trigger search see the flag at once
+    e.PlacementChanged();
 }
 
 void PhysicsWorld::Register(PhysicsBody& body) {

@@ -82,6 +82,7 @@ private:
 
     void Register(Collider& collider);
     void Unregister(Collider& collider);
+    void ShapeChanged(Collider& collider);
     void Register(PhysicsBody& body);
     void Unregister(PhysicsBody& body);
 

@@ -10,13 +10,20 @@ class SphereCollider : public Collider {
 public:
     static void Describe(Schema<SphereCollider>& s) {
         Collider::Describe(s);
-        s.Field("radius", &SphereCollider::radius, InRange(0, 10000));
+        s.Field("radius", &SphereCollider::radius_, InRange(0, 10000));
     }
 
     /// Scaled by the largest axis of the object's world scale, so the ball stays a ball.
-    float radius = 0.5f;
+    float Radius() const { return radius_; }
+    void SetRadius(float radius) {
+        radius_ = radius;
+        ShapeChanged();
+    }
 
     ColliderShape Shape() const override { return ColliderShape::Sphere; }
+
+private:
+    float radius_ = 0.5f;
 };
 
 }  // namespace kv

@@ -42,20 +42,20 @@ WorldShape WorldShape::Of(const Collider& collider, Vec3 position, Quat rotation
     w.kind = collider.Shape();
     w.rotation = rotation;
     w.inverse = rotation.Inverse();
-    w.center = position + rotation * Vec3::Scale(scale, collider.center);
+    w.center = position + rotation * Vec3::Scale(scale, collider.Center());
     const Vec3 s = Abs(scale);
     switch (w.kind) {
         case ColliderShape::Box:
-            w.halfExtents = Abs(Vec3::Scale(static_cast<const BoxCollider&>(collider).size, s)) * 0.5f;
+            w.halfExtents = Abs(Vec3::Scale(static_cast<const BoxCollider&>(collider).Size(), s)) * 0.5f;
             break;
         case ColliderShape::Sphere:
-            w.radius = std::max(0.0f, static_cast<const SphereCollider&>(collider).radius) *
+            w.radius = std::max(0.0f, static_cast<const SphereCollider&>(collider).Radius()) *
                        std::max({s.x, s.y, s.z});
             break;
         case ColliderShape::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(collider);
-            w.radius = std::max(0.0f, capsule.radius) * std::max(s.x, s.z);
-            const float height = std::max(0.0f, capsule.height) * s.y;
+            w.radius = std::max(0.0f, capsule.Radius()) * std::max(s.x, s.z);
+            const float height = std::max(0.0f, capsule.Height()) * s.y;
             w.halfSegment = std::max(0.0f, height * 0.5f - w.radius);
             break;
         }

@@ -11,6 +11,34 @@
 
 namespace kv {
 
+namespace {
+
+/// Points uniform in the unit ball and round the unit circle, made once: a burst picks from them instead
+/// of sampling each particle's shape afresh (a thousand of each is more than any burst shows).
+struct Shapes {
+    static constexpr uint32_t kCount = 1024;
+    Vec3 ball[kCount];
+    Vec2 circle[kCount];
+};
+
+Shapes MakeShapes() {
+    Shapes s;
+    Rng rng(0x5eed);
+    for (Vec3& p : s.ball) p = rng.InsideUnitSphere();
+    for (uint32_t i = 0; i < Shapes::kCount; ++i) {
+        const float phi = (static_cast<float>(i) + 0.5f) * (2 * Mathf::PI / static_cast<float>(Shapes::kCount));
+        s.circle[i] = {std::cos(phi), std::sin(phi)};
+    }
+    return s;
+}
+
+const Shapes& TheShapes() {
+    static const Shapes shapes = MakeShapes();
+    return shapes;
+}
+
+}  // namespace
+
 // Each system draws from its own stream, so effects never shift the game's shared random sequence.
 ParticleSystem::ParticleSystem() : sizeOverLife(Curve::Constant(1)) {}
 
@@ -64,7 +92,8 @@ void ParticleSystem::Emit(int count) {
         }
         const float low = 1 - randomness, spread = 2 * randomness;
         for (int i = 0; i < count; ++i) {
-            const float life = std::max(0.01f, lifetime * (low + spread * rng_.Unit()));
+            const float u = static_cast<float>(rng_.Bits() >> 8) * (1.0f / 16777216.0f);
+            const float life = std::max(0.01f, lifetime * (low + spread * u));
             unseenDeaths_.push_back(unseenClock_ + life);
             nextUnseenDeath_ = std::min(nextUnseenDeath_, unseenClock_ + life);
         }
@@ -90,30 +119,26 @@ void ParticleSystem::AgeUnseen(float dt) {
 }
 
 void ParticleSystem::Spawn(Vec3 origin, Quat rotation, float cosMax, float spread) {
-    // v * (1 + randomness * u), u uniform in [-1, 1).
-    auto vary = [&](float v) { return v * (1 - randomness + spread * rng_.Unit()); };
-    // A direction within the cone about the object's up, uniform over the cap of the sphere: the height
-    // uniform over the cap, the turn about the axis from a point of the unit disc (no sine or cosine).
-    const float cosTheta = cosMax + (1 - cosMax) * rng_.Unit();
+    const Shapes& shapes = TheShapes();
+    // Two steps of the stream a particle: ten bits each pick its start in the ball and its turn about the
+    // axis, twelve its height in the cone's cap (uniform over the cap's area), ten each vary its speed,
+    // lifetime and size by v * (1 + randomness * u), u uniform in [-1, 1).
+    const uint32_t a = rng_.Bits();
+    const uint32_t b = rng_.Bits();
+    const Vec3 offset = shapes.ball[a & (Shapes::kCount - 1)];
+    const Vec2 turn = shapes.circle[(a >> 10) & (Shapes::kCount - 1)];
+    const float cosTheta = cosMax + (1 - cosMax) * (static_cast<float>(a >> 20) * (1.0f / 4096.0f));
     const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
-    float dx, dz, dd;
-    do {
-        dx = rng_.Signed();
-        dz = rng_.Signed();
-        dd = dx * dx + dz * dz;
-    } while (dd > 1 || dd < 1e-6f);
-    const float toRim = sinTheta / std::sqrt(dd);
-    const Vec3 local{dx * toRim, cosTheta, dz * toRim};
-    // A start point uniform inside the ball of shapeRadius.
-    Vec3 offset;
-    do {
-        offset = {rng_.Signed(), rng_.Signed(), rng_.Signed()};
-    } while (offset.SqrLength() > 1);
+    const Vec3 local{turn.x * sinTheta, cosTheta, turn.y * sinTheta};
+    const float low = 1 - randomness;
+    auto vary = [&](float v, uint32_t bits) {
+        return v * (low + spread * (static_cast<float>(bits & 1023u) * (1.0f / 1024.0f)));
+    };
     Particle& p = particles_.emplace_back();
     p.position = origin + offset * shapeRadius;
-    p.velocity = rotation * local * vary(startSpeed);
-    p.lifetime = std::max(0.01f, vary(lifetime));
-    p.size = std::max(0.0f, vary(startSize));
+    p.velocity = rotation * local * vary(startSpeed, b);
+    p.lifetime = std::max(0.01f, vary(lifetime, b >> 10));
+    p.size = std::max(0.0f, vary(startSize, b >> 20));
 }
 
 Rgba ParticleSystem::ColorAt(const Particle& p) const { return Rgba::Lerp(startColor, endColor, p.age / p.lifetime); }

@@ -92,41 +92,25 @@ public:
     void OnUpdate() override;
 
 private:
-    /// The system's own numbers. They only place sprites, so an inline generator whose every 32-bit step
-    /// gives two 16-bit uniforms (a 65536th is finer than any particle shows).
+    /// The system's own numbers: they only place sprites, so a small inline generator (PCG32).
     class Draws {
     public:
         void Seed(uint64_t seed) {
             state_ = 0;
-            Step();
+            Bits();
             state_ += seed;
-            Step();
-            spare_ = -1;
+            Bits();
         }
-        /// Uniform in [0, 1).
-        float Unit() {
-            if (spare_ >= 0) {
-                const float u = static_cast<float>(spare_) * (1.0f / 65536.0f);
-                spare_ = -1;
-                return u;
-            }
-            const uint32_t bits = Step();
-            spare_ = static_cast<int32_t>(bits >> 16);
-            return static_cast<float>(bits & 0xffffu) * (1.0f / 65536.0f);
-        }
-        /// Uniform in [-1, 1).
-        float Signed() { return 2 * Unit() - 1; }
-
-    private:
-        uint32_t Step() {  // PCG32 (XSH-RR)
+        uint32_t Bits() {
             const uint64_t old = state_;
             state_ = old * 6364136223846793005ull + 1442695040888963407ull;
             const auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
             const auto rot = static_cast<uint32_t>(old >> 59u);
             return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
         }
+
+    private:
         uint64_t state_ = 0;
-        int32_t spare_ = -1;
     };
 
     void Spawn(Vec3 origin, Quat rotation, float cosMax, float spread);

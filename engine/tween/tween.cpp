@@ -60,6 +60,14 @@ Tween& Tween::SetRelative(bool relative) {
     return *this;
 }
 
+Tween& Tween::SetEndsOnly(bool endsOnly) {
+    if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) {
+        r->endsOnly = endsOnly;
+        if (!endsOnly) service_->WriteDeferred(index_);
+    }
+    return *this;
+}
+
 void Tween::Kill(bool complete) {
     if (!service_ || !service_->Live(index_, generation_)) return;
     if (complete) service_->CompleteNow(index_, generation_);

@@ -36,6 +36,13 @@ public:
     /// Ignored once started; means nothing for look-at and shakes.
     Tween& SetRelative(bool relative = true);
 
+    /// Writes only where it ends, leaving its in-between values out: for what only the eye sees between
+    /// the ends while nothing draws the frames. It still reads its start value when it starts, ends in
+    /// the same frame and writes the same end. Where it stands is written first when it is killed, and
+    /// when another placement tween starts on its placement. Game code that reads the value in between
+    /// (a getter included) sees the last write. Ignored inside a sequence.
+    Tween& SetEndsOnly(bool endsOnly = true);
+
     /// Ends the tween; with `complete` it first jumps to its end as Complete() does.
     void Kill(bool complete = false);
     /// Jumps to the end: the final value is written and OnComplete runs. A looping-forever tween ends at

@@ -114,6 +114,10 @@ bool TweenService::StartRecord(uint32_t index) {
     r.state = TweenState::Running;
     r.loops = EffectiveLoops(r.loops, r.duration);
     Placement* p = r.place;
+    // A tween still to write where it stands on the same thing goes first, so this one reads what it
+    // would have read had every value been written.
+    WriteDeferredOn(DeferKey(r));
+    if (!Live(index, gen)) return false;
     auto relative = [&r] {
         if (r.relative) {
             for (int i = 0; i < 4; ++i) r.to[i] += r.from[i];
@@ -183,7 +187,7 @@ bool TweenService::StartRecord(uint32_t index) {
             break;
         }
         case TweenKind::Shake: {
-            r.qFrom = p->LocalRotation();
+            JoinShakeGroup(index);  // its start is the group's rest rotation
             const int segments = std::max(1, static_cast<int>(std::lround(r.vibrato * r.duration)));
             r.waypoints.assign(static_cast<size_t>(segments) + 1, Vec3::Zero());
             Vec3 dir = Random::OnUnitSphere();
@@ -264,22 +268,104 @@ bool TweenService::Write(uint32_t index, float eased, int64_t loop) {
             return true;
         }
         case TweenKind::LookAt: p->SetRotation(Turn(r, eased)); return true;
-        case TweenKind::Shake: {
-            if (eased <= 0.0f || eased >= 1.0f || r.waypoints.size() < 2) {
-                p->SetLocalRotation(r.qFrom);
-                return true;
-            }
-            const size_t segments = r.waypoints.size() - 1;
-            const float s = eased * static_cast<float>(segments);
-            const size_t seg = std::min(segments - 1, static_cast<size_t>(s));
-            const Vec3 offset = Vec3::LerpUnclamped(r.waypoints[seg], r.waypoints[seg + 1], s - float(seg));
-            p->SetLocalRotation(r.qFrom * Quat::EulerSeen(offset));
+        case TweenKind::Shake:
+            r.shakeOffset = ShakeOffset(r, eased);
+            ShakeMoved(index);  // the group writes the placement
             return true;
-        }
         case TweenKind::Callback:
         case TweenKind::Sequence: return true;
     }
     return true;
+}
+
+// --- shake groups ----------------------------------------------------------------------------------
+
+void TweenService::JoinShakeGroup(uint32_t index) {
+    Record& r = At(index);
+    uint32_t gi = 0;
+    detail::PointerMap::Slot* s = groupOf_.Find(r.place);
+    if (s && groups_[s->first - 1].target) {
+        gi = s->first - 1;
+    } else {
+        // A new group; a group left by a destroyed object at the same address lives on unlisted until its
+        // shakes have ended.
+        if (s) groupOf_.Erase(r.place);
+        if (!freeGroups_.empty()) {
+            gi = freeGroups_.back();
+            freeGroups_.pop_back();
+        } else {
+            gi = static_cast<uint32_t>(groups_.size());
+            groups_.emplace_back().members.reserve(kShakeWaypoints);
+        }
+        detail::ShakeGroup& g = groups_[gi];
+        g.place = r.place;
+        g.target.Reset(&r.place->Owner());
+        g.rest = r.place->LocalRotation();
+        g.members.clear();
+        g.dirty = false;
+        g.live = true;
+        groupOf_.Insert(r.place).first = gi + 1;
+    }
+    detail::ShakeGroup& g = groups_[gi];
+    g.members.push_back(index);
+    r.shakeGroup = gi + 1;
+    r.shakeOffset = Vec3::Zero();
+    r.qFrom = g.rest;
+}
+
+void TweenService::LeaveShakeGroup(uint32_t index) {
+    Record& r = At(index);
+    if (!r.shakeGroup) return;
+    const uint32_t gi = r.shakeGroup - 1;
+    r.shakeGroup = 0;
+    detail::ShakeGroup& g = groups_[gi];
+    const bool wasNewest = g.members.back() == index;
+    std::erase(g.members, index);  // in the order they started
+    if (!g.members.empty()) {
+        if (wasNewest) {
+            // The next newest takes over from the next frame on; this frame shows the rest, as the
+            // ended one's last write did.
+            At(g.members.back()).shakeOffset = Vec3::Zero();
+            ShakeMoved(g.members.back());
+        }
+        return;
+    }
+    // The last one: a shake that ran to its end leaves the object at rest; a killed one where it stands.
+    if (finishing_ && g.target) g.place->SetLocalRotation(g.rest);
+    if (detail::PointerMap::Slot* s = groupOf_.Find(g.place); s && s->first == gi + 1) groupOf_.Erase(g.place);
+    g.live = g.dirty = false;
+    g.target.Reset();
+    freeGroups_.push_back(gi);
+}
+
+void TweenService::ShakeMoved(uint32_t index) {
+    const Record& r = At(index);
+    if (!r.shakeGroup) return;
+    detail::ShakeGroup& g = groups_[r.shakeGroup - 1];
+    if (!g.dirty) {
+        g.dirty = true;
+        dirtyGroups_.push_back(r.shakeGroup - 1);
+    }
+    if (!advancing_) WriteDirtyShakeGroups();
+}
+
+void TweenService::WriteShakeGroup(uint32_t gi) {
+    detail::ShakeGroup& g = groups_[gi];
+    if (!g.target) return;
+    // The newest shake sets the offset, as when each shake wrote the object and the newest wrote last.
+    const Vec3 offset = g.members.empty() ? Vec3::Zero() : At(g.members.back()).shakeOffset;
+    if (offset.x == 0 && offset.y == 0 && offset.z == 0) g.place->SetLocalRotation(g.rest);
+    else g.place->SetLocalRotation(g.rest * Quat::EulerSeen(offset));
+}
+
+void TweenService::WriteDirtyShakeGroups() {
+    for (size_t k = 0; k < dirtyGroups_.size(); ++k) {
+        detail::ShakeGroup& g = groups_[dirtyGroups_[k]];
+        if (!g.live || !g.dirty) continue;
+        g.dirty = false;
+        WriteShakeGroup(dirtyGroups_[k]);
+    }
+    dirtyGroups_.clear();
 }
 
 }  // namespace kv

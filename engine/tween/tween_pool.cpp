@@ -38,7 +38,7 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
                  : Ease::OutQuad;
     r.loopType = LoopType::Restart;
     r.loops = 1;
-    r.started = r.unscaled = r.relative = r.hasLink = r.hasTarget = r.stepDone = false;
+    r.started = r.unscaled = r.relative = r.hasLink = r.hasTarget = r.stepDone = r.endsOnly = r.deferred = false;
     r.delay = r.waited = r.elapsed = 0;
     r.duration = detail::SecondsOf(duration);
     r.parent = -1;
@@ -57,6 +57,11 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
 void TweenService::End(uint32_t index) {
     Record& r = At(index);
     if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
+    if (r.deferred) {
+        WriteDeferred(index);  // it ends where it stands, as if it had written every frame
+        if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
+    }
+    if (r.shakeGroup) LeaveShakeGroup(index);
     r.state = TweenState::Dead;
     ++r.generation;  // every handle and list entry now reads it as ended
     dead_.push_back(index);
@@ -86,6 +91,91 @@ void TweenService::Flush() {
         free_.push_back(index);
     }
     --depth_;
+}
+
+// --- tweens that write only their ends --------------------------------------------------------------
+
+detail::PointerMap::Slot& detail::PointerMap::Insert(const void* key) {
+    if ((used_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& s : old) {
+            if (s.key) slots_[Seek(s.key)] = s;
+        }
+    }
+    Slot& s = slots_[Seek(key)];
+    if (!s.key) {
+        s = {key, 0, 0};
+        ++used_;
+    }
+    return s;
+}
+
+void detail::PointerMap::Erase(const void* key) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = Seek(key);
+    if (slots_[i].key != key) return;
+    // Backward-shift deletion: later entries of the same run move up, so no probe stops early.
+    for (size_t j = (i + 1) & mask; slots_[j].key; j = (j + 1) & mask) {
+        const size_t home = Home(slots_[j].key);
+        const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (!between) {
+            slots_[i] = slots_[j];
+            i = j;
+        }
+    }
+    slots_[i] = {};
+    --used_;
+}
+
+void TweenService::Defer(uint32_t index) {
+    Record& r = At(index);
+    if (r.deferred) return;
+    r.deferred = true;
+    r.deferKey = DeferKey(r);
+    if (!r.deferKey) return;
+    // Appended: tweens defer in the order they advance, which is the order they were made.
+    detail::PointerMap::Slot& s = deferredOn_.Insert(r.deferKey);
+    r.deferPrev = s.last;
+    r.deferNext = 0;
+    if (s.last) At(s.last - 1).deferNext = index + 1;
+    else s.first = index + 1;
+    s.last = index + 1;
+}
+
+void TweenService::Undefer(uint32_t index) {
+    Record& r = At(index);
+    if (!r.deferred) return;
+    r.deferred = false;
+    if (r.deferKey) {
+        detail::PointerMap::Slot* s = deferredOn_.Find(r.deferKey);
+        if (r.deferPrev) At(r.deferPrev - 1).deferNext = r.deferNext;
+        else if (s) s->first = r.deferNext;
+        if (r.deferNext) At(r.deferNext - 1).deferPrev = r.deferPrev;
+        else if (s) s->last = r.deferPrev;
+        if (s && !s->first) deferredOn_.Erase(r.deferKey);
+    }
+    r.deferKey = nullptr;
+    r.deferPrev = r.deferNext = 0;
+}
+
+void TweenService::WriteDeferred(uint32_t index) {
+    Record& r = At(index);
+    if (!r.deferred) return;
+    Undefer(index);
+    if ((r.hasLink && !r.link) || (r.hasTarget && !r.target)) return;  // nothing left to write to
+    Scope scope(*this);
+    bool unused = false;
+    Apply(index, r.elapsed, unused);
+}
+
+void TweenService::WriteDeferredOn(const void* key) {
+    if (!key) return;
+    // Oldest first, so that the newest writes last, as each frame's pass would have had it. Each write
+    // takes its tween off the list, and a setter may end others: start again from the front each time.
+    while (detail::PointerMap::Slot* s = deferredOn_.Find(key)) {
+        WriteDeferred(s->first - 1);
+    }
 }
 
 std::string TweenService::Describe(uint32_t index) const {

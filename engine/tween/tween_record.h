@@ -59,17 +59,24 @@ struct TweenRecord {
     bool hasLink = false;
     bool hasTarget = false;
     bool stepDone = false;  // a step's end reached in this loop of its sequence
-    double delay = 0;
-    double waited = 0;
+    bool endsOnly = false;  // in-between values are left out
+    bool deferred = false;  // in-between values left out since its last write
+    // What every frame reads comes first, together.
+    int64_t parent = -1;  // the sequence a step belongs to
     double duration = 0;
     double elapsed = 0;
+    Ref<Object> link;    // ends the tween when destroyed
+    Ref<Object> target;  // whose placement is written; a dead target is never touched
 
-    int64_t parent = -1;  // the sequence a step belongs to
+    const void* deferKey = nullptr;  // whose deferred list holds it (its link may die meanwhile)
+    uint32_t deferPrev = 0, deferNext = 0;  // neighbours in that list, index + 1
+    uint32_t shakeGroup = 0;  // a shake's group, index + 1
+    Vec3 shakeOffset;         // its offset now, Euler degrees (kept for the newest of its group)
+    double delay = 0;
+    double waited = 0;
     double at = 0;        // a step's start on its sequence's timeline
     double lastLocal = -1;
 
-    Ref<Object> link;    // ends the tween when destroyed
-    Ref<Object> target;  // whose placement is written; a dead target is never touched
     Placement* place = nullptr;
     std::function<void()> onComplete;
     std::variant<std::monostate, TweenChannel<float>, TweenChannel<Vec2>, TweenChannel<Vec3>, TweenChannel<Rgba>>
@@ -90,6 +97,51 @@ struct TweenRecord {
     double lastStart = 0;
     double timelineTime = 0;
     int64_t loopIndex = 0;
+};
+
+/// Two record or group indexes (+ 1, 0 for none) for each pointer of a set: the first and last deferred
+/// tween (Tween::SetEndsOnly) of each placement or link, so that a tween starting on one finds them at
+/// once; the shake group of each placement. Open addressing with linear probing; allocates only to grow.
+class PointerMap {
+public:
+    struct Slot {
+        const void* key = nullptr;
+        uint32_t first = 0, last = 0;
+    };
+    PointerMap() : slots_(256) {}
+    /// The slot of `key`, or null.
+    Slot* Find(const void* key) {
+        Slot& s = slots_[Seek(key)];
+        return s.key == key ? &s : nullptr;
+    }
+    /// The slot of `key` (not null), made empty if new.
+    Slot& Insert(const void* key);
+    void Erase(const void* key);
+
+private:
+    size_t Home(const void* p) const {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull) & (slots_.size() - 1);
+    }
+    // The slot holding key, or the empty slot where it would go.
+    size_t Seek(const void* key) const {
+        const size_t mask = slots_.size() - 1;
+        size_t i = Home(key);
+        while (slots_[i].key && slots_[i].key != key) i = (i + 1) & mask;
+        return i;
+    }
+    std::vector<Slot> slots_;  // a power of two long, never more than half full
+    size_t used_ = 0;
+};
+
+/// The shakes running on one placement: they swing about one rest rotation, the one it had when the
+/// first of them started, and the newest one's offset is written once a frame.
+struct ShakeGroup {
+    Placement* place = nullptr;
+    Ref<Object> target;
+    Quat rest;
+    std::vector<uint32_t> members;  // shake records, oldest first; keeps its capacity across reuse
+    bool dirty = false;             // an offset changed since the group was last written
+    bool live = false;
 };
 
 }  // namespace detail

@@ -58,15 +58,55 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
     // its generation no longer matches.
     const size_t count = active_.size();
     size_t kept = 0;
+    advancing_ = true;
     for (size_t k = 0; k < count; ++k) {
         const StepRef e = active_[k];
-        const Record* r = Find(e.index, e.generation);
+        Record* r = Find(e.index, e.generation);
         if (!r || r->parent >= 0) continue;
-        AdvanceTop(e.index, r->unscaled ? unscaledDt : scaledDt);
+        const double dt = r->unscaled ? unscaledDt : scaledDt;
+        if (r->deferred && dt > 0 && (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
+            // Writing only its end, and not due in this frame: its time is all there is to advance
+            // (as AdvanceTop would, to the bit).
+            const double before = r->elapsed;
+            r->elapsed += dt;
+            if (!(r->loops > 0 && r->elapsed + kTimeSlack >= r->duration * r->loops)) {
+                active_[kept++] = e;
+                continue;
+            }
+            r->elapsed = before;  // due: AdvanceTop takes the step itself
+        } else if (r->started && !r->endsOnly && r->kind != TweenKind::Sequence && r->duration > 0 && dt > 0 &&
+                   (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
+            // Running and within its first loop after this step: AdvanceTop's arithmetic, written out.
+            const double before = r->elapsed;
+            r->elapsed += dt;
+            const double q = r->elapsed / r->duration;
+            if (!(r->loops > 0 && r->elapsed + kTimeSlack >= r->duration * r->loops) && q < 1.0) {
+                if (r->kind == TweenKind::Shake && r->shakeGroup) {
+                    // Only the newest shake of an object is seen (see ShakeGroup): the others keep time.
+                    detail::ShakeGroup& g = groups_[r->shakeGroup - 1];
+                    if (g.members.back() == e.index) {
+                        r->shakeOffset = ShakeOffset(*r, Evaluate(r->ease, static_cast<float>(q)));
+                        if (!g.dirty) {
+                            g.dirty = true;
+                            dirtyGroups_.push_back(r->shakeGroup - 1);
+                        }
+                    }
+                    active_[kept++] = e;
+                    continue;
+                }
+                Write(e.index, Evaluate(r->ease, static_cast<float>(q)), 0);
+                if (Find(e.index, e.generation)) active_[kept++] = e;  // a setter may have ended it
+                continue;
+            }
+            r->elapsed = before;
+        }
+        AdvanceTop(e.index, dt);
         r = Find(e.index, e.generation);
         if (r && r->parent < 0) active_[kept++] = e;
     }
     active_.resize(kept);
+    advancing_ = false;
+    WriteDirtyShakeGroups();  // after every tween of the frame, as one write an object
 }
 
 void TweenService::AdvanceTop(uint32_t index, double dt) {
@@ -92,6 +132,15 @@ void TweenService::AdvanceTop(uint32_t index, double dt) {
     if (r.kind == TweenKind::Sequence) {
         if (!AdvanceSequence(index, finished)) return;
     } else {
+        if (r.endsOnly) {
+            // Not due yet (as PhaseOf judges it): nothing to write.
+            const bool due = r.duration <= 0 || (r.loops > 0 && r.elapsed + kTimeSlack >= r.duration * r.loops);
+            if (!due) {
+                Defer(index);
+                return;
+            }
+            Undefer(index);
+        }
         if (!Apply(index, r.elapsed, finished)) return;
     }
     if (finished && Live(index, gen)) Finish(index);
@@ -110,7 +159,10 @@ bool TweenService::Apply(uint32_t index, double localTime, bool& finished) {
 
 void TweenService::Finish(uint32_t index) {
     Record& r = At(index);
+    const bool wasFinishing = finishing_;
+    finishing_ = true;
     End(index);  // first, so that the callback sees it ended and may start a new one in its place
+    finishing_ = wasFinishing;
     if (r.onComplete) CallGame(index, "tween OnComplete", r.onComplete);
 }
 
@@ -136,6 +188,7 @@ void TweenService::CompleteNow(uint32_t index, uint32_t gen) {
         r->loops = static_cast<int>(std::min(loop + 1.0, double(std::numeric_limits<int>::max())));
     }
     r->elapsed = std::max(r->elapsed, r->duration * r->loops);
+    Undefer(index);
     bool finished = false;
     if (r->kind == TweenKind::Sequence) {
         if (!AdvanceSequence(index, finished)) return;

@@ -113,6 +113,26 @@ private:
     void End(uint32_t index);
     void Flush();
 
+    // Tweens that write only their ends (Tween::SetEndsOnly).
+    void Defer(uint32_t index);
+    void Undefer(uint32_t index);
+    /// Writes where a deferred tween stands now, if its object lives.
+    void WriteDeferred(uint32_t index);
+    /// The same for every deferred tween on `key` (a placement).
+    void WriteDeferredOn(const void* key);
+    /// What a tween reads at its start that a deferred one may still have to write: its placement. A
+    /// getter is game code, which sees the last write (docs/tweens.md); shakes start from their group.
+    static const void* DeferKey(const Record& r) {
+        return r.kind == detail::TweenKind::Shake ? nullptr : static_cast<const void*>(r.place);
+    }
+
+    // Shakes of one placement, written together (see ShakeGroup).
+    void JoinShakeGroup(uint32_t index);
+    void LeaveShakeGroup(uint32_t index);
+    void ShakeMoved(uint32_t index);
+    void WriteShakeGroup(uint32_t group);
+    void WriteDirtyShakeGroups();
+
     void AdvanceTop(uint32_t index, double dt);
     bool StartRecord(uint32_t index);
     bool Apply(uint32_t index, double localTime, bool& finished);
@@ -139,6 +159,13 @@ private:
     std::vector<detail::StepRef> active_;   // top-level tweens in creation order
     std::vector<detail::StepRef> pending_;  // made since the last advance began
     std::vector<uint32_t> dead_;            // ended, released once no tween code is on the stack
+    detail::PointerMap deferredOn_;      // deferred tweens by placement
+    detail::PointerMap groupOf_;         // shake groups by placement
+    std::vector<detail::ShakeGroup> groups_;
+    std::vector<uint32_t> freeGroups_;
+    std::vector<uint32_t> dirtyGroups_;
+    bool advancing_ = false;  // in the frame's pass: shake groups are written at its end
+    bool finishing_ = false;  // ending a tween that reached its end
     int depth_ = 0;
 };
 

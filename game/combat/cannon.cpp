@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/runtime.h"
+#include "engine/render/render_system.h"
 #include "engine/tween/tween_service.h"
 #include "game/combat/cannon_ball.h"
 #include "game/combat/cannon_ball_pool.h"
@@ -48,8 +49,13 @@ void Cannon::OnUpdate() {
     targetFound = false;
     // The turn already holds the cannon's object through its placement; the link to the cannon itself also
     // ends it when the component goes alone, so the callback never reaches a dead cannon. Only `this` is
-    // captured, so the callback fits inside std::function and a shot costs no allocation.
-    kv::Tweens::LookAt(Place(), currentTarget, 0.5f).SetLink(*this).OnComplete([this] { Launch(); });
+    // captured, so the callback fits inside std::function and a shot costs no allocation. Play reads only
+    // where the turn ends (and where it stands when the next one starts), so while nothing draws the
+    // frames the turn in between is left out.
+    kv::Tweens::LookAt(Place(), currentTarget, 0.5f)
+        .SetLink(*this)
+        .SetEndsOnly(!kv::RenderSystem::CurrentDraws())
+        .OnComplete([this] { Launch(); });
 }
 
 void Cannon::Launch() {

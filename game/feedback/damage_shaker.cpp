@@ -1,6 +1,7 @@
 #include "game/feedback/damage_shaker.h"
 #include "engine/core/placement.h"
 
+#include "engine/render/render_system.h"
 #include "engine/tween/tween_service.h"
 
 namespace GameCore::FX {
@@ -20,7 +21,11 @@ void DamageShaker::OnDisable() {
 }
 
 void DamageShaker::Shake() {
-    kv::Tweens::ShakeRotation(Place(), duration, {strength, strength, strength}, 10, 90, true).SetLink(Owner());
+    // Only seen: while nothing draws the frames the shake still takes its random numbers, in its turn,
+    // and ends on the rotation it started from, but writes nothing in between.
+    kv::Tweens::ShakeRotation(Place(), duration, {strength, strength, strength}, 10, 90, true)
+        .SetLink(Owner())
+        .SetEndsOnly(!kv::RenderSystem::CurrentDraws());
 }
 
 }  // namespace GameCore::FX

@@ -1,6 +1,7 @@
 #include "game/feedback/health_bar.h"
 #include "engine/core/placement.h"
 
+#include "engine/render/render_system.h"
 #include "engine/tween/tween_service.h"
 
 namespace GameCore::Combat::UI {
@@ -33,7 +34,12 @@ void HealthBar::UpdateHealthBar() {
     if (!(maxHealth > 0)) return;
     kv::UiImage* bar = image.Get();
     const float fraction = static_cast<float>(health->CurrentHealth()) / maxHealth;
-    kv::Tweens::To([bar] { return bar->fillAmount; }, [bar](float f) { bar->fillAmount = f; }, fraction, 0.25f, bar);
+    // One fill at a time: a barrage of hits would otherwise stack a fill per hit, each overwriting the
+    // others every frame. The running one stops where it stands and the new one eases on from there.
+    fill_.Kill();
+    fill_ = kv::Tweens::To([bar] { return bar->fillAmount; }, [bar](float f) { bar->fillAmount = f; }, fraction, 0.25f,
+                           bar)
+                .SetEndsOnly(!kv::RenderSystem::CurrentDraws());  // only seen
 }
 
 }  // namespace GameCore::Combat::UI

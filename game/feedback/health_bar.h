@@ -3,6 +3,7 @@
 
 #include "engine/core/component.h"
 #include "engine/routines/routine.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/ui_image.h"
 #include "game/combat/health.h"
 
@@ -13,7 +14,8 @@ class HealthBar : public kv::Component {
 public:
     static void Describe(kv::Schema<HealthBar>& s);
 
-    /// Eases the fill to CurrentHealth / maxHealth over 0.25 s; nothing without a maximum above 0.
+    /// Eases the fill to CurrentHealth / maxHealth over 0.25 s, from where the fill stands (a fill still
+    /// running is replaced); nothing without a maximum above 0.
     void UpdateHealthBar();
 
     void OnEnable() override;
@@ -25,6 +27,7 @@ private:
 
     kv::Ref<kv::UiImage> image;
     kv::Ref<Health> health;
+    kv::Tween fill_;  // the running fill, if any
 };
 
 }  // namespace GameCore::Combat::UI

@@ -82,7 +82,7 @@ private:
 
     void CollectObstacles() {
         for (kv::Collider* c : ActiveComponents<kv::Collider>(roots_)) {
-            if (c->isTrigger || !obstacles_.Contains(c->Owner().Layer())) continue;
+            if (c->IsTrigger() || !obstacles_.Contains(c->Owner().Layer())) continue;
             for (auto& fp : kv::NavigationBaker::Footprints({&c->Owner()}, obstacles_)) {
                 obstacleShapes_.push_back({c->Owner().Path(), std::move(fp)});
             }

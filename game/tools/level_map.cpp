@@ -435,7 +435,7 @@ LevelMap ReadLevelMap(const std::string& scene, const std::vector<kv::SceneObjec
     }
     const kv::LayerBits obstacles = kv::Layers::Mask({"Obstacle"});
     for (kv::Collider* c : ActiveComponents<kv::Collider>(roots)) {
-        if (c->isTrigger || !obstacles.Contains(c->Owner().Layer())) continue;
+        if (c->IsTrigger() || !obstacles.Contains(c->Owner().Layer())) continue;
         for (auto& outline : kv::NavigationBaker::Footprints({&c->Owner()}, obstacles)) {
             map.obstacles.push_back({c->Owner().Path(), std::move(outline)});
         }

@@ -6,6 +6,7 @@
 #include "engine/core/field_error.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/random.h"
+#include "engine/render/render_system.h"
 #include "engine/tween/tween_service.h"
 
 namespace FloatingText {
@@ -64,7 +65,10 @@ void FloatingTextManager::SpawnRandomText(kv::Vec3 position) {
 void FloatingTextManager::StartFloating(FloatingCanvas& instance) {
     instance.FadeOutInTime(floatDuration, floatEase, floatDelay);
     kv::Placement& p = instance.Place();
-    kv::Tweens::Move(p, p.Position() + kv::Vec3{0, floatAmount, 0}, floatDuration).SetEase(floatEase).SetDelay(floatDelay);
+    kv::Tweens::Move(p, p.Position() + kv::Vec3{0, floatAmount, 0}, floatDuration)
+        .SetEase(floatEase)
+        .SetDelay(floatDelay)
+        .SetEndsOnly(!kv::RenderSystem::CurrentDraws());
 }
 
 }  // namespace FloatingText

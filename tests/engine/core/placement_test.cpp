@@ -1,5 +1,8 @@
 // Placements: world values through parents, re-parenting, and spawning with references remapped.
 
+#include <array>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/test_world.h"
@@ -132,6 +135,63 @@ TEST(Spawn, TypedSpawnUnderAParentKeepsTheLocalPlacement) {
     EXPECT_EQ(copy.Place().Position(), Vec3(10, 2, 0));
     Recorder& world = w.runtime.Spawn(rec, &slot.Place(), false);
     EXPECT_EQ(world.Place().Position(), Vec3(0, 2, 0));
+}
+
+// World values kept between reads must be what a hierarchy read only after the change gives, bit for
+// bit, whatever changed: a move keeps the rotations below derived, a turn or resize does not.
+TEST(Placement, KeptWorldValuesAreThoseOfAFreshReadAfterEveryKindOfChange) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& fleet, SceneObject& ship, SceneObject& cannon)> change;
+    };
+    const Case cases[] = {
+        {"fleet moved", [](SceneObject& f, SceneObject&, SceneObject&) { f.Place().SetPosition({3, 1, -2}); }},
+        {"fleet turned", [](SceneObject& f, SceneObject&, SceneObject&) { f.Place().SetRotation(Quat::Euler(10, 70, 0)); }},
+        {"fleet scaled", [](SceneObject& f, SceneObject&, SceneObject&) { f.Place().SetLocalScale({2, 3, 0.5f}); }},
+        {"ship moved then turned",
+         [](SceneObject&, SceneObject& s, SceneObject& c) {
+             s.Place().SetLocalPosition({1, 0, 4});
+             (void)c.Place().Position();
+             s.Place().Rotate({0, 25, 0});
+         }},
+        {"cannon turned, its ship moved",
+         [](SceneObject&, SceneObject& s, SceneObject& c) {
+             c.Place().SetLocalEulerAngles({0, -40, 5});
+             (void)c.Place().Rotation();
+             s.Place().Translate({0.5f, 0, 0.25f});
+         }},
+        {"cannon put under the fleet", [](SceneObject& f, SceneObject&, SceneObject& c) { c.Place().SetParent(&f.Place(), true); }},
+    };
+    auto build = [](TestWorld& w, const char* name) {
+        SceneObject& fleet = w.Create(name);
+        fleet.Place().SetPosition({5, 0, 1});
+        fleet.Place().SetRotation(Quat::Euler(0, 30, 0));
+        fleet.Place().SetLocalScale({1.5f, 1, 1.5f});
+        SceneObject& ship = fleet.CreateChild("Ship");
+        ship.Place().SetLocalPosition({2, 0, -1});
+        ship.Place().SetLocalRotation(Quat::Euler(0, -60, 3));
+        SceneObject& cannon = ship.CreateChild("Cannon");
+        cannon.Place().SetLocalPosition({-1.5f, 0.2f, 0.5f});
+        cannon.Place().SetLocalRotation(Quat::Euler(0, 90, 0));
+        return std::array<SceneObject*, 3>{&fleet, &ship, &cannon};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld w;
+        const auto kept = build(w, "Kept");
+        const auto fresh = build(w, "Fresh");
+        for (SceneObject* o : kept) (void)o->Place().TransformPoint({}), (void)o->Place().InverseRotation();
+        c.change(*kept[0], *kept[1], *kept[2]);
+        c.change(*fresh[0], *fresh[1], *fresh[2]);
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const Placement& k = kept[i]->Place();
+            const Placement& f = fresh[i]->Place();
+            EXPECT_TRUE(k.Position() == f.Position()) << i;
+            EXPECT_TRUE(k.Rotation() == f.Rotation()) << i;
+            EXPECT_TRUE(k.LossyScale() == f.LossyScale()) << i;
+            EXPECT_TRUE(k.InverseRotation() == f.InverseRotation()) << i;
+        }
+    }
 }
 
 // A watcher hears when the world values it read go stale, once until it reads them again, whatever above

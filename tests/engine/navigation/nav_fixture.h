@@ -61,7 +61,7 @@ protected:
         o.Place().SetPosition(position);
         o.Place().SetEulerAngles({0, heading, 0});
         BoxCollider& b = o.AddComponent<BoxCollider>();
-        b.size = size;
+        b.SetSize(size);
         return b;
     }
 

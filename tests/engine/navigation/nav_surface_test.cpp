@@ -61,12 +61,12 @@ TEST_P(NavFootprintTest, CutsTheColliderOutlineGrownByTheRadius) {
     o.Place().SetEulerAngles(c.euler);
     o.Place().SetLocalScale(c.scale);
     switch (c.shape) {
-        case ColliderShape::Box: o.AddComponent<BoxCollider>().size = c.dims; break;
-        case ColliderShape::Sphere: o.AddComponent<SphereCollider>().radius = c.dims.x; break;
+        case ColliderShape::Box: o.AddComponent<BoxCollider>().SetSize(c.dims); break;
+        case ColliderShape::Sphere: o.AddComponent<SphereCollider>().SetRadius(c.dims.x); break;
         case ColliderShape::Capsule: {
             auto& capsule = o.AddComponent<CapsuleCollider>();
-            capsule.radius = c.dims.x;
-            capsule.height = c.dims.y;
+            capsule.SetRadius(c.dims.x);
+            capsule.SetHeight(c.dims.y);
             break;
         }
     }
@@ -108,7 +108,7 @@ TEST_F(NavBakeTest, OnlySolidEnabledActiveObstacleCollidersCount) {
     const std::vector<Case> cases = {
         {"an obstacle", [](BoxCollider&) {}, true},
         {"on the Default layer", [](BoxCollider& b) { b.Owner().SetLayer(0); }, false},
-        {"a trigger", [](BoxCollider& b) { b.isTrigger = true; }, false},
+        {"a trigger", [](BoxCollider& b) { b.SetTrigger(true); }, false},
         {"a disabled collider", [](BoxCollider& b) { b.SetEnabled(false); }, false},
         {"an inactive object", [](BoxCollider& b) { b.Owner().SetActive(false); }, false},
         {"under an inactive parent",
@@ -158,7 +158,7 @@ TEST_F(NavBakeTest, ABakeThatLeavesNothingThrowsNamingTheSurface) {
         TestWorld local;
         SceneObject& rock = local.Create("Rock");
         rock.SetLayer(Layers::NameToLayer("Obstacle"));
-        rock.AddComponent<BoxCollider>().size = {30, 2, 30};
+        rock.AddComponent<BoxCollider>().SetSize({30, 2, 30});
         SceneObject& water = local.Create("Water");
         NavSurface& s = water.AddComponent<NavSurface>();
         s.size = c.size;

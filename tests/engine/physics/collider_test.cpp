@@ -184,13 +184,36 @@ TEST(PhysicsCollider, EditsOfSizeScaleAndTriggerFlagAreSeenByTheNextQuery) {
     auto& b = AddCollider<BoxCollider>(w, "B", {-3, 0, 0});
     w.Step();
     EXPECT_EQ(Names(Physics::OverlapSphere({}, 1)), Names_{});
-    s.radius = 2.5f;
+    s.SetRadius(2.5f);
     b.Owner().Place().SetLocalScale({5, 1, 1});  // half width 2.5 reaches x = -0.5
     EXPECT_EQ(Names(Physics::OverlapSphere({}, 1)), (Names_{"S", "B"}));
-    b.size = {0.1f, 1, 1};
-    s.isTrigger = true;
+    b.SetSize({0.1f, 1, 1});
+    s.SetTrigger(true);
     EXPECT_EQ(Names(Physics::OverlapSphere({}, 1, LayerBits::All(), QueryTriggers::Ignore)), Names_{});
     EXPECT_EQ(Names(Physics::OverlapSphere({}, 1)), Names_{"S"});
+}
+
+// Inside a frame an edit of the shape is seen from the next phase on, like a move; the trigger flag at once.
+TEST(PhysicsCollider, ShapeEditsInAnUpdateAreSeenByTheNextPhaseTheTriggerFlagAtOnce) {
+    TestWorld w(0.02);
+    auto& ball = AddCollider<SphereCollider>(w, "Ball", {});
+    auto& box = AddCollider<BoxCollider>(w, "Box", {0, 0, 20});
+    Names_ sameFrame, solidOnly, nextPhase;
+    auto& r = w.Create("Editor").AddComponent<Recorder>();
+    r.onUpdate = [&](Recorder&) {
+        (void)Physics::OverlapSphere({}, 1);
+        ball.SetRadius(6);
+        box.SetCenter({0, 0, -15});
+        box.SetSize({2, 2, 2});
+        box.SetTrigger(true);
+        sameFrame = Names(Physics::OverlapSphere({0, 0, 5.5f}, 0.1f));
+        solidOnly = Names(Physics::OverlapSphere({}, 1, LayerBits::All(), QueryTriggers::Ignore));
+    };
+    r.onLateUpdate = [&](Recorder&) { nextPhase = Names(Physics::OverlapSphere({0, 0, 5.5f}, 0.1f)); };
+    w.Step();
+    EXPECT_EQ(sameFrame, Names_{}) << "this phase's sync came before the edits";
+    EXPECT_EQ(solidOnly, Names_{"Ball"});
+    EXPECT_EQ(nextPhase, (Names_{"Ball", "Box"}));  // the ball reaches 6, the box lies at z 4..6
 }
 
 TEST(PhysicsCollider, ANonFinitePlacementIsReportedOnceAndHidesNothingElse) {
@@ -199,7 +222,7 @@ TEST(PhysicsCollider, ANonFinitePlacementIsReportedOnceAndHidesNothingElse) {
     for (int i = 0; i < 50; ++i) ships.push_back(&AddCollider<SphereCollider>(w, "Ship", {i * 3.0f, 0, 0}));
     w.Step();
     ships[10]->Owner().Place().SetPosition({NAN, 0, 0});
-    ships[20]->radius = INFINITY;
+    ships[20]->SetRadius(INFINITY);
     w.Step(3);
     for (int i : {0, 11, 19, 21, 49}) {
         EXPECT_EQ(Physics::OverlapSphere({i * 3.0f, 0, 0}, 0.1f).size(), 1u) << i;
@@ -212,15 +235,15 @@ TEST(PhysicsCollider, ACopyCarriesTheShapeFieldsOfItsTemplate) {
     TestWorld w;
     auto tmpl = SceneObject::CreateDetached("Crate");
     auto& box = tmpl->AddComponent<BoxCollider>();
-    box.size = {4, 1, 1};
-    box.center = {0, 0, 2};
-    box.isTrigger = true;
+    box.SetSize({4, 1, 1});
+    box.SetCenter({0, 0, 2});
+    box.SetTrigger(true);
     SceneObject& copy = Spawn(*tmpl, Vec3{10, 0, 0}, Quat::Identity());
     auto* c = copy.GetComponent<BoxCollider>();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->size, (Vec3{4, 1, 1}));
-    EXPECT_EQ(c->center, (Vec3{0, 0, 2}));
-    EXPECT_TRUE(c->isTrigger);
+    EXPECT_EQ(c->Size(), (Vec3{4, 1, 1}));
+    EXPECT_EQ(c->Center(), (Vec3{0, 0, 2}));
+    EXPECT_TRUE(c->IsTrigger());
     EXPECT_EQ(Names(Physics::OverlapSphere({11.9f, 0, 2}, 0.1f)), Names_{"Crate"});
     EXPECT_EQ(Names(Physics::OverlapSphere({10, 0, 0}, 0.4f)), Names_{});
 }
@@ -232,7 +255,7 @@ TEST(PhysicsCollider, TheRuntimeEndsCleanlyWithCollidersAndBodiesInItsWorld) {
         runtime.MakeCurrent();
         runtime.CreateScene("S");
         SceneObject& o = runtime.CreateObject("Ship");
-        o.AddComponent<SphereCollider>().isTrigger = true;
+        o.AddComponent<SphereCollider>().SetTrigger(true);
         o.AddComponent<PhysicsBody>().isKinematic = false;
         runtime.CreateObject("Other").AddComponent<CapsuleCollider>();
         SceneObject& off = runtime.CreateObject("Off");

@@ -25,20 +25,20 @@ struct ShapeCase {
 
 TEST(PhysicsOverlap, FindsShapesTouchingTheBallAndNotThoseJustOutside) {
     auto box = [](Vec3 pos, Vec3 size, Vec3 euler = {}, Vec3 scale = {1, 1, 1}) {
-        return [=](TestWorld& w) { AddCollider<BoxCollider>(w, "S", pos, euler, scale).size = size; };
+        return [=](TestWorld& w) { AddCollider<BoxCollider>(w, "S", pos, euler, scale).SetSize(size); };
     };
     auto ball = [](Vec3 pos, float radius, Vec3 scale = {1, 1, 1}, Vec3 center = {}, Vec3 euler = {}) {
         return [=](TestWorld& w) {
             auto& c = AddCollider<SphereCollider>(w, "S", pos, euler, scale);
-            c.radius = radius;
-            c.center = center;
+            c.SetRadius(radius);
+            c.SetCenter(center);
         };
     };
     auto capsule = [](Vec3 pos, Vec3 euler = {}, float radius = 0.5f, float height = 2.0f) {
         return [=](TestWorld& w) {
             auto& c = AddCollider<CapsuleCollider>(w, "S", pos, euler);
-            c.radius = radius;
-            c.height = height;
+            c.SetRadius(radius);
+            c.SetHeight(height);
         };
     };
     const ShapeCase cases[] = {
@@ -91,7 +91,7 @@ TEST(PhysicsOverlap, LayerMaskSelectsByTheObjectsLayerAtQueryTime) {
 TEST(PhysicsOverlap, TriggersAreFoundUnlessTheQueryIgnoresThem) {
     TestWorld w;
     AddCollider<SphereCollider>(w, "Ship", {});
-    AddCollider<SphereCollider>(w, "Pickup", {}).isTrigger = true;
+    AddCollider<SphereCollider>(w, "Pickup", {}).SetTrigger(true);
     EXPECT_EQ(Names(Physics::OverlapSphere({}, 1)), (Names_{"Ship", "Pickup"}));
     EXPECT_EQ(Names(Physics::OverlapSphere({}, 1, LayerBits::All(), QueryTriggers::Ignore)), (Names_{"Ship"}));
 }
@@ -149,7 +149,7 @@ TEST(PhysicsOverlap, ALongRowJoinedInOrderIsFoundOneByOneThroughTheTreesRebuilds
 TEST(PhysicsOverlap, BufferFormFillsTheFirstInCreationOrderAndReturnsTheCount) {
     TestWorld w;
     for (int i = 0; i < 12; ++i) {
-        AddCollider<SphereCollider>(w, "P" + std::to_string(i), {12.0f - i, 0, 0}).isTrigger = true;
+        AddCollider<SphereCollider>(w, "P" + std::to_string(i), {12.0f - i, 0, 0}).SetTrigger(true);
     }
     Collider* sentinel = Physics::OverlapSphere({6, 0, 0}, 100).front();
 

@@ -59,7 +59,7 @@ public:
 TEST(PhysicsBody, MovesBeforeTriggersAreSoughtInTheSameStep) {
     TestWorld w(0.02);
     auto& mine = AddCollider<SphereCollider>(w, "Mine", {});
-    mine.isTrigger = true;
+    mine.SetTrigger(true);
     auto& log = mine.Owner().AddComponent<EntryLog>();
     auto& missileCollider = AddCollider<SphereCollider>(w, "Missile", {-1.1f, 0, 0});
     auto& body = missileCollider.Owner().AddComponent<PhysicsBody>();

@@ -23,13 +23,13 @@ TEST(PhysicsRaycast, HitsEachShapeWhereTheRayEntersIt) {
         Vec3 normal;
     };
     auto box = [](Vec3 at, Vec3 size, Vec3 euler = {}) {
-        return [=](TestWorld& w) { AddCollider<BoxCollider>(w, "S", at, euler).size = size; };
+        return [=](TestWorld& w) { AddCollider<BoxCollider>(w, "S", at, euler).SetSize(size); };
     };
     auto ball = [](Vec3 at, float radius, Vec3 scale = {1, 1, 1}) {
-        return [=](TestWorld& w) { AddCollider<SphereCollider>(w, "S", at, {}, scale).radius = radius; };
+        return [=](TestWorld& w) { AddCollider<SphereCollider>(w, "S", at, {}, scale).SetRadius(radius); };
     };
     auto capsule = [](Vec3 at, Vec3 euler = {}, float height = 2) {
-        return [=](TestWorld& w) { AddCollider<CapsuleCollider>(w, "S", at, euler).height = height; };
+        return [=](TestWorld& w) { AddCollider<CapsuleCollider>(w, "S", at, euler).SetHeight(height); };
     };
     const Case cases[] = {
         {"box face", box({5, 0, 0}, {2, 2, 2}), {}, kX, 4, {-1, 0, 0}},
@@ -63,7 +63,7 @@ TEST(PhysicsRaycast, MissesShapesBesideOrBehindTheRay) {
     };
     for (const auto& [what, at] : placements) {
         TestWorld w;
-        AddCollider<BoxCollider>(w, "S", at).size = {2, 2, 2};
+        AddCollider<BoxCollider>(w, "S", at).SetSize({2, 2, 2});
         EXPECT_FALSE(Physics::Raycast({}, kX, 100)) << what;
     }
 }
@@ -111,7 +111,7 @@ TEST(PhysicsRaycast, ReachesExactlyMaxDistance) {
 TEST(PhysicsRaycast, LayerMaskAndTriggerFlagSkipNearerColliders) {
     TestWorld w;
     AddCollider<SphereCollider>(w, "Player", {2, 0, 0}).Owner().SetLayer(Layers::NameToLayer("Player"));
-    AddCollider<SphereCollider>(w, "Pickup", {4, 0, 0}).isTrigger = true;
+    AddCollider<SphereCollider>(w, "Pickup", {4, 0, 0}).SetTrigger(true);
     AddCollider<BoxCollider>(w, "Rock", {6, 0, 0}).Owner().SetLayer(Layers::NameToLayer("Obstacle"));
     auto first = [](LayerBits mask, QueryTriggers triggers) {
         RaycastHit hit;
@@ -126,8 +126,8 @@ TEST(PhysicsRaycast, LayerMaskAndTriggerFlagSkipNearerColliders) {
 
 TEST(PhysicsRaycast, ARayStartingInsideAColliderPassesOutOfIt) {
     const std::pair<const char*, std::function<void(TestWorld&)>> ships[] = {
-        {"ball", [](TestWorld& w) { AddCollider<SphereCollider>(w, "Ship", {}).radius = 1; }},
-        {"box", [](TestWorld& w) { AddCollider<BoxCollider>(w, "Ship", {}).size = {2, 2, 2}; }},
+        {"ball", [](TestWorld& w) { AddCollider<SphereCollider>(w, "Ship", {}).SetRadius(1); }},
+        {"box", [](TestWorld& w) { AddCollider<BoxCollider>(w, "Ship", {}).SetSize({2, 2, 2}); }},
         {"capsule", [](TestWorld& w) { AddCollider<CapsuleCollider>(w, "Ship", {}, {0, 0, 90}); }},
     };
     for (const auto& [what, build] : ships) {

@@ -38,7 +38,7 @@ protected:
           shipCollider(AddCollider<BoxCollider>(w, "Ship", {10, 0, 0})),
           mine(mineCollider.Owner().AddComponent<TriggerLog>()),
           ship(shipCollider.Owner().AddComponent<TriggerLog>()) {
-        mineCollider.isTrigger = true;
+        mineCollider.SetTrigger(true);
         mine.tag = "mine";
         ship.tag = "ship";
         w.Step();
@@ -70,13 +70,13 @@ TEST_F(PhysicsTrigger, EntryIsReportedOncePerOverlapStartToBothObjects) {
 }
 
 TEST_F(PhysicsTrigger, TwoSolidCollidersReportNothingTwoTriggersDo) {
-    mineCollider.isTrigger = false;
+    mineCollider.SetTrigger(false);
     MoveShip(0.5f);
     w.Step(3);
     EXPECT_EQ(Entries(), Lines{});
 
     // Becoming a trigger while touching starts a trigger overlap.
-    shipCollider.isTrigger = true;
+    shipCollider.SetTrigger(true);
     w.Step();
     EXPECT_EQ(Entries(), (Lines{"ship.OnTriggerEnter(Mine)", "mine.OnTriggerEnter(Ship)"}));
 }
@@ -151,8 +151,8 @@ TEST_F(PhysicsTrigger, ListenersDisabledOrDestroyedBeforeTheirTurnAreSkipped) {
 
 TEST_F(PhysicsTrigger, CollidersOfOneObjectNeverReportEachOther) {
     auto& own = ship.Owner().AddComponent<SphereCollider>();
-    own.isTrigger = true;
-    own.radius = 3;
+    own.SetTrigger(true);
+    own.SetRadius(3);
     w.Step(2);
     EXPECT_EQ(Entries(), Lines{});
 }
@@ -185,8 +185,8 @@ TEST(PhysicsTriggerShapes, OverlapIsConfirmedOnTheShapes) {
     for (const Case& c : cases) {
         TestWorld w(0.02);
         auto& trigger = AddCollider<BoxCollider>(w, "Trigger", {});
-        trigger.size = {2, 2, 2};
-        trigger.isTrigger = true;
+        trigger.SetSize({2, 2, 2});
+        trigger.SetTrigger(true);
         trigger.Owner().AddComponent<TriggerLog>().tag = "trigger";
         c.other(w);
         w.Step(2);
@@ -199,7 +199,7 @@ TEST(PhysicsTriggerShapes, CapsulesAndBallsMeetAtTheSumOfTheirRadii) {
     for (auto [gap, touches] : gaps) {
         TestWorld w(0.02);
         auto& a = AddCollider<CapsuleCollider>(w, "A", {});
-        a.isTrigger = true;
+        a.SetTrigger(true);
         a.Owner().AddComponent<TriggerLog>().tag = "a";
         AddCollider<CapsuleCollider>(w, "B", {gap, 0.7f, 0});
         AddCollider<SphereCollider>(w, "C", {0, 0.5f + gap, 0});  // off the top end ball

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/math/random.h"
 #include "engine/tween/tween_service.h"
@@ -114,6 +115,42 @@ TEST_F(TweenPlacement, RotationShakeFadesOutAndRestoresTheRotationExactly) {
     EXPECT_EQ(end.y, start.y);
     EXPECT_EQ(end.z, start.z);
     EXPECT_EQ(end.w, start.w);
+}
+
+TEST_F(TweenPlacement, OverlappingShakesSwingAboutOneRestAndSettleOnItExactly) {
+    // A later shake no longer takes an earlier one's tilt as its rest: each hit of a barrage used to leave
+    // the object a little more askew. Cases: a barrage of a shake a frame, and one whose newest shake is
+    // killed half-way.
+    struct Case {
+        const char* what;
+        int shakes;
+        bool killNewest;
+    };
+    for (const Case c : {Case{"a barrage", 20, false}, Case{"the newest killed half-way", 3, true}}) {
+        SCOPED_TRACE(c.what);
+        Random::Seed(3);
+        SceneObject& model = w.Create("Model");
+        model.Place().SetLocalRotation(Quat::Euler(0, 30, 0));
+        const Quat start = model.Place().LocalRotation();
+        Tween newest;
+        float most = 0;
+        for (int i = 0; i < c.shakes; ++i) {
+            newest = Tweens::ShakeRotation(model.Place(), 0.5f, Vec3{3, 3, 3});
+            w.Step(1);
+            most = std::max(most, Quat::Angle(model.Place().LocalRotation(), start));
+        }
+        EXPECT_GT(most, 0.1f) << "shaking";
+        // One shake's swing at most (3 degrees on each axis), however many run: it is the newest that shows.
+        EXPECT_LE(most, 3.0f * std::sqrt(3.0f) + 0.01f);
+        if (c.killNewest) newest.Kill();
+        w.Step(10);
+        EXPECT_EQ(service.ActiveCount(), 0u);
+        const Quat end = model.Place().LocalRotation();
+        EXPECT_EQ(end.x, start.x);
+        EXPECT_EQ(end.y, start.y);
+        EXPECT_EQ(end.z, start.z);
+        EXPECT_EQ(end.w, start.w);
+    }
 }
 
 TEST_F(TweenPlacement, ShakeWithoutFadeKeepsItsStrength) {

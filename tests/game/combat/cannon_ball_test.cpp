@@ -59,7 +59,7 @@ TEST_F(CannonBallTest, ArrivalHitsEveryDamageableWithinHalfAUnitThenTellsOfTheLa
     rock.Place().SetPosition(landing + Vec3(0, 0, 0.5f));
     rock.AddComponent<kv::SphereCollider>();
     Health& twin = combat_test::AddShip(w, "Twin", landing + Vec3(0, 0, -0.5f), *data, "Enemy", 0.2f);
-    twin.Owner().AddComponent<kv::SphereCollider>().center = {0, 0, 0.3f};
+    twin.Owner().AddComponent<kv::SphereCollider>().SetCenter({0, 0, 0.3f});
 
     std::vector<std::string> journal;
     balls.shot.AddListener([&](OnShotEventArg hit) {

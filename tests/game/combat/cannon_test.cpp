@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "tests/game/combat/combat_fixture.h"
 #include "engine/core/time.h"
 #include "game/combat/cannon.h"
+#include "tests/support/drawn_frames.h"
 
 namespace {
 
@@ -105,6 +108,7 @@ TEST(CannonTimeline, OpensEachIntervalAndLaunchesHalfASecondAfterTheTurnBegins) 
 
 TEST(CannonTimeline, TheTurnBeginsTheFrameAfterTheOpeningAndEndsFacingTheTarget) {
     Battery b({0, 0.5f, 0});
+    kv::test::DrawnFrames drawn(b.w.runtime);  // the turn is seen
     const Vec3 target{8, 0, 6};
     b.Run(31, [&](int) { b.cannon->StartShooting(target, 2, 5); });
     EXPECT_TRUE(b.cannon->CanShoot()) << "open 0.5 s after its start";
@@ -119,6 +123,50 @@ TEST(CannonTimeline, TheTurnBeginsTheFrameAfterTheOpeningAndEndsFacingTheTarget)
     const Vec3 facing = (target - b.cannon->Place().Position()).Normalized();
     EXPECT_LT(Vec3::Distance(b.cannon->Place().Forward(), facing), 1e-4f);
     EXPECT_EQ(b.balls.InFlight(), 1);
+}
+
+TEST(CannonTimeline, WhileNothingDrawsTheTurnIsLeftOutButEveryBallLeavesAsWhenDrawn) {
+    // On a turning ship, aiming at a moving target; at 3.5 shots a second each turn starts before the
+    // last one has ended, from where that one stands.
+    for (float fireRate : {2.0f, 3.5f}) {
+        SCOPED_TRACE(testing::Message() << "fire rate " << fireRate);
+        struct Seen {
+            std::vector<int> frames;
+            std::vector<std::array<float, 4>> balls;  // where each left from, and its damage
+            std::vector<Vec3> landings;
+            bool turnedBetween = false;
+        };
+        auto play = [fireRate](bool drawn) {
+            Battery b({0.8f, 0.5f, 0.3f}, 20);
+            kv::SceneObject& muzzle = b.w.Create("Muzzle", &b.cannon->Owner().Place());
+            muzzle.Place().SetLocalPosition({0, 0, 0.7f});
+            SetField(*b.cannon, "shootPosition", kv::Ref<kv::SceneObject>(&muzzle));
+            std::optional<kv::test::DrawnFrames> frames;
+            if (drawn) frames.emplace(b.w.runtime);
+            Seen s;
+            kv::Quat last = b.cannon->Place().LocalRotation();
+            int unchanged = 0;
+            b.Run(200, [&](int f) {
+                b.ship->Place().SetRotation(kv::Quat::Euler(0, 1.5f, 0) * b.ship->Place().Rotation());
+                b.cannon->StartShooting({6.0f + 0.05f * static_cast<float>(f), 0, 9}, fireRate, 5.0f + static_cast<float>(f % 4));
+                const kv::Quat now = b.cannon->Place().LocalRotation();
+                unchanged += now.x == last.x && now.y == last.y && now.z == last.z && now.w == last.w;
+                last = now;
+            });
+            s.turnedBetween = unchanged < 150;
+            s.frames = b.LaunchFrames();
+            for (const auto& l : b.launches) s.balls.push_back({l.from.x, l.from.y, l.from.z, l.damage});
+            s.landings = b.landings;
+            return s;
+        };
+        const Seen drawn = play(true), headless = play(false);
+        ASSERT_GE(drawn.frames.size(), 5u);
+        EXPECT_EQ(headless.frames, drawn.frames);
+        EXPECT_EQ(headless.balls, drawn.balls) << "bit for bit";
+        EXPECT_EQ(headless.landings, drawn.landings);
+        EXPECT_TRUE(drawn.turnedBetween);
+        EXPECT_FALSE(headless.turnedBetween) << "written only where the turns end";
+    }
 }
 
 TEST(CannonTimeline, AShotTakesTheValuesOfItsLaunchNotOfItsOpening) {

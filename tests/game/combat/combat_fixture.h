@@ -83,7 +83,7 @@ H& AddShip(kv::test::TestWorld& w, const std::string& name, kv::Vec3 position, D
     kv::SceneObject& o = w.Create(name);
     o.SetLayer(kv::Layers::NameToLayer(layer));
     o.Place().SetPosition(position);
-    o.AddComponent<kv::SphereCollider>().radius = radius;
+    o.AddComponent<kv::SphereCollider>().SetRadius(radius);
     return AddHealth<H>(o, data);
 }
 

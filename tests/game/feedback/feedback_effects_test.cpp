@@ -5,15 +5,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
+#include "engine/math/random.h"
 #include "engine/routines/routine.h"
 #include "engine/services/audio.h"
 #include "engine/services/audio_source.h"
 #include "engine/services/haptics.h"
+#include "engine/tween/tween_service.h"
 #include "game/ai/enemy_health.h"
 #include "game/feedback/audio_randomizer.h"
 #include "game/feedback/billboard.h"
@@ -22,6 +27,7 @@
 #include "game/feedback/enemy_indicator_controller.h"
 #include "game/feedback/explosion_particle_pool.h"
 #include "tests/game/feedback/feedback_support.h"
+#include "tests/support/drawn_frames.h"
 #include "game/feedback/haptic_controller.h"
 #include "game/feedback/haptic_manager.h"
 #include "game/feedback/health_bar.h"
@@ -317,6 +323,7 @@ TEST(TutorialHint, FadesWhileAnEnemyShipIsUnderItAndComesBackOnceItHasPassed) {
 
 TEST(HealthBar, TheFillEasesToTheShareOfHealthLeftOverAQuarterSecond) {
     kv::test::TestWorld w(0.05);
+    kv::test::DrawnFrames drawn(w.runtime);
     auto data = combat_test::MakeHealthData(120);
     auto& ship = combat_test::AddShip(w, "Ship", {}, *data);
     kv::UiImage* fill = nullptr;
@@ -336,6 +343,35 @@ TEST(HealthBar, TheFillEasesToTheShareOfHealthLeftOverAQuarterSecond) {
     EXPECT_LT(fill->fillAmount, 1);
     w.StepSeconds(0.2);
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.25f);
+}
+
+TEST(HealthBar, ABarrageOfHitsRunsOneFillThatEasesOnFromWhereTheLastStood) {
+    kv::test::TestWorld w(0.05);
+    kv::test::DrawnFrames drawn(w.runtime);
+    auto data = combat_test::MakeHealthData(100);
+    auto& ship = combat_test::AddShip(w, "Ship", {}, *data);
+    kv::UiImage* fill = nullptr;
+    Build(w, "Bar", [&](kv::SceneObject& o) {
+        o.AddComponent<kv::UiRect>();
+        fill = &o.AddComponent<kv::UiImage>();
+        auto& bar = o.AddComponent<GameCore::Combat::UI::HealthBar>();
+        SetField(bar, "image", kv::Ref<kv::UiImage>(fill));
+        SetField(bar, "health", kv::Ref<GameCore::Combat::Health>(&ship));
+    });
+    w.StepSeconds(0.3);
+    auto& tweens = w.runtime.GetService<kv::TweenService>();
+    const size_t before = tweens.ActiveCount();
+    float last = fill->fillAmount;
+    for (int hit = 0; hit < 8; ++hit) {
+        ship.TakeDamage(5);
+        w.Step();
+        EXPECT_EQ(tweens.ActiveCount(), before + 1) << "one fill, hit " << hit;
+        EXPECT_LT(fill->fillAmount, last) << "easing on down, never back up";
+        last = fill->fillAmount;
+    }
+    w.StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.6f);
+    EXPECT_EQ(tweens.ActiveCount(), before);
 }
 
 struct LandingEffects : ::testing::Test {
@@ -473,6 +509,7 @@ TEST_F(LandingEffects, APoolWithoutCopiesIsReportedAtStartAndLandingsGoOn) {
 
 TEST(DamageShaker, EveryHitShakesTheModelAndItSettlesBackWhereItWas) {
     kv::test::TestWorld w(0.05);
+    kv::test::DrawnFrames drawn(w.runtime);
     auto data = combat_test::MakeHealthData(100);
     auto& ship = combat_test::AddShip(w, "Ship", {}, *data);
     kv::SceneObject& model = Build(w, "Model", [&](kv::SceneObject& o) {
@@ -489,6 +526,60 @@ TEST(DamageShaker, EveryHitShakesTheModelAndItSettlesBackWhereItWas) {
     EXPECT_LE(moved, 3 * 1.75f) << "within the strength on each axis";
     w.StepSeconds(0.6);
     EXPECT_LT(DegreesBetween(model.Place().LocalRotation(), kv::Quat::Euler(0, 30, 0)), 0.1f) << "float acos: a tenth of a degree is exact enough";
+}
+
+TEST(DamageShaker, WhileNothingDrawsBarsAndShakesWriteOnlyTheirEndsAndTakeTheSameRandomNumbers) {
+    // Two hits, the second during the first one's shake; then the shared stream's next number tells
+    // whether the shakes took the same numbers.
+    struct Seen {
+        std::vector<float> fills;  // after the first hit, then at the end
+        kv::Quat midShake, atRest;
+        float nextRandom = 0;
+    };
+    auto play = [](bool drawn) {
+        kv::Random::Seed(5);
+        kv::test::TestWorld w(0.05);
+        std::optional<kv::test::DrawnFrames> frames;
+        if (drawn) frames.emplace(w.runtime);
+        auto data = combat_test::MakeHealthData(100);
+        auto& ship = combat_test::AddShip(w, "Ship", {}, *data);
+        kv::SceneObject& model = Build(w, "Model", [&](kv::SceneObject& o) {
+            o.Place().SetLocalRotation(kv::Quat::Euler(0, 30, 0));
+            auto& shaker = o.AddComponent<GameCore::FX::DamageShaker>();
+            SetField(shaker, "health", kv::Ref<GameCore::Combat::Health>(&ship));
+            SetField(shaker, "duration", 0.5f);
+        });
+        kv::UiImage* fill = nullptr;
+        Build(w, "Bar", [&](kv::SceneObject& o) {
+            o.AddComponent<kv::UiRect>();
+            fill = &o.AddComponent<kv::UiImage>();
+            auto& bar = o.AddComponent<GameCore::Combat::UI::HealthBar>();
+            SetField(bar, "image", kv::Ref<kv::UiImage>(fill));
+            SetField(bar, "health", kv::Ref<GameCore::Combat::Health>(&ship));
+        });
+        w.StepSeconds(0.3);
+        Seen s;
+        ship.TakeDamage(30);
+        w.Step(3);
+        s.fills.push_back(fill->fillAmount);
+        s.midShake = model.Place().LocalRotation();
+        ship.TakeDamage(20);
+        w.StepSeconds(1);
+        s.fills.push_back(fill->fillAmount);
+        s.atRest = model.Place().LocalRotation();
+        s.nextRandom = kv::Random::Range(0.0f, 1.0f);
+        return s;
+    };
+    const Seen drawn = play(true), headless = play(false);
+    EXPECT_EQ(headless.nextRandom, drawn.nextRandom) << "the same numbers, in the same order";
+    EXPECT_EQ(headless.fills[1], drawn.fills[1]);
+    EXPECT_EQ(headless.fills[1], 0.5f);
+    EXPECT_GT(drawn.fills[0], 0.7f);
+    EXPECT_EQ(headless.fills[0], 1.0f) << "nothing written in between";
+    EXPECT_GT(DegreesBetween(drawn.midShake, kv::Quat::Euler(0, 30, 0)), 0.1f);
+    EXPECT_EQ(headless.midShake, kv::Quat::Euler(0, 30, 0));
+    EXPECT_EQ(headless.atRest, drawn.atRest);
+    EXPECT_EQ(drawn.atRest, kv::Quat::Euler(0, 30, 0)) << "the second hit's shake swung about the same rest";
 }
 
 TEST(AudioRandomizer, EachEnableDrawsANewPitchWithinTheRangeBeforeTheSoundPlays) {
@@ -529,11 +620,61 @@ TEST(AudioRandomizer, EachEnableDrawsANewPitchWithinTheRangeBeforeTheSoundPlays)
 
 TEST(Billboard, FacesTheWayTheCameraLooks) {
     kv::test::TestWorld w;
+    kv::test::DrawnFrames drawn(w.runtime);
     kv::Camera& cam = feedback_test::TopCamera(w);
     cam.Place().SetRotation(kv::Quat::Euler(55, 20, 0));
     kv::SceneObject& bar = Build(w, "Bar", [](kv::SceneObject& o) { o.AddComponent<GameCore::Billboard>(); });
     w.Step();
     EXPECT_TRUE(bar.Place().Forward() == cam.Place().Forward());
+}
+
+TEST(Billboard, FollowsEveryChangeThatTurnsItAndNothingWhileNothingDraws) {
+    // A bar over a ship: after each change, the bar faces as a fresh turn would have it, bit for bit.
+    struct Case {
+        const char* what;
+        std::function<void(kv::SceneObject& ship, kv::SceneObject& bar, kv::Camera& cam)> change;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](kv::SceneObject&, kv::SceneObject&, kv::Camera&) {}},
+        {"the camera turns", [](kv::SceneObject&, kv::SceneObject&, kv::Camera& cam) {
+             cam.Place().SetRotation(kv::Quat::Euler(40, -15, 0));
+         }},
+        {"the ship turns", [](kv::SceneObject& ship, kv::SceneObject&, kv::Camera&) {
+             ship.Place().SetRotation(kv::Quat::Euler(0, 75, 0));
+         }},
+        {"the ship sails", [](kv::SceneObject& ship, kv::SceneObject&, kv::Camera&) {
+             ship.Place().SetPosition({3.3f, 0, -7.1f});
+         }},
+        {"something else turns the bar", [](kv::SceneObject&, kv::SceneObject& bar, kv::Camera&) {
+             bar.Place().SetLocalRotation(kv::Quat::Euler(0, 0, 30));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kv::test::TestWorld w;
+        std::optional<kv::test::DrawnFrames> drawn(std::in_place, w.runtime);
+        kv::Camera& cam = feedback_test::TopCamera(w);
+        cam.Place().SetRotation(kv::Quat::Euler(55, 20, 0));
+        kv::SceneObject& ship = w.Create("Ship");
+        kv::SceneObject& bar = Build(w, "Bar", [](kv::SceneObject& o) { o.AddComponent<GameCore::Billboard>(); },
+                                     &ship.Place());
+        bar.Place().SetLocalPosition({0, 2, 0});
+        w.Step();
+        c.change(ship, bar, cam);
+        w.Step();
+        kv::Placement& p = bar.Place();
+        kv::SceneObject& twin = w.Create("Twin", &ship.Place());
+        twin.Place().SetLocalPosition(p.LocalPosition());
+        twin.Place().LookAt(twin.Place().Position() + cam.Place().Forward(), kv::Vec3::Up());
+        const kv::Quat got = p.LocalRotation(), want = twin.Place().LocalRotation();
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " " << want;
+        drawn.reset();
+        const kv::Quat before = p.LocalRotation();
+        cam.Place().SetRotation(kv::Quat::Euler(10, 80, 0));
+        w.Step();
+        const kv::Quat after = p.LocalRotation();
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "headless: only seen, left alone";
+    }
 }
 
 }  // namespace

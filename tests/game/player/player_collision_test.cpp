@@ -34,13 +34,13 @@ TEST(PlayerCollision, HitsOnlyWhatLiesWithinOneUnitAheadOnItsLayers) {
         kv::test::TestWorld w;
         kv::SceneObject& ship = w.Create("Ship");
         ship.Place().SetEulerAngles({0, c.shipYaw, 0});
-        ship.AddComponent<kv::SphereCollider>().radius = 0.5f;  // its own hull, which the probe starts inside
+        ship.AddComponent<kv::SphereCollider>().SetRadius(0.5f);  // its own hull, which the probe starts inside
         auto& probe = ship.AddComponent<GameCore::Movement::PlayerCollision>();
         probe.layerMask = kv::LayerBits::Of(obstacle) | kv::LayerBits::Of(kv::Layers::NameToLayer("Default"));
         kv::SceneObject& rock = w.Create("Rock");
         rock.SetLayer(c.layer);
         rock.Place().SetPosition(c.rock);
-        rock.AddComponent<kv::BoxCollider>().size = {0.2f, 0.2f, 0.2f};
+        rock.AddComponent<kv::BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
         w.Step();
         EXPECT_EQ(probe.Collision(), c.hit) << c.what;
         rock.Place().SetPosition({50, 0, 50});

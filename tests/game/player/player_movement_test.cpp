@@ -42,7 +42,7 @@ protected:
         kv::SceneObject& o = b.w.Create("Rock");
         o.SetLayer(kv::Layers::NameToLayer("Obstacle"));
         o.Place().SetPosition(at);
-        o.AddComponent<kv::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+        o.AddComponent<kv::BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
         return o;
     }
 
@@ -252,7 +252,7 @@ TEST_F(PlayerMovementTest, AgainstAShoreTheShipSlidesAlongItAndItsBowNeverGoesIn
         kv::SceneObject& shore = bench.w.Create("Shore");
         shore.SetLayer(kv::Layers::NameToLayer("Obstacle"));
         shore.Place().SetPosition({0, 0, 10});
-        shore.AddComponent<kv::BoxCollider>().size = {200, 2, 1};
+        shore.AddComponent<kv::BoxCollider>().SetSize({200, 2, 1});
         const float rad = c.yaw * 3.14159265f / 180;
         const kv::Vec2 stick{std::sin(rad), std::cos(rad)};
         float deepest = 0;
@@ -287,7 +287,7 @@ TEST_F(PlayerMovementTest, SteeringIntoAnIslandCarriesTheShipRoundItsShore) {
     kv::SceneObject& island = b.w.Create("Island");
     island.SetLayer(kv::Layers::NameToLayer("Obstacle"));
     island.Place().SetPosition({3.5f, 0, 12});
-    island.AddComponent<kv::SphereCollider>().radius = 6;
+    island.AddComponent<kv::SphereCollider>().SetRadius(6);
     b.collision->reach = 3;
     b.collision->halfBeam = 0.9f;
     b.collision->bowDistance = 2.5f;

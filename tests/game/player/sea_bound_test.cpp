@@ -24,7 +24,7 @@ TEST(SeaBound, HoldsThePlayersShipInsideTheSea) {
 
     auto rock = kv::SceneObject::CreateDetached("Rock");
     rock->SetLayer(kv::Layers::NameToLayer("Obstacle"));
-    rock->AddComponent<kv::SphereCollider>().radius = 1;
+    rock->AddComponent<kv::SphereCollider>().SetRadius(1);
 
     kv::SceneObject& sea = b.w.Create("Sea");
     sea.Place().SetPosition({100, 0, 0});  // the bound follows the surface's object

@@ -45,7 +45,7 @@ protected:
         kv::SceneObject& rock = w.Create("Rock");
         rock.SetLayer(kv::Layers::NameToLayer("Obstacle"));
         rock.Place().SetPosition(at);
-        rock.AddComponent<kv::SphereCollider>().radius = 0.5f;
+        rock.AddComponent<kv::SphereCollider>().SetRadius(0.5f);
     }
     DashBehaviour dash;
 };
@@ -154,13 +154,13 @@ TEST_F(MineTest, TheMineIsDroppedAtTheShipOnItsHeightAndGrowsInOverHalfASecond) 
 TEST_F(MineTest, OnlyAnEnemyShipSetsItOffTakingTheDamageOnceWhileTheBlastStaysBehind) {
     SkillUser& user = SpawnUser({&mineSkill}, {0, 0, 0});
     user.Owner().SetLayer(kv::Layers::NameToLayer("Player"));
-    user.Owner().AddComponent<kv::SphereCollider>().radius = 1.0f;  // the ship sits on its own mine
+    user.Owner().AddComponent<kv::SphereCollider>().SetRadius(1.0f);  // the ship sits on its own mine
     w.Step();
     mineSkill.UseSkill();
     kv::Ref<Mine> mine(OnlyMine());
     ASSERT_TRUE(mine);
     kv::SceneObject& ball = w.Create("CannonBall");
-    ball.AddComponent<kv::SphereCollider>().radius = 0.3f;
+    ball.AddComponent<kv::SphereCollider>().SetRadius(0.3f);
     w.Step(30);
     ASSERT_TRUE(mine) << "the player's ship and other colliders leave it armed";
 

@@ -165,8 +165,8 @@ protected:
         kv::Layers::LoadDefaults();
         boxTemplate->SetLayer(kv::Layers::NameToLayer("Pickup"));
         auto& sphere = boxTemplate->AddComponent<kv::SphereCollider>();
-        sphere.isTrigger = true;
-        sphere.radius = 0.5f;
+        sphere.SetTrigger(true);
+        sphere.SetRadius(0.5f);
         boxTemplate->AddComponent<BoxCollectible>();
         SetField(requirement, "experienceRequired", std::vector<int>{1000000});  // no level-up
     }

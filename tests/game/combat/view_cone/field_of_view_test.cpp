@@ -63,7 +63,7 @@ protected:
         kv::SceneObject& rock = w.Create("Rock");
         rock.SetLayer(kv::Layers::NameToLayer("Obstacle"));
         rock.Place().SetPosition(at);
-        rock.AddComponent<kv::SphereCollider>().radius = radius;
+        rock.AddComponent<kv::SphereCollider>().SetRadius(radius);
     }
     static const kv::Mesh& MeshOf(const FieldOfViewPresenter& p) {
         return *p.Owner().GetComponent<kv::DynamicMesh>()->SharedMesh();

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "tests/game/feedback/feedback_support.h"
+#include "tests/support/drawn_frames.h"
 
 namespace {
 
@@ -16,6 +21,7 @@ using FloatingText::FloatingTextManager;
 
 TEST(FloatingText, FadesInWaitsThenRisesWhileFadingOutAndSwitchesOff) {
     kv::test::TestWorld w(0.05);
+    kv::test::DrawnFrames drawn(w.runtime);
     TextTemplate t;
     FloatingTextManager* m = nullptr;
     kv::SceneObject& pool = Build(w, "Texts", [&](kv::SceneObject& o) { m = &AddManager(o, t, {}); });
@@ -66,6 +72,51 @@ TEST(FloatingText, MoreTextsThanThePoolHoldsTakeOverTheOldest) {
     EXPECT_EQ(texts[1]->Label()->text, "b");
     w.StepSeconds(2);
     for (auto* text : texts) EXPECT_FALSE(text->Owner().ActiveSelf());
+}
+
+TEST(FloatingText, WhileNothingDrawsTheFadesAndTheRiseWriteOnlyTheirEnds) {
+    // Three texts through a pool of two, so one is taken over during its rise: each frame, which
+    // instances are on; at the end, where the text that was not taken over stands, and its colour. (The
+    // one taken over rises from where its new text found it, which headless is its spawn point: nobody
+    // sees either.)
+    struct Seen {
+        std::vector<std::string> onPerFrame;
+        std::vector<float> ends;
+        float alphaDuringFadeIn = 0;
+    };
+    auto play = [](bool drawn) {
+        kv::test::TestWorld w(0.05);
+        std::optional<kv::test::DrawnFrames> frames;
+        if (drawn) frames.emplace(w.runtime);
+        TextTemplate t;
+        TextTiming timing;
+        timing.pool = 2;
+        FloatingTextManager* m = nullptr;
+        kv::SceneObject& pool = Build(w, "Texts", [&](kv::SceneObject& o) { m = &AddManager(o, t, timing); });
+        Seen s;
+        m->SpawnText("a", {0, 0, 0}, {1, 0.5f, 0, 1});
+        w.Step();
+        s.alphaDuringFadeIn = Texts(pool)[0]->Label()->color.a;
+        m->SpawnText("b", {5, 0, 0}, kv::Rgba::White());
+        w.Step(8);
+        m->SpawnText("c", {9, 0, 0}, {0, 1, 0, 1});
+        for (int f = 0; f < 40; ++f) {
+            w.Step();
+            std::string on;
+            for (auto* text : Texts(pool)) on += text->Owner().ActiveSelf() ? '1' : '0';
+            s.onPerFrame.push_back(on);
+        }
+        const kv::Vec3 p = Texts(pool)[1]->Place().Position();
+        const kv::Rgba c = Texts(pool)[1]->Label()->color;
+        s.ends = {p.x, p.y, p.z, c.r, c.g, c.b, c.a};
+        return s;
+    };
+    const Seen drawn = play(true), headless = play(false);
+    EXPECT_EQ(headless.onPerFrame, drawn.onPerFrame) << "each text switches off in the same frame";
+    EXPECT_EQ(headless.ends, drawn.ends);
+    EXPECT_EQ(drawn.ends, (std::vector<float>{5, 2, 0, 1, 1, 1, 0}));
+    EXPECT_NEAR(drawn.alphaDuringFadeIn, 0.5f, 1e-4f);
+    EXPECT_EQ(headless.alphaDuringFadeIn, 0.0f);
 }
 
 TEST(FloatingText, TextsKeepTheTemplateRotationUnlessTilted) {

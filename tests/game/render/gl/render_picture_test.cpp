@@ -451,7 +451,7 @@ TEST_F(FeedbackPictureTest, AViewConeLiesOnTheWaterAndStopsAtARock) {
     SceneObject& rock = w.Create("Rock");
     rock.SetLayer(Layers::NameToLayer("Obstacle"));
     rock.Place().SetPosition({3, 0, -3});  // in front of the ship, seen from the camera
-    rock.AddComponent<SphereCollider>().radius = 0.6f;
+    rock.AddComponent<SphereCollider>().SetRadius(0.6f);
     SceneObject& o = w.Create("Cone");
     o.SetActive(false);
     o.Place().SetPosition({-1, 0.05f, -3});
