@@ -64,7 +64,15 @@ void TweenService::End(uint32_t index) {
     Record& r = At(index);
     if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
     if (r.deferred) {
-        WriteDeferred(index);  // it ends where it stands, as if it had written every frame
+        // It ends where it stands, as if it had written every frame; unless a newer deferred tween writes
+        // the whole value after it, whose write would have covered this one.
+        bool covered = false;
+        for (uint32_t n = r.deferNext; n && !covered; n = At(n - 1).deferNext) {
+            const TweenKind k = At(n - 1).kind;
+            covered = k != TweenKind::MoveY && k != TweenKind::LocalMoveY;
+        }
+        if (covered) Undefer(index);
+        else WriteDeferred(index);
         if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
     }
     if (r.shakeGroup) LeaveShakeGroup(index);
