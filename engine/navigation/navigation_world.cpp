@@ -5,6 +5,7 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -36,6 +37,8 @@ constexpr float kPushedAway = 0.5f;
 // An agent at rest that the crowd moved less than this in a step is settled: two ships that touch exactly
 // can trade pushes of a few float steps back and forth for ever.
 constexpr float kSettled = 1e-5f;
+// The crowd shortens the path of the agent that waited longest for it, once it has waited this long.
+constexpr float kTopologyWait = 0.5f;
 // The crowd resolves overlaps in four passes, each moving an agent by at most this share of the two radii.
 constexpr float kCollisionPushes = 4 * 0.35f;
 
@@ -98,9 +101,21 @@ struct NavigationWorld::Impl {
     // Settled agents, by crowd index: standing still without a path where nothing can push them, their crowd
     // update would give back exactly what they have, so they sit it out (parked in the crowd as not walking,
     // still on its grid for the others to meet) until something could change that.
-    std::vector<char> parked;
+    std::vector<char> parked;   // kNotParked, kParkedFree or kParkedOnPath
     std::vector<float> before;  // each agent's position before the crowd's update: x, y, z
     std::vector<NavAgent*> waking;
+    // A braking agent on a path, as it stood before the crowd's update: parked if the update left it so.
+    struct Held {
+        std::vector<dtPolyRef> path;
+        float pos[3], target[3], center[3];
+        float corners[DT_CROWDAGENT_MAX_CORNERS * 3];
+        unsigned char cornerFlags[DT_CROWDAGENT_MAX_CORNERS];
+        dtPolyRef cornerPolys[DT_CROWDAGENT_MAX_CORNERS];
+        int ncorners = 0, nsegs = 0;
+        bool taken = false;  // snapshot made for this update
+    };
+    std::vector<Held> held;
+    bool settling = true;
 
     dtNavMesh* Nav() const { return mesh ? mesh->Internal().nav : nullptr; }
 
@@ -179,8 +194,9 @@ struct NavigationWorld::Impl {
         for (NavAgent* a : agents) largest = std::max(largest, a->radius);
         crowd.reset(dtAllocCrowd());
         if (!crowd || !crowd->init(capacity, largest, Nav())) throw std::runtime_error("navigation crowd");
-        parked.assign(static_cast<size_t>(capacity), 0);
+        parked.assign(static_cast<size_t>(capacity), kNotParked);
         before.assign(static_cast<size_t>(capacity) * 3, 0.0f);
+        held.assign(static_cast<size_t>(capacity), Held{});
         dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
         avoid.velBias = 0.5f;
         avoid.adaptiveDivs = 5;
@@ -273,7 +289,7 @@ struct NavigationWorld::Impl {
             PlaceObject(a, pos);
             return true;
         }
-        parked[static_cast<size_t>(a.crowdIndex_)] = 0;
+        parked[static_cast<size_t>(a.crowdIndex_)] = kNotParked;
         dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
         ag->corridor.reset(ref, pos);
         dtVcopy(ag->npos, pos);
@@ -382,27 +398,96 @@ struct NavigationWorld::Impl {
     }
 
     // --- settled agents ---------------------------------------------------------------------------
-    bool IsParked(const NavAgent& a) const { return parked[static_cast<size_t>(a.crowdIndex_)] != 0; }
+    static constexpr char kNotParked = 0, kParkedFree = 1, kParkedOnPath = 2;
+    bool IsParked(const NavAgent& a) const { return parked[static_cast<size_t>(a.crowdIndex_)] != kNotParked; }
+    bool OnPath(const NavAgent& a) const { return parked[static_cast<size_t>(a.crowdIndex_)] == kParkedOnPath; }
 
     void Unpark(NavAgent& a) {
         if (a.crowdIndex_ < 0 || !IsParked(a)) return;
-        parked[static_cast<size_t>(a.crowdIndex_)] = 0;
+        parked[static_cast<size_t>(a.crowdIndex_)] = kNotParked;
         crowd->getEditableAgent(a.crowdIndex_)->state = DT_CROWDAGENT_STATE_WALKING;
     }
 
-    // After an update: an agent that brakes without a path, has no speed and did not move in it (by more than
-    // float noise) is at a fixed point of the crowd's step for as long as nothing near it moves.
+    // A braking agent on a path whose update may leave it exactly as it is: snapshot it first.
+    static bool MayHold(const dtCrowdAgent& ag) {
+        return ag.state == DT_CROWDAGENT_STATE_WALKING && ag.targetState == DT_CROWDAGENT_TARGET_VALID &&
+               ag.params.maxSpeed == 0 && !(ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) && !ag.partial &&
+               ag.corridor.getLastPoly() == ag.targetRef;
+    }
+
+    void Hold(const NavAgent& a, const dtCrowdAgent& ag) {
+        Held& h = held[static_cast<size_t>(a.crowdIndex_)];
+        h.taken = true;
+        h.path.assign(ag.corridor.getPath(), ag.corridor.getPath() + ag.corridor.getPathCount());
+        dtVcopy(h.pos, ag.corridor.getPos());
+        dtVcopy(h.target, ag.corridor.getTarget());
+        dtVcopy(h.center, ag.boundary.getCenter());
+        h.nsegs = ag.boundary.getSegmentCount();
+        h.ncorners = ag.ncorners;
+        std::copy(ag.cornerVerts, ag.cornerVerts + ag.ncorners * 3, h.corners);
+        std::copy(ag.cornerFlags, ag.cornerFlags + ag.ncorners, h.cornerFlags);
+        std::copy(ag.cornerPolys, ag.cornerPolys + ag.ncorners, h.cornerPolys);
+    }
+
+    // The update gave back the agent as it was, bit for bit: the next one would too.
+    static bool SameBits(const float* a, const float* b, int n) { return std::memcmp(a, b, sizeof(float) * n) == 0; }
+    bool Unchanged(const NavAgent& a, const dtCrowdAgent& ag) const {
+        const Held& h = held[static_cast<size_t>(a.crowdIndex_)];
+        const float* was = &before[static_cast<size_t>(a.crowdIndex_) * 3];
+        return h.taken && MayHold(ag) && SameBits(ag.npos, was, 3) && SameBits(ag.corridor.getPos(), h.pos, 3) &&
+               SameBits(ag.corridor.getTarget(), h.target, 3) &&
+               static_cast<size_t>(ag.corridor.getPathCount()) == h.path.size() &&
+               std::equal(h.path.begin(), h.path.end(), ag.corridor.getPath()) &&
+               SameBits(ag.boundary.getCenter(), h.center, 3) && ag.boundary.getSegmentCount() == h.nsegs &&
+               ag.ncorners == h.ncorners && SameBits(ag.cornerVerts, h.corners, ag.ncorners * 3) &&
+               std::equal(ag.cornerFlags, ag.cornerFlags + ag.ncorners, h.cornerFlags) &&
+               std::equal(ag.cornerPolys, ag.cornerPolys + ag.ncorners, h.cornerPolys);
+    }
+
+    // After an update: an agent that brakes and did not move in it (by more than float noise) is at a fixed
+    // point of the crowd's step for as long as nothing near it moves. Without a path that is all; on one,
+    // the update must also have left its path, corners and walls exactly as they were.
     void ParkIfSettled(NavAgent& a, const dtCrowdAgent& ag) {
         const float* was = &before[static_cast<size_t>(a.crowdIndex_) * 3];
-        if (ag.state != DT_CROWDAGENT_STATE_WALKING || ag.targetState != DT_CROWDAGENT_TARGET_NONE ||
-            ag.params.maxSpeed != 0 || a.pathPending_ || a.replan_) {
+        if (!settling || ag.state != DT_CROWDAGENT_STATE_WALKING || ag.params.maxSpeed != 0 || a.pathPending_ || a.replan_) {
             return;
         }
         for (int k = 0; k < 3; ++k) {
-            if (ag.vel[k] != 0 || ag.dvel[k] != 0 || ag.nvel[k] != 0 || std::fabs(ag.npos[k] - was[k]) > kSettled) return;
+            if (ag.vel[k] != 0 || ag.dvel[k] != 0 || ag.nvel[k] != 0) return;
         }
-        parked[static_cast<size_t>(a.crowdIndex_)] = 1;
+        char kind = kNotParked;
+        if (ag.targetState == DT_CROWDAGENT_TARGET_NONE) {
+            for (int k = 0; k < 3; ++k) {
+                if (std::fabs(ag.npos[k] - was[k]) > kSettled) return;
+            }
+            kind = kParkedFree;
+        } else if (Unchanged(a, ag)) {
+            kind = kParkedOnPath;
+        } else {
+            return;
+        }
+        parked[static_cast<size_t>(a.crowdIndex_)] = kind;
         crowd->getEditableAgent(a.crowdIndex_)->state = DT_CROWDAGENT_STATE_INVALID;
+    }
+
+    // Before an update, for agents parked on a path: the crowd's step would count their time since the
+    // path was last shortened and replanned, and shorten the path of the agent that waited longest once
+    // it waited long enough. Those whose wait would reach that take the update; the others' clocks run
+    // on here, with the crowd's own sums.
+    void CountParkedTime(float dt) {
+        for (NavAgent* a : agents) {
+            if (a->crowdIndex_ < 0 || !OnPath(*a)) continue;
+            dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
+            if (ag->topologyOptTime + dt >= kTopologyWait) Unpark(*a);
+        }
+    }
+    void RunParkedClocks(float dt) {
+        for (NavAgent* a : agents) {
+            if (a->crowdIndex_ < 0 || !OnPath(*a)) continue;
+            dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
+            ag->topologyOptTime += dt;
+            ag->targetReplanTime += dt;
+        }
     }
 
     // How far an agent may get in one update: its speed after a step of acceleration, and the overlap
@@ -463,9 +548,14 @@ struct NavigationWorld::Impl {
             const dtCrowdAgentParams params = ParamsOf(*a, largestRadius);
             dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
             if (IsParked(*a)) {
-                if (params.maxSpeed == 0 && params.radius == ag->params.radius &&
-                    params.collisionQueryRange == ag->params.collisionQueryRange &&
-                    params.maxAcceleration == ag->params.maxAcceleration && ag->targetState == DT_CROWDAGENT_TARGET_NONE) {
+                const bool same = params.maxSpeed == 0 && params.radius == ag->params.radius &&
+                                  params.collisionQueryRange == ag->params.collisionQueryRange &&
+                                  params.maxAcceleration == ag->params.maxAcceleration;
+                if (same && !OnPath(*a) && ag->targetState == DT_CROWDAGENT_TARGET_NONE) continue;
+                if (same && OnPath(*a) && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+                    params.updateFlags == ag->params.updateFlags && params.height == ag->params.height &&
+                    params.pathOptimizationRange == ag->params.pathOptimizationRange &&
+                    params.separationWeight == ag->params.separationWeight) {
                     continue;
                 }
                 Unpark(*a);
@@ -474,11 +564,20 @@ struct NavigationWorld::Impl {
             if (ag->params.maxSpeed == 0 && params.maxSpeed > 0) ag->boundary.reset();
             crowd->updateAgentParameters(a->crowdIndex_, &params);
         }
-        if (dt > 0 && WakeNear(dt)) {
-            for (NavAgent* a : agents) {
-                if (a->crowdIndex_ >= 0 && !IsParked(*a)) dtVcopy(&before[static_cast<size_t>(a->crowdIndex_) * 3], crowd->getAgent(a->crowdIndex_)->npos);
+        if (dt > 0) {
+            CountParkedTime(dt);
+            const bool update = WakeNear(dt);
+            RunParkedClocks(dt);
+            if (update) {
+                for (NavAgent* a : agents) {
+                    if (a->crowdIndex_ < 0 || IsParked(*a)) continue;
+                    const dtCrowdAgent& ag = *crowd->getAgent(a->crowdIndex_);
+                    dtVcopy(&before[static_cast<size_t>(a->crowdIndex_) * 3], ag.npos);
+                    held[static_cast<size_t>(a->crowdIndex_)].taken = false;
+                    if (settling && MayHold(ag)) Hold(*a, ag);
+                }
+                crowd->update(dt, nullptr);
             }
-            crowd->update(dt, nullptr);
         }
         for (NavAgent* a : agents) {
             if (a->crowdIndex_ < 0 || IsParked(*a)) continue;  // a parked agent's object, speed and path stay
@@ -581,7 +680,7 @@ void NavigationWorld::Remove(NavAgent& agent) {
     auto& list = impl_->agents;
     list.erase(std::remove(list.begin(), list.end(), &agent), list.end());
     if (agent.crowdIndex_ >= 0 && impl_->crowd) {
-        impl_->parked[static_cast<size_t>(agent.crowdIndex_)] = 0;
+        impl_->parked[static_cast<size_t>(agent.crowdIndex_)] = Impl::kNotParked;
         impl_->crowd->removeAgent(agent.crowdIndex_);
     }
     agent.world_ = nullptr;
@@ -607,7 +706,16 @@ bool NavigationWorld::RequestPath(NavAgent& agent, Vec3 target) {
 
 void NavigationWorld::ResetPath(NavAgent& agent) {
     agent.ClearPathState();
-    if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+    if (agent.crowdIndex_ >= 0 && impl_->crowd) {
+        impl_->Unpark(agent);  // parked on the path it drops: the crowd's next step cuts its corridor
+        impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+    }
+}
+
+void NavigationWorld::SetSettling(bool on) {
+    impl_->settling = on;
+    if (on) return;
+    for (NavAgent* a : impl_->agents) impl_->Unpark(*a);
 }
 
 bool NavigationWorld::Warp(NavAgent& agent, Vec3 position) {

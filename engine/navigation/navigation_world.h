@@ -36,8 +36,11 @@ public:
     bool SamplePosition(Vec3 position, float maxDistance, Vec3& hit);
     /// Agents moving on the mesh (enabled ones wait off it while there is no surface).
     size_t AgentCount() const;
-    /// Agents settled (still, without a path, nothing near them moving) that sit out the crowd's step.
+    /// Agents settled (still, nothing near them moving) that sit out the crowd's step: without a path, or
+    /// braking on one that the crowd's step leaves as it is.
     size_t SettledCount() const;
+    /// Off: every agent takes every crowd step (to compare with; what the agents do is the same).
+    void SetSettling(bool on);
 
     // --- frame hook -------------------------------------------------------------------------------
     /// Agents move after the tweens of the same moment.

@@ -65,6 +65,15 @@ inline Quat Power(Quat from, Quat to, int64_t loops, bool local) {
     return Quat::SlerpUnclamped(Quat::Identity(), delta, static_cast<float>(loops));
 }
 
+// A shake's offset, Euler degrees, at an eased time: along its swings, nothing at either end.
+inline Vec3 ShakeOffset(const detail::TweenRecord& r, float eased) {
+    if (eased <= 0.0f || eased >= 1.0f || r.waypoints.size() < 2) return Vec3::Zero();
+    const size_t segments = r.waypoints.size() - 1;
+    const float s = eased * static_cast<float>(segments);
+    const size_t seg = std::min(segments - 1, static_cast<size_t>(s));
+    return Vec3::LerpUnclamped(r.waypoints[seg], r.waypoints[seg + 1], s - float(seg));
+}
+
 inline Vec3 AnyPerpendicular(Vec3 v) {
     Vec3 p = Vec3::Cross(v, Vec3::Up());
     if (p.SqrLength() < 1e-8f) p = Vec3::Cross(v, Vec3::Right());

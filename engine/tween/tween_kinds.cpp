@@ -114,10 +114,21 @@ bool TweenService::StartRecord(uint32_t index) {
     r.state = TweenState::Running;
     r.loops = EffectiveLoops(r.loops, r.duration);
     Placement* p = r.place;
-    // A tween still to write where it stands on the same thing goes first, so this one reads what it
-    // would have read had every value been written.
-    WriteDeferredOn(DeferKey(r));
-    if (!Live(index, gen)) return false;
+    // Tweens still to write where they stand on what this one reads go first, so it reads what it would
+    // have read had every value been written.
+    if (p) {
+        switch (r.kind) {
+            case TweenKind::LookAt:  // from where it stands, as it is turned
+                WriteDeferredOn(KeyOf(p, Value::Position), r);
+                WriteDeferredOn(KeyOf(p, Value::Rotation), r);
+                break;
+            case TweenKind::Shake:
+                if (!groupOf_.Find(p)) WriteDeferredOn(KeyOf(p, Value::Rotation), r);
+                break;
+            default: WriteDeferredOn(DeferKey(r), r);
+        }
+        if (!Live(index, gen)) return false;
+    }
     auto relative = [&r] {
         if (r.relative) {
             for (int i = 0; i < 4; ++i) r.to[i] += r.from[i];
@@ -268,18 +279,10 @@ bool TweenService::Write(uint32_t index, float eased, int64_t loop) {
             return true;
         }
         case TweenKind::LookAt: p->SetRotation(Turn(r, eased)); return true;
-        case TweenKind::Shake: {
-            Vec3 offset = Vec3::Zero();
-            if (!(eased <= 0.0f || eased >= 1.0f || r.waypoints.size() < 2)) {
-                const size_t segments = r.waypoints.size() - 1;
-                const float s = eased * static_cast<float>(segments);
-                const size_t seg = std::min(segments - 1, static_cast<size_t>(s));
-                offset = Vec3::LerpUnclamped(r.waypoints[seg], r.waypoints[seg + 1], s - float(seg));
-            }
-            r.shakeOffset = offset;
+        case TweenKind::Shake:
+            r.shakeOffset = ShakeOffset(r, eased);
             ShakeMoved(index);  // the group writes the placement
             return true;
-        }
         case TweenKind::Callback:
         case TweenKind::Sequence: return true;
     }
@@ -319,6 +322,8 @@ void TweenService::JoinShakeGroup(uint32_t index) {
     r.shakeGroup = gi + 1;
     r.shakeOffset = Vec3::Zero();
     r.qFrom = g.rest;
+    // The newest shake is the one seen: it takes over, and the others end here without completing.
+    while (g.members.size() > 1) End(g.members.front());
 }
 
 void TweenService::LeaveShakeGroup(uint32_t index) {
@@ -327,9 +332,15 @@ void TweenService::LeaveShakeGroup(uint32_t index) {
     const uint32_t gi = r.shakeGroup - 1;
     r.shakeGroup = 0;
     detail::ShakeGroup& g = groups_[gi];
-    std::erase(g.members, index);  // in order: the offsets add up oldest first
+    const bool wasNewest = g.members.back() == index;
+    std::erase(g.members, index);  // in the order they started
     if (!g.members.empty()) {
-        if (!g.dirty) ShakeMoved(g.members.front());  // its share is gone from the sum
+        if (wasNewest) {
+            // The next newest takes over from the next frame on; this frame shows the rest, as the
+            // ended one's last write did.
+            At(g.members.back()).shakeOffset = Vec3::Zero();
+            ShakeMoved(g.members.back());
+        }
         return;
     }
     // The last one: a shake that ran to its end leaves the object at rest; a killed one where it stands.
@@ -354,11 +365,10 @@ void TweenService::ShakeMoved(uint32_t index) {
 void TweenService::WriteShakeGroup(uint32_t gi) {
     detail::ShakeGroup& g = groups_[gi];
     if (!g.target) return;
-    Vec3 sum = Vec3::Zero();
-    for (uint32_t m : g.members) sum += At(m).shakeOffset;
-    // One shake alone writes exactly what it would have written by itself.
-    if (sum.x == 0 && sum.y == 0 && sum.z == 0) g.place->SetLocalRotation(g.rest);
-    else g.place->SetLocalRotation(g.rest * Quat::EulerSeen(sum));
+    // The newest shake sets the offset, as when each shake wrote the object and the newest wrote last.
+    const Vec3 offset = g.members.empty() ? Vec3::Zero() : At(g.members.back()).shakeOffset;
+    if (offset.x == 0 && offset.y == 0 && offset.z == 0) g.place->SetLocalRotation(g.rest);
+    else g.place->SetLocalRotation(g.rest * Quat::EulerSeen(offset));
 }
 
 void TweenService::WriteDirtyShakeGroups() {

@@ -69,9 +69,10 @@ struct TweenRecord {
     Ref<Object> target;  // whose placement is written; a dead target is never touched
 
     const void* deferKey = nullptr;  // whose deferred list holds it (its link may die meanwhile)
-    uint32_t deferPrev = 0, deferNext = 0;  // neighbours in that list, index + 1
+    uint32_t deferPrev = 0, deferNext = 0;  // neighbours in that list, index + 1, oldest first
+    uint64_t made = 0;                      // when it was made: the order in which the frame advances
     uint32_t shakeGroup = 0;  // a shake's group, index + 1
-    Vec3 shakeOffset;         // its share of the group's offset now, Euler degrees
+    Vec3 shakeOffset;         // its offset now, Euler degrees (kept for the newest of its group)
     double delay = 0;
     double waited = 0;
     double at = 0;        // a step's start on its sequence's timeline
@@ -134,7 +135,7 @@ private:
 };
 
 /// The shakes running on one placement: they swing about one rest rotation, the one it had when the
-/// first of them started, and their offsets add up into one write a frame.
+/// first of them started, and the newest one's offset is written once a frame.
 struct ShakeGroup {
     Placement* place = nullptr;
     Ref<Object> target;

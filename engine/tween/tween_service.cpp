@@ -74,6 +74,31 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
                 continue;
             }
             r->elapsed = before;  // due: AdvanceTop takes the step itself
+        } else if (r->started && !r->endsOnly && r->kind != TweenKind::Sequence && r->duration > 0 && dt > 0 &&
+                   (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
+            // Running and within its first loop after this step: AdvanceTop's arithmetic, written out.
+            const double before = r->elapsed;
+            r->elapsed += dt;
+            const double q = r->elapsed / r->duration;
+            if (!(r->loops > 0 && r->elapsed + kTimeSlack >= r->duration * r->loops) && q < 1.0) {
+                if (r->kind == TweenKind::Shake && r->shakeGroup) {
+                    // Only the newest shake of an object is seen (see ShakeGroup): the others keep time.
+                    detail::ShakeGroup& g = groups_[r->shakeGroup - 1];
+                    if (g.members.back() == e.index) {
+                        r->shakeOffset = ShakeOffset(*r, Evaluate(r->ease, static_cast<float>(q)));
+                        if (!g.dirty) {
+                            g.dirty = true;
+                            dirtyGroups_.push_back(r->shakeGroup - 1);
+                        }
+                    }
+                    active_[kept++] = e;
+                    continue;
+                }
+                Write(e.index, Evaluate(r->ease, static_cast<float>(q)), 0);
+                if (Find(e.index, e.generation)) active_[kept++] = e;  // a setter may have ended it
+                continue;
+            }
+            r->elapsed = before;
         }
         AdvanceTop(e.index, dt);
         r = Find(e.index, e.generation);

@@ -1,9 +1,21 @@
 #include "game/feedback/billboard.h"
 #include "engine/core/placement.h"
 
+#include <cstring>
+
 #include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 
 namespace GameCore {
+
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
 
 void Billboard::OnCreate() {
     if (kv::Camera* c = kv::Camera::Main()) {
@@ -13,8 +25,23 @@ void Billboard::OnCreate() {
 }
 
 void Billboard::OnLateUpdate() {
-    if (!camera || !camPlacement) return;
-    Place().LookAt(Place().Position() + camPlacement->Forward(), kv::Vec3::Up());
+    if (!camera || !camPlacement || !kv::RenderSystem::CurrentDraws()) return;
+    kv::Placement& p = Place();
+    const kv::Vec3 position = p.Position();
+    const kv::Vec3 forward = camPlacement->Forward();
+    const kv::Placement* parent = p.Parent();
+    const kv::Quat parentRotation = parent ? parent->Rotation() : kv::Quat::Identity();
+    // The same inputs give the same turn: a bar over a ship at rest under a still camera is left alone.
+    if (turned_ && SameBits(position, lastPosition_) && SameBits(forward, lastForward_) &&
+        SameBits(parentRotation, lastParent_) && SameBits(p.LocalRotation(), lastLocal_)) {
+        return;
+    }
+    p.LookAt(position + forward, kv::Vec3::Up());
+    turned_ = true;
+    lastPosition_ = position;
+    lastForward_ = forward;
+    lastParent_ = parentRotation;
+    lastLocal_ = p.LocalRotation();
 }
 
 }  // namespace GameCore

@@ -12,11 +12,17 @@ class Billboard : public kv::Component {
 public:
     static void Describe(kv::Schema<Billboard>&) {}
     void OnCreate() override;
+    /// Only seen: nothing is turned while nothing draws the frames, nor when its position, the camera's
+    /// direction, its parent's rotation and its own are the bits they were at its last turn.
     void OnLateUpdate() override;
 
 private:
     kv::Placement* camPlacement = nullptr;
     kv::Ref<kv::Camera> camera;
+    // What the last turn was made from, and the local rotation it wrote.
+    bool turned_ = false;
+    kv::Vec3 lastPosition_, lastForward_;
+    kv::Quat lastParent_, lastLocal_;
 };
 
 }  // namespace GameCore

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/math/random.h"
 #include "engine/tween/tween_service.h"
@@ -116,33 +117,41 @@ TEST_F(TweenPlacement, RotationShakeFadesOutAndRestoresTheRotationExactly) {
     EXPECT_EQ(end.w, start.w);
 }
 
-TEST_F(TweenPlacement, OverlappingShakesAddUpAboutOneRestAndSettleOnItExactly) {
+TEST_F(TweenPlacement, OverlappingShakesSwingAboutOneRestAndSettleOnItExactly) {
     // A later shake no longer takes an earlier one's tilt as its rest: each hit of a barrage used to leave
-    // the object a little more askew. Cases: how the shakes end.
+    // the object a little more askew. Cases: a barrage of a shake a frame, and one whose newest shake is
+    // killed half-way, which leaves the object where it stands.
     struct Case {
         const char* what;
-        bool killSecond;
+        int shakes;
+        bool killNewest;
     };
-    for (const Case c : {Case{"both run out", false}, Case{"the second is killed half-way", true}}) {
+    for (const Case c : {Case{"a barrage", 20, false}, Case{"the newest killed half-way", 3, true}}) {
         SCOPED_TRACE(c.what);
         Random::Seed(3);
         SceneObject& model = w.Create("Model");
-        const Quat rest = Quat::Euler(0, 30, 0);
-        model.Place().SetLocalRotation(rest);
+        model.Place().SetLocalRotation(Quat::Euler(0, 30, 0));
         const Quat start = model.Place().LocalRotation();
-        Tweens::ShakeRotation(model.Place(), 0.5f, Vec3{3, 3, 3});
-        w.Step(2);
-        Tween second = Tweens::ShakeRotation(model.Place(), 0.5f, Vec3{3, 3, 3});
-        Tweens::ShakeRotation(model.Place(), 0.3f, Vec3{3, 3, 3});
-        w.Step(1);
-        EXPECT_GT(Quat::Angle(model.Place().LocalRotation(), start), 0.1f) << "shaking";
-        if (c.killSecond) second.Kill();
+        Tween newest;
+        float most = 0;
+        for (int i = 0; i < c.shakes; ++i) {
+            newest = Tweens::ShakeRotation(model.Place(), 0.5f, Vec3{3, 3, 3});
+            w.Step(1);
+            EXPECT_EQ(service.ActiveCount(), 1u) << "the newest takes over";
+            most = std::max(most, Quat::Angle(model.Place().LocalRotation(), start));
+        }
+        EXPECT_GT(most, 0.1f) << "shaking";
+        // One shake's swing at most (3 degrees on each axis), however many run: it is the newest that shows.
+        EXPECT_LE(most, 3.0f * std::sqrt(3.0f) + 0.01f);
+        const Quat killedAt = model.Place().LocalRotation();
+        if (c.killNewest) newest.Kill();
         w.Step(10);
-        const Quat end = model.Place().LocalRotation();
-        EXPECT_EQ(end.x, start.x);
-        EXPECT_EQ(end.y, start.y);
-        EXPECT_EQ(end.z, start.z);
-        EXPECT_EQ(end.w, start.w);
+        EXPECT_EQ(service.ActiveCount(), 0u);
+        const Quat end = model.Place().LocalRotation(), want = c.killNewest ? killedAt : start;
+        EXPECT_EQ(end.x, want.x);
+        EXPECT_EQ(end.y, want.y);
+        EXPECT_EQ(end.z, want.z);
+        EXPECT_EQ(end.w, want.w);
     }
 }
 

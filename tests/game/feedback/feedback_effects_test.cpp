@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -618,11 +620,61 @@ TEST(AudioRandomizer, EachEnableDrawsANewPitchWithinTheRangeBeforeTheSoundPlays)
 
 TEST(Billboard, FacesTheWayTheCameraLooks) {
     kv::test::TestWorld w;
+    kv::test::DrawnFrames drawn(w.runtime);
     kv::Camera& cam = feedback_test::TopCamera(w);
     cam.Place().SetRotation(kv::Quat::Euler(55, 20, 0));
     kv::SceneObject& bar = Build(w, "Bar", [](kv::SceneObject& o) { o.AddComponent<GameCore::Billboard>(); });
     w.Step();
     EXPECT_TRUE(bar.Place().Forward() == cam.Place().Forward());
+}
+
+TEST(Billboard, FollowsEveryChangeThatTurnsItAndNothingWhileNothingDraws) {
+    // A bar over a ship: after each change, the bar faces as a fresh turn would have it, bit for bit.
+    struct Case {
+        const char* what;
+        std::function<void(kv::SceneObject& ship, kv::SceneObject& bar, kv::Camera& cam)> change;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](kv::SceneObject&, kv::SceneObject&, kv::Camera&) {}},
+        {"the camera turns", [](kv::SceneObject&, kv::SceneObject&, kv::Camera& cam) {
+             cam.Place().SetRotation(kv::Quat::Euler(40, -15, 0));
+         }},
+        {"the ship turns", [](kv::SceneObject& ship, kv::SceneObject&, kv::Camera&) {
+             ship.Place().SetRotation(kv::Quat::Euler(0, 75, 0));
+         }},
+        {"the ship sails", [](kv::SceneObject& ship, kv::SceneObject&, kv::Camera&) {
+             ship.Place().SetPosition({3.3f, 0, -7.1f});
+         }},
+        {"something else turns the bar", [](kv::SceneObject&, kv::SceneObject& bar, kv::Camera&) {
+             bar.Place().SetLocalRotation(kv::Quat::Euler(0, 0, 30));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kv::test::TestWorld w;
+        std::optional<kv::test::DrawnFrames> drawn(std::in_place, w.runtime);
+        kv::Camera& cam = feedback_test::TopCamera(w);
+        cam.Place().SetRotation(kv::Quat::Euler(55, 20, 0));
+        kv::SceneObject& ship = w.Create("Ship");
+        kv::SceneObject& bar = Build(w, "Bar", [](kv::SceneObject& o) { o.AddComponent<GameCore::Billboard>(); },
+                                     &ship.Place());
+        bar.Place().SetLocalPosition({0, 2, 0});
+        w.Step();
+        c.change(ship, bar, cam);
+        w.Step();
+        kv::Placement& p = bar.Place();
+        kv::SceneObject& twin = w.Create("Twin", &ship.Place());
+        twin.Place().SetLocalPosition(p.LocalPosition());
+        twin.Place().LookAt(twin.Place().Position() + cam.Place().Forward(), kv::Vec3::Up());
+        const kv::Quat got = p.LocalRotation(), want = twin.Place().LocalRotation();
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " " << want;
+        drawn.reset();
+        const kv::Quat before = p.LocalRotation();
+        cam.Place().SetRotation(kv::Quat::Euler(10, 80, 0));
+        w.Step();
+        const kv::Quat after = p.LocalRotation();
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "headless: only seen, left alone";
+    }
 }
 
 }  // namespace
