@@ -25,7 +25,12 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
             chunks_.push_back(std::make_unique<Record[]>(kChunk));
             // Records serve every kind in turn: room for a shake's swings up front, so that a record first
             // used by another kind does not allocate the first time it shakes, deep into a fight.
-            for (uint32_t k = 0; k < kChunk; ++k) chunks_.back()[k].waypoints.reserve(kShakeWaypoints);
+            for (uint32_t k = 0; k < kChunk; ++k) {
+                Record& fresh = chunks_.back()[k];
+                fresh.waypoints.reserve(kShakeWaypoints);
+                fresh.swingDirections.reserve(kShakeWaypoints);
+                fresh.swingAngles.reserve(kShakeWaypoints);
+            }
         }
         index = count_++;
     }
@@ -88,6 +93,9 @@ void TweenService::Flush() {
         r.link.Reset();
         r.target.Reset();
         r.waypoints.clear();
+        r.swingDirections.clear();
+        r.swingAngles.clear();
+        r.swings = 0;
         r.steps.clear();
         free_.push_back(index);
     }
