@@ -91,7 +91,12 @@ struct TweenRecord {
     int vibrato = 10;
     float randomness = 90;
     bool fadeOut = true;
-    std::vector<Vec3> waypoints;  // a shake's offsets in degrees; keeps its capacity across reuse
+    // A shake: the random numbers it took at its start, and the offsets (degrees) made from them when
+    // first needed (never, while it writes only its ends). All keep their capacity across reuse.
+    int swings = 0;
+    std::vector<Vec3> swingDirections;
+    std::vector<float> swingAngles;
+    std::vector<Vec3> waypoints;
 
     // Sequences.
     std::vector<StepRef> steps;
