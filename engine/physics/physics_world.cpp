@@ -158,6 +158,16 @@ bool Passes(const Entry& e, LayerBits mask, QueryTriggers triggers) {
 
 bool ByOrder(const Entry* a, const Entry* b) { return a->order < b->order; }
 
+// A collider's box as its tree holds it, side by side with its layer's others for the one-by-one tests.
+struct Box {
+    Vec3 lo, hi;
+    Box(const btVector3& l, const btVector3& h) : lo{l.x(), l.y(), l.z()}, hi{h.x(), h.y(), h.z()} {}
+    // Bullet's test of two boxes: touching counts.
+    bool Meets(Vec3 l, Vec3 h) const {
+        return !(lo.x > h.x || hi.x < l.x || lo.z > h.z || hi.z < l.z || lo.y > h.y || hi.y < l.y);
+    }
+};
+
 constexpr int kLayers = 32;
 
 struct PairKey {
@@ -212,6 +222,7 @@ struct PhysicsWorld::Impl {
     // Each tree's colliders, in no order: a sphere query over a layer of a few (the player's) tests them
     // one by one instead of walking the tree; results are sorted by creation order either way.
     std::array<std::vector<Entry*>, kLayers> members;
+    std::array<std::vector<Box>, kLayers> boxes;  // each member's box in its tree, in the same order
     uint64_t layerChanges = 0;  // SceneObject::LayerChanges() at the last full sync
 
     std::vector<std::unique_ptr<Entry>> entries;  // in the world; a collider's slot_ indexes this
@@ -249,7 +260,10 @@ struct PhysicsWorld::Impl {
 
 // --- per-layer trees ---------------------------------------------------------------------------------
 
-constexpr size_t kFewMembers = 4;
+// Up to this many, a layer's colliders are tested one by one instead of walking its tree (ten players of a
+// thousand ships: a walk cost three times the loop); above kVeryFew, box against box first.
+constexpr size_t kVeryFew = 4;
+constexpr size_t kFewMembers = 32;
 
 btDbvtBroadphase& PhysicsWorld::Impl::Tree(int layer) {
     auto& tree = trees[static_cast<size_t>(layer)];
@@ -272,6 +286,7 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
     const int layer = e.collider->Owner().Layer();
     if (e.proxy && layer == e.layer) {
         Tree(layer).setAabb(e.proxy, lo, hi, &dispatcher);
+        boxes[static_cast<size_t>(layer)][static_cast<size_t>(e.layerSlot)] = Box{lo, hi};
         return;
     }
     Leave(e);
@@ -281,6 +296,7 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
     auto& list = members[static_cast<size_t>(layer)];
     e.layerSlot = static_cast<int>(list.size());
     list.push_back(&e);
+    boxes[static_cast<size_t>(layer)].push_back(Box{lo, hi});
     e.object.setBroadphaseHandle(e.proxy);
     // Leaves inserted one by one in the order they lie (fleets in a row, reefs along a coast) chain the tree
     // into a list that every query walks down; rebuilding it each time it doubles keeps it shallow, at an
@@ -297,9 +313,12 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
 void PhysicsWorld::Impl::Leave(Entry& e) {
     if (!e.proxy) return;
     auto& list = members[static_cast<size_t>(e.layer)];
+    auto& listed = boxes[static_cast<size_t>(e.layer)];
     list[static_cast<size_t>(e.layerSlot)] = list.back();
     list[static_cast<size_t>(e.layerSlot)]->layerSlot = e.layerSlot;
     list.pop_back();
+    listed[static_cast<size_t>(e.layerSlot)] = listed.back();
+    listed.pop_back();
     e.layerSlot = -1;
     Tree(e.layer).destroyProxy(e.proxy, &dispatcher);
     e.proxy = nullptr;
@@ -406,29 +425,35 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
     PrepareForQuery();
     hits.clear();
     radius = std::max(0.0f, radius);
-    Collect collect;
-    collect.out = &hits;
-    collect.center = center;
-    collect.radius = radius;
-    collect.mask = mask;
-    collect.triggers = triggers;
     const Vec3 reach{radius, radius, radius};
-    const btVector3 lo = Bt(center - reach), hi = Bt(center + reach);
     for (uint32_t bits = treeLayers & mask.value; bits != 0; bits &= bits - 1) {
         const int layer = std::countr_zero(bits);
-        const auto& tree = trees[static_cast<size_t>(layer)];
         // Every collider that touches the ball lies in the box the tree is asked about, so testing the few
         // of a small layer directly finds the same ones.
         const auto& few = members[static_cast<size_t>(layer)];
-        if (few.size() <= kFewMembers) {
+        if (few.size() <= kVeryFew) {
             for (Entry* e : few) {
                 if (Passes(*e, mask, triggers) && e->shape.TouchesSphere(center, radius)) hits.push_back(e);
             }
+        } else if (few.size() <= kFewMembers) {
+            const Vec3 low = center - reach, high = center + reach;
+            const auto& box = boxes[static_cast<size_t>(layer)];
+            for (size_t i = 0; i < few.size(); ++i) {
+                if (!box[i].Meets(low, high)) continue;
+                Entry* e = few[i];
+                if (Passes(*e, mask, triggers) && e->shape.TouchesSphere(center, radius)) hits.push_back(e);
+            }
         } else {
-            tree->aabbTest(lo, hi, collect);
+            Collect collect;
+            collect.out = &hits;
+            collect.center = center;
+            collect.radius = radius;
+            collect.mask = mask;
+            collect.triggers = triggers;
+            trees[static_cast<size_t>(layer)]->aabbTest(Bt(center - reach), Bt(center + reach), collect);
         }
     }
-    std::sort(hits.begin(), hits.end(), ByOrder);
+    if (hits.size() > 1) std::sort(hits.begin(), hits.end(), ByOrder);
 }
 
 void PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers,

@@ -65,9 +65,29 @@ inline Quat Power(Quat from, Quat to, int64_t loops, bool local) {
     return Quat::SlerpUnclamped(Quat::Identity(), delta, static_cast<float>(loops));
 }
 
+inline Vec3 AnyPerpendicular(Vec3 v);
+
+// A shake's offsets from the random numbers it took at its start.
+inline void MakeSwings(detail::TweenRecord& r) {
+    const int segments = r.swings;
+    r.waypoints.assign(static_cast<size_t>(segments) + 1, Vec3::Zero());
+    Vec3 dir = r.swingDirections[0];
+    for (int i = 1; i < segments; ++i) {
+        if (i > 1) {
+            // Swing back through the rest rotation, veering off by up to `randomness` degrees.
+            Vec3 axis = Vec3::Cross(dir, r.swingDirections[static_cast<size_t>(i - 1)]).Normalized();
+            if (axis == Vec3::Zero()) axis = AnyPerpendicular(dir);
+            dir = (Quat::AngleAxis(r.swingAngles[static_cast<size_t>(i - 2)], axis) * -dir).Normalized();
+        }
+        const float fade = r.fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(segments) : 1.0f;
+        r.waypoints[static_cast<size_t>(i)] = Vec3::Scale(dir, r.aux) * fade;
+    }
+}
+
 // A shake's offset, Euler degrees, at an eased time: along its swings, nothing at either end.
-inline Vec3 ShakeOffset(const detail::TweenRecord& r, float eased) {
-    if (eased <= 0.0f || eased >= 1.0f || r.waypoints.size() < 2) return Vec3::Zero();
+inline Vec3 ShakeOffset(detail::TweenRecord& r, float eased) {
+    if (eased <= 0.0f || eased >= 1.0f || r.swings < 2) return Vec3::Zero();
+    if (r.waypoints.empty()) MakeSwings(r);
     const size_t segments = r.waypoints.size() - 1;
     const float s = eased * static_cast<float>(segments);
     const size_t seg = std::min(segments - 1, static_cast<size_t>(s));

@@ -56,6 +56,10 @@ public:
 protected:
     PoolBase() = default;
 
+    const kv::Ref<T>& Template() const { return objectTemplate; }
+    /// Copy i, in the order the copies were made (null if it was destroyed).
+    T* CopyAt(std::size_t i) const { return poolQueue.at(i).Get(); }
+
     /// Spawns initialCount copies of objectTemplate's object as inactive children of this object, keeping
     /// the template's local placement, at the back of the ring. A second call adds a second set.
     void InitPool() {

@@ -1,6 +1,8 @@
 // Sphere-overlap queries: which shapes touch, layer masks, triggers, result order, the buffer form and the
 // visitor form.
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -144,6 +146,42 @@ TEST(PhysicsOverlap, ALongRowJoinedInOrderIsFoundOneByOneThroughTheTreesRebuilds
         }
     }
     EXPECT_EQ(Physics::OverlapSphere({79, 0, 0}, 120).size(), static_cast<size_t>(kRow));
+}
+
+// A small layer is tested collider by collider, a large one through its tree: the same colliders, turned,
+// scaled and of every shape, must give the same answers both ways, up to the touching edge.
+TEST(PhysicsOverlap, ALayerTestedOneByOneAnswersAsItsTreeDoes) {
+    auto answers = [](int farAway) {
+        TestWorld w;
+        for (int i = 0; i < 20; ++i) {
+            const float t = static_cast<float>(i);
+            const Vec3 at{std::fmod(t * 3.7f, 12.0f), 0.3f * t - 3, std::fmod(t * 5.3f, 10.0f)};
+            const Vec3 euler{0, t * 37, t * 11};
+            const Vec3 scale{1 + 0.1f * t, 1, 1.5f};
+            const std::string name = "C" + std::to_string(i);
+            switch (i % 3) {
+                case 0: AddCollider<BoxCollider>(w, name, at, euler, scale).SetSize({1, 0.5f, 2}); break;
+                case 1: AddCollider<SphereCollider>(w, name, at, euler, scale).SetRadius(0.7f); break;
+                default: AddCollider<CapsuleCollider>(w, name, at, euler, scale).SetHeight(3); break;
+            }
+        }
+        for (int i = 0; i < farAway; ++i) AddCollider<SphereCollider>(w, "Far", {500.0f + 3.0f * static_cast<float>(i), 0, 0});
+        std::vector<Names_> out;
+        for (int x = -2; x <= 14; ++x) {
+            for (int z = -2; z <= 12; z += 2) {
+                for (float r : {0.25f, 1.5f, 4.0f}) out.push_back(Names(Physics::OverlapSphere({x * 1.0f, 0, z * 1.0f}, r)));
+            }
+        }
+        return out;
+    };
+    const auto oneByOne = answers(0), throughTheTree = answers(40);
+    ASSERT_EQ(oneByOne.size(), throughTheTree.size());
+    size_t found = 0;
+    for (size_t i = 0; i < oneByOne.size(); ++i) {
+        EXPECT_EQ(oneByOne[i], throughTheTree[i]) << "probe " << i;
+        found += oneByOne[i].size();
+    }
+    EXPECT_GT(found, 100u) << "the probes must meet the shapes";
 }
 
 TEST(PhysicsOverlap, BufferFormFillsTheFirstInCreationOrderAndReturnsTheCount) {
