@@ -94,6 +94,8 @@ struct TweenRecord {
     // A shake: the random numbers it took at its start, and the offsets (degrees) made from them when
     // first needed (never, while it writes only its ends). All keep their capacity across reuse.
     int swings = 0;
+    int swingsMade = 0;    // offsets made so far, from the first
+    Vec3 swingDirection;   // the direction of the last one made
     std::vector<Vec3> swingDirections;
     std::vector<float> swingAngles;
     std::vector<Vec3> waypoints;
