@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
+#include "engine/core/time.h"
 #include "engine/engine_types.h"
 #include "engine/math/random.h"
 #include "engine/render/particle_system.h"
@@ -60,7 +61,7 @@ struct Played {
 };
 
 // Three copies, a landing every fourth frame for 1.4 s (so copies are handed out again while on and the
-// earlier release switches them off), two seconds in all.
+// earlier release switches them off), the pool switched off and on, a pause; two seconds in all.
 Played Play(const std::string& blast, bool drawn) {
     kv::RegisterEngineTypes();
     GameCore::RegisterGameTypes();
@@ -87,6 +88,12 @@ Played Play(const std::string& blast, bool drawn) {
     Played run;
     for (int frame = 0; frame < 120; ++frame) {
         if (frame % 4 == 0 && frame < 84) landed.Raise({static_cast<float>(frame % 7), 0, static_cast<float>(frame)});
+        // The pool's object off and on again (its copies' effects go and come back, their releases end),
+        // and a pause that holds every release.
+        if (frame == 30) holder.SetActive(false);
+        if (frame == 33) holder.SetActive(true);
+        if (frame == 60) kv::Time::SetTimeScale(0);
+        if (frame == 70) kv::Time::SetTimeScale(1);
         w.Step();
         Frame f{kv::Random::Global().State(), {}, 0};
         for (kv::ParticleSystem* ps : holder.GetComponentsInChildren<kv::ParticleSystem>(true)) {
