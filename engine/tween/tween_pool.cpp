@@ -1,6 +1,8 @@
 // The tween pool: records in fixed blocks, reused by index and generation; ending and killing tweens.
 #include "engine/tween/tween_service.h"
 
+#include <limits>
+
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 
@@ -149,6 +151,7 @@ void TweenService::Defer(uint32_t index) {
     Record& r = At(index);
     if (r.deferred) return;
     r.deferred = true;
+    r.deferSpan = r.loops > 0 ? r.duration * r.loops : std::numeric_limits<double>::infinity();
     r.deferKey = DeferKey(r);
     if (!r.deferKey) return;
     // In the order they were made: usually at the end, since tweens defer in the order they advance.

@@ -69,7 +69,7 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
             // (as AdvanceTop would, to the bit).
             const double before = r->elapsed;
             r->elapsed += dt;
-            if (!(r->loops > 0 && r->elapsed + kTimeSlack >= r->duration * r->loops)) {
+            if (!(r->elapsed + kTimeSlack >= r->deferSpan)) {  // PhaseOf's test, its product made once
                 active_[kept++] = e;
                 continue;
             }
