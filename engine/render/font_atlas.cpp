@@ -1,5 +1,8 @@
 #include "engine/render/font_atlas.h"
 
+#include <atomic>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -54,14 +57,82 @@ struct FontAtlas::Face {
     float baseScale = 1;
     int ascent = 0, descent = 0, lineGap = 0;
     std::unordered_map<char32_t, stbtt_packedchar> glyphs;
+    // Printable ASCII looked up by index; the rest through the map.
+    static constexpr char32_t kFirstAscii = 32, kEndAscii = 127;
+    const stbtt_packedchar* ascii[kEndAscii - kFirstAscii] = {};
+    const stbtt_packedchar* fallback = nullptr;
+    // Kerning between two printable ASCII characters in font units, asked of the font once per pair.
+    // Atomic so that labels measured on the loader thread may fill it too; relaxed: every writer writes
+    // the same value.
+    static constexpr int kUnknownKern = INT16_MIN;
+    mutable std::atomic<int16_t> kern[kEndAscii - kFirstAscii][kEndAscii - kFirstAscii];
+
+    Face() {
+        for (auto& row : kern) {
+            for (auto& k : row) k.store(kUnknownKern, std::memory_order_relaxed);
+        }
+    }
+
+    /// After the glyphs are filled.
+    void Index() {
+        auto it = glyphs.find(U'?');
+        fallback = it == glyphs.end() ? nullptr : &it->second;
+        for (char32_t c = kFirstAscii; c < kEndAscii; ++c) {
+            auto g = glyphs.find(c);
+            ascii[c - kFirstAscii] = g == glyphs.end() ? fallback : &g->second;
+        }
+    }
 
     const stbtt_packedchar* Find(char32_t c) const {
+        if (c >= kFirstAscii && c < kEndAscii) return ascii[c - kFirstAscii];
         auto it = glyphs.find(c);
-        if (it != glyphs.end()) return &it->second;
-        it = glyphs.find(U'?');
-        return it == glyphs.end() ? nullptr : &it->second;
+        return it != glyphs.end() ? &it->second : fallback;
+    }
+
+    int Kern(char32_t a, char32_t b) const {
+        if (a >= kFirstAscii && a < kEndAscii && b >= kFirstAscii && b < kEndAscii) {
+            std::atomic<int16_t>& slot = kern[a - kFirstAscii][b - kFirstAscii];
+            int k = slot.load(std::memory_order_relaxed);
+            if (k == kUnknownKern) {
+                k = stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b));
+                // A kerning outside int16 (no real font has one) is simply asked again next time.
+                if (k > INT16_MIN && k <= INT16_MAX) slot.store(static_cast<int16_t>(k), std::memory_order_relaxed);
+            }
+            return k;
+        }
+        return stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b));
     }
 };
+
+namespace {
+
+// One code point of `s` from byte `i` on, moving `i` past it; malformed bytes give U+FFFD and one byte.
+// The same decoding as DecodeUtf8, without building the string.
+char32_t NextCodepoint(std::string_view s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    const int len = (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t c = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k < len; ++k) {
+        const auto cb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((cb >> 6) != 0x2) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (cb & 0x3F);
+    }
+    i += static_cast<size_t>(len);
+    return c;
+}
+
+}  // namespace
 
 std::vector<std::string> FontAtlas::CandidatePaths(bool bold) {
     const std::string file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
@@ -131,6 +202,7 @@ FontAtlas::FontAtlas() {
                 face->glyphs[c] = chars[i];
             }
         }
+        face->Index();
         (bold ? bold_ : regular_) = std::move(face);
     }
     stbtt_PackEnd(&ctx);
@@ -179,15 +251,18 @@ float FontAtlas::MeasureLine(std::string_view utf8, float px, bool bold) const {
     const Face& f = FaceFor(bold);
     const float k = px / kBasePixels;
     float width = 0;
-    const std::u32string text = DecodeUtf8(utf8);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const stbtt_packedchar* g = f.Find(text[i]);
-        if (!g) continue;
-        width += g->xadvance * k;
-        if (i + 1 < text.size()) {
-            width += stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(text[i]), static_cast<int>(text[i + 1])) *
-                     f.baseScale * k;
+    size_t i = 0;
+    bool has = !utf8.empty();
+    char32_t c = has ? NextCodepoint(utf8, i) : 0;
+    while (has) {
+        const bool hasNext = i < utf8.size();
+        const char32_t next = hasNext ? NextCodepoint(utf8, i) : 0;
+        if (const stbtt_packedchar* g = f.Find(c)) {
+            width += g->xadvance * k;
+            if (hasNext) width += f.Kern(c, next) * f.baseScale * k;
         }
+        c = next;
+        has = hasNext;
     }
     return width;
 }
@@ -196,71 +271,82 @@ void FontAtlas::LayoutLine(std::string_view utf8, Vec2 baseline, float px, bool 
     const Face& f = FaceFor(bold);
     const float k = px / kBasePixels;
     float pen = baseline.x;
-    const std::u32string text = DecodeUtf8(utf8);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const stbtt_packedchar* g = f.Find(text[i]);
-        if (!g) continue;
-        if (g->x1 > g->x0 && g->y1 > g->y0) {
-            GlyphQuad q;
-            q.min = {pen + g->xoff * k, baseline.y - g->yoff2 * k};
-            q.max = {pen + g->xoff2 * k, baseline.y - g->yoff * k};
-            q.uvMin = {static_cast<float>(g->x0) / kAtlasWidth, static_cast<float>(g->y0) / kAtlasHeight};
-            q.uvMax = {static_cast<float>(g->x1) / kAtlasWidth, static_cast<float>(g->y1) / kAtlasHeight};
-            out.push_back(q);
+    size_t i = 0;
+    bool has = !utf8.empty();
+    char32_t c = has ? NextCodepoint(utf8, i) : 0;
+    while (has) {
+        const bool hasNext = i < utf8.size();
+        const char32_t next = hasNext ? NextCodepoint(utf8, i) : 0;
+        if (const stbtt_packedchar* g = f.Find(c)) {
+            if (g->x1 > g->x0 && g->y1 > g->y0) {
+                GlyphQuad q;
+                q.min = {pen + g->xoff * k, baseline.y - g->yoff2 * k};
+                q.max = {pen + g->xoff2 * k, baseline.y - g->yoff * k};
+                q.uvMin = {static_cast<float>(g->x0) / kAtlasWidth, static_cast<float>(g->y0) / kAtlasHeight};
+                q.uvMax = {static_cast<float>(g->x1) / kAtlasWidth, static_cast<float>(g->y1) / kAtlasHeight};
+                out.push_back(q);
+            }
+            pen += g->xadvance * k;
+            if (hasNext) pen += f.Kern(c, next) * f.baseScale * k;
         }
-        pen += g->xadvance * k;
-        if (i + 1 < text.size()) {
-            pen += stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(text[i]), static_cast<int>(text[i + 1])) *
-                   f.baseScale * k;
-        }
+        c = next;
+        has = hasNext;
     }
 }
 
-std::vector<std::string> FontAtlas::WrapLines(std::string_view utf8, float px, bool bold, float maxWidth) const {
-    std::vector<std::string> lines;
+void FontAtlas::WrapLineViews(std::string_view utf8, float px, bool bold, float maxWidth,
+                              std::vector<std::string_view>& lines) const {
+    lines.clear();
     size_t start = 0;
     while (true) {
         const size_t nl = utf8.find('\n', start);
         const std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (maxWidth <= 0 || MeasureLine(para, px, bold) <= maxWidth) {
-            lines.emplace_back(para);
+            lines.push_back(para);
         } else {
-            std::string line;
+            // Words split at every space, so a run of words joined by single spaces is the paragraph's own
+            // text between the first word's start and the last one's end: lines are views, never copies.
+            size_t lineFrom = 0, lineTo = 0;  // the line so far; empty while lineFrom == lineTo
             size_t w = 0;
             while (w <= para.size()) {
                 size_t sp = para.find(' ', w);
                 if (sp == std::string_view::npos) sp = para.size();
-                const std::string_view word = para.substr(w, sp - w);
-                if (line.empty()) {
-                    line = word;
+                if (lineFrom == lineTo) {
+                    lineFrom = w;
+                    lineTo = sp;
+                } else if (MeasureLine(para.substr(lineFrom, sp - lineFrom), px, bold) <= maxWidth) {
+                    lineTo = sp;
                 } else {
-                    std::string tryLine = line + " " + std::string(word);
-                    if (MeasureLine(tryLine, px, bold) <= maxWidth) {
-                        line = std::move(tryLine);
-                    } else {
-                        lines.push_back(line);
-                        line = word;
-                    }
+                    lines.push_back(para.substr(lineFrom, lineTo - lineFrom));
+                    lineFrom = w;
+                    lineTo = sp;
                 }
                 w = sp + 1;
             }
-            lines.push_back(line);
+            lines.push_back(para.substr(lineFrom, lineTo - lineFrom));
         }
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
-    return lines;
+}
+
+std::vector<std::string> FontAtlas::WrapLines(std::string_view utf8, float px, bool bold, float maxWidth) const {
+    std::vector<std::string_view> views;
+    WrapLineViews(utf8, px, bold, maxWidth, views);
+    return {views.begin(), views.end()};
 }
 
 void FontAtlas::LayoutText(std::string_view utf8, const ScreenRect& rect, float px, TextAlign align, bool bold,
                            std::vector<GlyphQuad>& out) const {
     if (px <= 0) return;
-    const std::vector<std::string> lines = WrapLines(utf8, px, bold, rect.Size().x);
+    // Kept between calls: laying a label out allocates nothing once its lines have been seen.
+    thread_local std::vector<std::string_view> lines;
+    WrapLineViews(utf8, px, bold, rect.Size().x, lines);
     const float lineH = LineHeight(px);
     const float gap = lineH - px;
     const float blockH = lineH * static_cast<float>(lines.size()) - gap;
     float baseline = rect.Center().y + blockH * 0.5f - Ascent(px);
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         const float w = MeasureLine(line, px, bold);
         float x = rect.min.x;
         if (align == TextAlign::Center) x = rect.Center().x - w * 0.5f;

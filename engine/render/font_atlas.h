@@ -40,6 +40,9 @@ public:
     void LayoutLine(std::string_view utf8, Vec2 baseline, float pixelHeight, bool bold, std::vector<GlyphQuad>& out) const;
     /// Lines broken at '\n' and, where wider than `maxWidth` (> 0), at spaces.
     std::vector<std::string> WrapLines(std::string_view utf8, float pixelHeight, bool bold, float maxWidth) const;
+    /// The same lines as views into `utf8` (valid while it is), replacing `lines`' contents.
+    void WrapLineViews(std::string_view utf8, float pixelHeight, bool bold, float maxWidth,
+                       std::vector<std::string_view>& lines) const;
     /// The whole text in a rectangle: wrapped, aligned, the block centred vertically.
     void LayoutText(std::string_view utf8, const ScreenRect& rect, float pixelHeight, TextAlign align, bool bold,
                     std::vector<GlyphQuad>& out) const;

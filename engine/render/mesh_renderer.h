@@ -43,6 +43,10 @@ public:
 private:
     friend class RenderSystem;
     RenderSystem* renderSystem_ = nullptr;  // while registered
+    // Its place in the last frame's sorted draw list (see RenderSystem's sort), valid for that frame only.
+    uint32_t drawRank_ = 0;
+    uint64_t drawRankFrame_ = 0;
+    uint8_t drawRankList_ = 0;  // 0 solid, 1 see-through
     std::string resolvedName_;
     std::shared_ptr<const Mesh> resolved_;
 };

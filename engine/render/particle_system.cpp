@@ -78,13 +78,39 @@ void ParticleSystem::Stop(bool clear) {
 void ParticleSystem::Clear() {
     particles_.clear();
     unseenDeaths_.clear();
+    cleared_ = false;
 }
 
 bool ParticleSystem::Seen() const { return renderSystem_ ? renderSystem_->Draws() : RenderSystem::CurrentDraws(); }
 
 void ParticleSystem::Emit(int count) {
+    if (std::min(count, maxParticles - ParticleCount()) <= 0) return;
+    const Placement& place = Place();
+    EmitFrom(count, place.Position(), place.Rotation(), 0);
+}
+
+void ParticleSystem::EmitBurst(int count, Vec3 origin, Quat rotation, uint32_t tag) {
+    EmitFrom(count, origin, rotation, tag);
+}
+
+void ParticleSystem::ClearTagged(uint32_t tag) {
+    if (tag == 0 || tag >= showings_.size()) return;
+    ++showings_[tag];
+    cleared_ = true;
+    if (!unseenDeaths_.empty()) {
+        std::erase_if(unseenDeaths_, [tag](const Unseen& u) { return u.tag == tag; });
+    }
+}
+
+void ParticleSystem::SweepNow() const {
+    std::erase_if(particles_, [this](const Particle& p) { return Cleared(p); });
+    cleared_ = false;
+}
+
+void ParticleSystem::EmitFrom(int count, Vec3 origin, Quat rotation, uint32_t tag) {
     count = std::min(count, maxParticles - ParticleCount());
     if (count <= 0) return;
+    if (tag >= showings_.size()) showings_.resize(tag + 1, 0);
     if (!Seen()) {
         if (unseenDeaths_.empty()) {
             unseenClock_ = 0;
@@ -93,32 +119,31 @@ void ParticleSystem::Emit(int count) {
         const float low = 1 - randomness, spread = 2 * randomness;
         for (int i = 0; i < count; ++i) {
             const float u = static_cast<float>(rng_.Bits() >> 8) * (1.0f / 16777216.0f);
-            const float life = std::max(0.01f, lifetime * (low + spread * u));
-            unseenDeaths_.push_back(unseenClock_ + life);
-            nextUnseenDeath_ = std::min(nextUnseenDeath_, unseenClock_ + life);
+            const float death = unseenClock_ + std::max(0.01f, lifetime * (low + spread * u));
+            unseenDeaths_.push_back({death, tag});
+            nextUnseenDeath_ = std::min(nextUnseenDeath_, death);
         }
         return;
     }
     // What is the same for every particle of a burst is worked out once for it.
-    const Placement& place = Place();
-    const Vec3 origin = place.Position();
-    const Quat rotation = place.Rotation();
     const float maxAngle = std::clamp(coneAngle, 0.0f, 180.0f) * Mathf::Deg2Rad;
     const float cosMax = std::cos(maxAngle);
     const float spread = 2 * randomness;
-    for (int i = 0; i < count; ++i) Spawn(origin, rotation, cosMax, spread);
+    // The emitter's axes, turned once for the burst: a direction's parts along them make its velocity.
+    const Burst burst{origin, rotation * Vec3{1, 0, 0}, rotation * Vec3{0, 1, 0}, rotation * Vec3{0, 0, 1}, cosMax, spread, tag};
+    for (int i = 0; i < count; ++i) Spawn(burst);
 }
 
 void ParticleSystem::AgeUnseen(float dt) {
     unseenClock_ += dt;
     if (unseenClock_ < nextUnseenDeath_) return;
     const float now = unseenClock_;
-    std::erase_if(unseenDeaths_, [now](float death) { return death <= now; });
+    std::erase_if(unseenDeaths_, [now](const Unseen& u) { return u.death <= now; });
     nextUnseenDeath_ = std::numeric_limits<float>::infinity();
-    for (float death : unseenDeaths_) nextUnseenDeath_ = std::min(nextUnseenDeath_, death);
+    for (const Unseen& u : unseenDeaths_) nextUnseenDeath_ = std::min(nextUnseenDeath_, u.death);
 }
 
-void ParticleSystem::Spawn(Vec3 origin, Quat rotation, float cosMax, float spread) {
+void ParticleSystem::Spawn(const Burst& burst) {
     const Shapes& shapes = TheShapes();
     // Two steps of the stream a particle: ten bits each pick its start in the ball and its turn about the
     // axis, twelve its height in the cone's cap (uniform over the cap's area), ten each vary its speed,
@@ -127,23 +152,59 @@ void ParticleSystem::Spawn(Vec3 origin, Quat rotation, float cosMax, float sprea
     const uint32_t b = rng_.Bits();
     const Vec3 offset = shapes.ball[a & (Shapes::kCount - 1)];
     const Vec2 turn = shapes.circle[(a >> 10) & (Shapes::kCount - 1)];
-    const float cosTheta = cosMax + (1 - cosMax) * (static_cast<float>(a >> 20) * (1.0f / 4096.0f));
+    const float cosTheta = burst.cosMax + (1 - burst.cosMax) * (static_cast<float>(a >> 20) * (1.0f / 4096.0f));
     const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
-    const Vec3 local{turn.x * sinTheta, cosTheta, turn.y * sinTheta};
     const float low = 1 - randomness;
     auto vary = [&](float v, uint32_t bits) {
-        return v * (low + spread * (static_cast<float>(bits & 1023u) * (1.0f / 1024.0f)));
+        return v * (low + burst.spread * (static_cast<float>(bits & 1023u) * (1.0f / 1024.0f)));
     };
+    const float speed = vary(startSpeed, b);
+    const float side = sinTheta * speed, along = cosTheta * speed;
     Particle& p = particles_.emplace_back();
-    p.position = origin + offset * shapeRadius;
-    p.velocity = rotation * local * vary(startSpeed, b);
+    p.position = burst.origin + offset * shapeRadius;
+    p.velocity = burst.right * (turn.x * side) + burst.up * along + burst.forward * (turn.y * side);
     p.lifetime = std::max(0.01f, vary(lifetime, b >> 10));
     p.size = std::max(0.0f, vary(startSize, b >> 20));
+    p.tag = burst.tag;
+    p.showing = showings_[burst.tag];
 }
 
 Rgba ParticleSystem::ColorAt(const Particle& p) const { return Rgba::Lerp(startColor, endColor, p.age / p.lifetime); }
 
-float ParticleSystem::SizeAt(const Particle& p) const { return p.size * sizeOverLife.Evaluate(p.age / p.lifetime); }
+namespace {
+
+bool SameKeys(const std::vector<Keyframe>& a, const std::vector<Keyframe>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].time != b[i].time || a[i].value != b[i].value || a[i].inTangent != b[i].inTangent ||
+            a[i].outTangent != b[i].outTangent) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void ParticleSystem::SampleSizes() const {
+    sampledKeys_ = sizeOverLife.Keys();
+    for (int i = 0; i <= kSizeSamples; ++i) {
+        sizes_[i] = sizeOverLife.Evaluate(static_cast<float>(i) / static_cast<float>(kSizeSamples));
+    }
+    sizesSampled_ = true;
+}
+
+float ParticleSystem::SizeAt(const Particle& p) const {
+    const uint64_t frame = Time::FrameCount();
+    if (frame != sizesCheckedFrame_) {
+        if (!sizesSampled_ || !SameKeys(sampledKeys_, sizeOverLife.Keys())) SampleSizes();
+        sizesCheckedFrame_ = frame;
+    }
+    const float x = std::clamp(p.age / p.lifetime, 0.0f, 1.0f) * static_cast<float>(kSizeSamples);
+    const int i = std::min(static_cast<int>(x), kSizeSamples - 1);
+    const float f = x - static_cast<float>(i);
+    return p.size * (sizes_[i] + (sizes_[i + 1] - sizes_[i]) * f);
+}
 
 void ParticleSystem::Detach() {
     if (detached_) return;
@@ -179,7 +240,8 @@ void ParticleSystem::OnUpdate() {
             p.velocity *= keep;
             p.position += p.velocity * dt;
         }
-        std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+        std::erase_if(particles_, [this](const Particle& p) { return p.age >= p.lifetime || Cleared(p); });
+        cleared_ = false;
         if (!unseenDeaths_.empty()) AgeUnseen(dt);
         if (emitting_) {
             cycleTime_ += dt;

@@ -1,6 +1,8 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -93,35 +95,55 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
         f.sunColor = sun->color * sun->intensity;
         f.ambient = sun->ambientColor;
     } else {
-        const Light defaults;
+        // A light's defaults, taken once: a component made each frame would allocate its life token.
+        struct Defaults {
+            Rgba sun, ambient;
+        };
+        static const Defaults defaults = [] {
+            const Light light;
+            return Defaults{light.color * light.intensity, light.ambientColor};
+        }();
         f.sunDirection = Light::DefaultDirection();
-        f.sunColor = defaults.color * defaults.intensity;
-        f.ambient = defaults.ambientColor;
+        f.sunColor = defaults.sun;
+        f.ambient = defaults.ambient;
     }
     f.sunColor.a = 1;
 
     if (camera) {
+        ++framesBuilt_;
+        unsorted_.clear();
+        opaqueKeys_.clear();
+        transparentKeys_.clear();
         for (MeshRenderer* r : meshRenderers_.Slots()) {
             if (!r || r->color.a <= 0) continue;
             std::shared_ptr<const Mesh> mesh = r->CurrentMesh();
             if (!mesh || mesh->TriangleCount() == 0) continue;
             const Placement& p = r->Place();
-            MeshDraw d;
-            d.model = Mat4::TRS(p.Position(), p.Rotation(), p.LossyScale());
+            MeshDraw& d = unsorted_.emplace_back();
+            const Vec3 position = p.Position();
+            d.model = Mat4::TRS(position, p.Rotation(), p.LossyScale());
             d.mesh = std::move(mesh);
             d.color = r->color;
             d.secondColor = r->secondColor;
             d.unlit = r->unlit;
             d.doubleSided = r->doubleSided;
-            d.depth = Vec3::Distance(p.Position(), f.cameraPosition);
-            (d.color.a < 0.999f ? f.transparent : f.opaque).push_back(std::move(d));
+            d.depth = Vec3::Distance(position, f.cameraPosition);
+            // A distance is never negative: its bits order as the floats do (+0 for a -0, NaN last).
+            const float depth = d.depth + 0.0f;
+            uint32_t bits = std::isnan(depth) ? 0xffffffffu : std::bit_cast<uint32_t>(depth);
+            const bool seeThrough = d.color.a < 0.999f;
+            if (seeThrough) bits = ~bits;
+            (seeThrough ? transparentKeys_ : opaqueKeys_)
+                .push_back({bits, static_cast<uint32_t>(unsorted_.size() - 1), r->CreationSequence(), r});
         }
         // Solid meshes near to far: on a software renderer a pixel hidden by one already drawn fails the
         // depth test before it is shaded (the sea under the hulls, the far sea under the near one).
-        std::stable_sort(f.opaque.begin(), f.opaque.end(),
-                         [](const MeshDraw& a, const MeshDraw& b) { return a.depth < b.depth; });
-        std::stable_sort(f.transparent.begin(), f.transparent.end(),
-                         [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+        SortDraws(opaqueKeys_, 0);
+        SortDraws(transparentKeys_, 1);
+        f.opaque.reserve(opaqueKeys_.size());
+        for (const DrawKey& k : opaqueKeys_) f.opaque.push_back(std::move(unsorted_[k.draw]));
+        f.transparent.reserve(transparentKeys_.size());
+        for (const DrawKey& k : transparentKeys_) f.transparent.push_back(std::move(unsorted_[k.draw]));
         for (ParticleSystem* ps : particleSystems_.Slots()) {
             if (!ps) continue;
             auto& list = ps->additive ? f.additiveParticles : f.particles;
@@ -131,6 +153,51 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
         }
     }
     UiDrawing::Build(f.ui, runtime_, camera);
+}
+
+// Between two frames few meshes change places in depth: starting from last frame's order, an insertion
+// sort has little to do. The order is total (depth, then creation), so any sort gives the same list.
+void RenderSystem::SortDraws(std::vector<DrawKey>& keys, uint8_t list) {
+    const uint64_t last = framesBuilt_ - 1;
+    const auto rankedLast = [&](const MeshRenderer& r) { return r.drawRankFrame_ == last && r.drawRankList_ == list; };
+    uint32_t ranks = 0;
+    for (const DrawKey& k : keys) {
+        if (rankedLast(*k.renderer)) ranks = std::max(ranks, k.renderer->drawRank_ + 1);
+    }
+    constexpr uint32_t kNone = 0xffffffffu;
+    byRank_.assign(ranks, kNone);
+    for (uint32_t i = 0; i < keys.size(); ++i) {
+        const MeshRenderer& r = *keys[i].renderer;
+        if (!rankedLast(r)) continue;
+        if (byRank_[r.drawRank_] == kNone) byRank_[r.drawRank_] = i;
+        else keys[i].renderer = nullptr;  // cannot happen (ranks are unique); placed as new, to be safe
+    }
+    placed_.clear();
+    for (uint32_t i : byRank_) {
+        if (i != kNone) placed_.push_back(keys[i]);
+    }
+    for (DrawKey& k : keys) {
+        if (!k.renderer || !rankedLast(*k.renderer)) placed_.push_back(k);  // new this frame: creation order
+    }
+    // Insertion sort while it is cheap; past a budget (a camera cut, the first frame) a full sort.
+    size_t moves = 0;
+    const size_t budget = 8 * placed_.size() + 64;
+    for (size_t i = 1; i < placed_.size() && moves <= budget; ++i) {
+        const DrawKey k = placed_[i];
+        size_t j = i;
+        for (; j > 0 && k < placed_[j - 1]; --j) placed_[j] = placed_[j - 1];
+        placed_[j] = k;
+        moves += i - j;
+    }
+    if (moves > budget) std::sort(placed_.begin(), placed_.end());
+    keys.swap(placed_);
+    for (uint32_t i = 0; i < keys.size(); ++i) {
+        MeshRenderer* r = keys[i].renderer;
+        if (!r) continue;
+        r->drawRank_ = i;
+        r->drawRankFrame_ = framesBuilt_;
+        r->drawRankList_ = list;
+    }
 }
 
 }  // namespace kv

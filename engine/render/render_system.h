@@ -142,6 +142,17 @@ private:
     template <class T>
     static void LeaveList(T& c);
 
+    /// A draw of the frame being built and where it sorts: near to far for solid meshes, far to near for
+    /// see-through ones, creation order among equals (as a stable sort of the creation-ordered list gives).
+    struct DrawKey {
+        uint32_t depth;  // the distance's order as an integer, reversed for see-through meshes
+        uint32_t draw;   // its index among the frame's unsorted draws
+        uint64_t sequence;
+        MeshRenderer* renderer;
+        bool operator<(const DrawKey& o) const { return depth != o.depth ? depth < o.depth : sequence < o.sequence; }
+    };
+    void SortDraws(std::vector<DrawKey>& keys, uint8_t list);
+
     Runtime& runtime_;
     uint64_t particleSeed_ = 0x9e3779b97f4a7c15ull;
     // Mutable: reading a list sweeps its holes out.
@@ -153,6 +164,11 @@ private:
     Renderer* renderer_ = &null_;
     RenderFrame frame_;
     uint64_t framesRendered_ = 0;
+    uint64_t framesBuilt_ = 0;
+    // Kept between frames, with their capacity: building a frame allocates nothing once the scene is seen.
+    std::vector<MeshDraw> unsorted_;
+    std::vector<DrawKey> opaqueKeys_, transparentKeys_, placed_;
+    std::vector<uint32_t> byRank_;
 };
 
 }  // namespace kv

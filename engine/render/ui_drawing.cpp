@@ -1,9 +1,16 @@
 #include "engine/render/ui_drawing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/ui/joystick.h"
 #include "engine/render/camera.h"
 #include "engine/render/font_atlas.h"
@@ -29,50 +36,84 @@ Rgba Displayed(Rgba c) {
             std::clamp(c.a, 0.0f, 1.0f)};
 }
 
-void AddGraphics(UiDrawList& out, const Canvas& canvas, const ScreenRect* canvasRect, float scale) {
-    // A held stick takes its place in the hierarchy like any element, so a panel raised over it (the
-    // cards, the end panels) covers it.
-    const auto parts = canvas.Owner().GetComponentsInChildren<Component>();
-    for (Component* part : parts) {
-        if (!canvasRect) {
-            if (auto* stick = dynamic_cast<Joystick*>(part)) {
-                if (stick->IsActiveAndEnabled()) UiDrawing::AddJoystick(out, *stick);
-                continue;
-            }
+// --- what a component is to the interface, worked out once per dynamic type ---------------------------
+
+enum PartBits : uint8_t { kCanvas = 1, kRect = 2, kStick = 4, kGraphic = 8, kImage = 16, kText = 32 };
+
+struct PartSlot {
+    const std::type_info* type = nullptr;
+    uint8_t bits = 0;
+    // From the component's address to each role's (one class tree here, but dynamic_cast says).
+    std::ptrdiff_t canvas = 0, rect = 0, stick = 0, graphic = 0, image = 0, text = 0;
+};
+
+template <class T>
+bool Offset(Component* c, std::ptrdiff_t& offset) {
+    T* t = dynamic_cast<T*>(c);
+    if (!t) return false;
+    offset = reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
+    return true;
+}
+
+const PartSlot& PartsOf(Component* c) {
+    constexpr size_t kSlots = 256;
+    static thread_local PartSlot slots[kSlots];
+    static thread_local PartSlot overflow;
+    const std::type_info* type = &typeid(*c);
+    size_t i = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
+    PartSlot* slot = &overflow;
+    for (size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) % kSlots) {
+        if (slots[i].type == type) return slots[i];
+        if (!slots[i].type) {
+            slot = &slots[i];
+            break;
         }
-        auto* g = dynamic_cast<UiGraphic*>(part);
-        if (!g || !g->IsActiveAndEnabled()) continue;
-        const UiRect* rect = g->Rect();
-        if (!rect) continue;
-        ScreenRect r;
-        if (!canvasRect) {
-            r = rect->GetScreenRect();
-        } else {
-            // World-space layout: from the canvas's own rect down the parents, in canvas units.
-            std::vector<const UiRect*> chain;
-            for (const SceneObject* o = &rect->Owner(); o && o != &canvas.Owner(); o = o->Parent()) {
-                if (const UiRect* ur = o->GetComponent<UiRect>()) chain.push_back(ur);
-            }
-            r = *canvasRect;
-            for (auto it = chain.rbegin(); it != chain.rend(); ++it) r = UiDrawing::Layout(**it, r, scale);
-        }
-        // Text and corners shrink with a scaled parent, as the rects do.
-        const Vec2 s = rect->TotalScale();
-        const float scaled = scale * std::min(std::fabs(s.x), std::fabs(s.y));
-        if (auto* image = dynamic_cast<UiImage*>(g)) UiDrawing::AddImage(out, *image, r, scaled);
-        else if (auto* text = dynamic_cast<UiText*>(g)) UiDrawing::AddText(out, *text, r, scaled);
     }
+    *slot = {};
+    slot->type = slot == &overflow ? nullptr : type;
+    if (Offset<Canvas>(c, slot->canvas)) slot->bits |= kCanvas;
+    if (Offset<UiRect>(c, slot->rect)) slot->bits |= kRect;
+    if (Offset<Joystick>(c, slot->stick)) slot->bits |= kStick;
+    if (Offset<UiGraphic>(c, slot->graphic)) slot->bits |= kGraphic;
+    if (Offset<UiImage>(c, slot->image)) slot->bits |= kImage;
+    if (Offset<UiText>(c, slot->text)) slot->bits |= kText;
+    return *slot;
 }
 
-}  // namespace
-
-ScreenRect UiDrawing::Layout(const UiRect& rect, const ScreenRect& p, float k) { return rect.LayoutIn(p, k); }
-
-float UiDrawing::CornerRadius(Vec2 size, float scale) {
-    return std::min(std::min(size.x, size.y) * 0.5f, 16.0f * scale);
+template <class T>
+T* As(Component* c, std::ptrdiff_t offset) {
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
 }
 
-void UiDrawing::AddImage(UiDrawList& out, const UiImage& image, const ScreenRect& r, float scale) {
+// --- where quads go -----------------------------------------------------------------------------------
+
+// A screen canvas's quads go to the list as they are; a world canvas's are laid out in canvas units and
+// put in the world along the camera's right and up, so the canvas faces the view.
+struct QuadSink {
+    UiDrawList& out;
+    bool world = false;
+    Vec3 origin, right, up, scale;
+
+    static QuadSink Screen(UiDrawList& out) { return {out, false, {}, {}, {}, {}}; }
+
+    void Quad(Vec2 min, Vec2 max, const UiQuadStyle& style, Vec2 lmin = {0, 0}, Vec2 lmax = {1, 1},
+              Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1}, Vec2 size = {-1, -1}) const {
+        if (!world) {
+            out.AddScreenQuad(min, max, style, lmin, lmax, uvMin, uvMax, size);
+            return;
+        }
+        // The same corners, local and uv coordinates as a screen quad of min..max, then to the world.
+        const Vec2 at[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
+        Vec3 corners[4];
+        for (int i = 0; i < 4; ++i) corners[i] = origin + right * (at[i].x * scale.x) + up * (at[i].y * scale.y);
+        const Vec2 local[4] = {{lmin.x, lmin.y}, {lmax.x, lmin.y}, {lmax.x, lmax.y}, {lmin.x, lmax.y}};
+        const Vec2 uv[4] = {{uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
+        if (size.x < 0) size = max - min;
+        out.AddQuad(UiSpace::World, corners, local, uv, size, style);
+    }
+};
+
+void DrawImage(const QuadSink& sink, const UiImage& image, const ScreenRect& r, float scale) {
     const Vec2 size = r.Size();
     if (size.x <= 0 || size.y <= 0 || image.color.a <= 0) return;
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
@@ -83,7 +124,7 @@ void UiDrawing::AddImage(UiDrawList& out, const UiImage& image, const ScreenRect
         case ImageShape::Rectangle: style.shape = UiShape::Rectangle; break;
         case ImageShape::RoundedRectangle:
             style.shape = UiShape::RoundedRectangle;
-            style.radius = CornerRadius(size, scale);
+            style.radius = UiDrawing::CornerRadius(size, scale);
             break;
         case ImageShape::Circle: style.shape = UiShape::Circle; break;
     }
@@ -111,28 +152,187 @@ void UiDrawing::AddImage(UiDrawList& out, const UiImage& image, const ScreenRect
         }
     }
     // Sprite rows run top-down: a vertical fill from the bottom keeps the image's lower rows.
-    out.AddScreenQuad(min, max, style, {0, 0}, lmax, {0, 1 - lmax.y}, {lmax.x, 1}, size);
+    sink.Quad(min, max, style, {0, 0}, lmax, {0, 1 - lmax.y}, {lmax.x, 1}, size);
 }
 
-void UiDrawing::AddText(UiDrawList& out, const UiText& text, const ScreenRect& r, float scale) {
-    if (text.text.empty() || text.color.a <= 0) return;
+// --- text layouts, kept per label -----------------------------------------------------------------------
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(const ScreenRect& a, const ScreenRect& b) {
+    return SameBits(a.min.x, b.min.x) && SameBits(a.min.y, b.min.y) && SameBits(a.max.x, b.max.x) &&
+           SameBits(a.max.y, b.max.y);
+}
+
+// A label's glyphs depend only on its string, size, rectangle, alignment and weight: laid out again only
+// when one of them changed (a floating number reused for another hit), never because a frame passed.
+struct KeptLayout {
+    Ref<const UiText> owner;
+    std::string text;
+    float px = 0;
+    ScreenRect rect;
+    TextAlign align = TextAlign::Left;
+    bool bold = false;
+    std::vector<GlyphQuad> glyphs;
+
+    bool Fits(const UiText& t, const ScreenRect& r, float size) const {
+        return owner.Get() == &t && t.text == text && SameBits(size, px) && SameBits(r, rect) &&
+               t.alignment == align && t.bold == bold;
+    }
+};
+
+class LayoutCache {
+public:
+    const std::vector<GlyphQuad>& For(const FontAtlas& font, const UiText& t, const ScreenRect& r, float px) {
+        KeptLayout& kept = kept_[&t];
+        if (!kept.Fits(t, r, px)) {
+            if (kept.owner.Get() != &t) kept.owner = Ref<const UiText>(t);
+            kept.text.assign(t.text);
+            kept.px = px;
+            kept.rect = r;
+            kept.align = t.alignment;
+            kept.bold = t.bold;
+            kept.glyphs.clear();
+            font.LayoutText(t.text, r, px, t.alignment, t.bold, kept.glyphs);
+        }
+        return kept.glyphs;
+    }
+
+    /// Once a frame: every so often, forgets the layouts of labels that are gone.
+    void Sweep() {
+        if (++builds_ % 512 != 0) return;
+        std::erase_if(kept_, [](const auto& entry) { return !entry.second.owner; });
+    }
+
+private:
+    std::unordered_map<const UiText*, KeptLayout> kept_;
+    uint64_t builds_ = 0;
+};
+
+LayoutCache& Layouts() {
+    static thread_local LayoutCache cache;
+    return cache;
+}
+
+FontAtlas* Font() {
     static bool reported = false;
-    FontAtlas* font = nullptr;
     try {
-        font = &FontAtlas::Shared();
+        return &FontAtlas::Shared();
     } catch (const std::exception& e) {
         if (!reported) Log::Error(e.what());
         reported = true;
-        return;
+        return nullptr;
     }
-    thread_local std::vector<GlyphQuad> glyphs;
-    glyphs.clear();
-    font->LayoutText(text.text, r, text.fontSize * scale, text.alignment, text.bold, glyphs);
+}
+
+void DrawText(const QuadSink& sink, const UiText& text, const ScreenRect& r, float scale) {
+    if (text.text.empty() || text.color.a <= 0) return;
+    FontAtlas* font = Font();
+    if (!font) return;
+    const float px = text.fontSize * scale;
+    if (px <= 0) return;
     UiQuadStyle style;
     style.color = Displayed(text.color);
     style.texture = UiTexture::Coverage;
     style.image = &font->AtlasImage();
-    for (const GlyphQuad& g : glyphs) out.AddScreenQuad(g.min, g.max, style, {0, 0}, {1, 1}, g.uvMin, g.uvMax);
+    for (const GlyphQuad& g : Layouts().For(*font, text, r, px)) {
+        sink.Quad(g.min, g.max, style, {0, 0}, {1, 1}, g.uvMin, g.uvMax);
+    }
+}
+
+// --- one canvas, walked down its hierarchy ----------------------------------------------------------
+
+// A walk in hierarchy order over the canvas's active objects (what GetComponentsInChildren sees), placing
+// each rect once inside its parent's placed one and keeping the scales of the objects above, so that each
+// element costs its own layout and no search up the hierarchy.
+struct CanvasWalk {
+    QuadSink sink;
+    const ScreenRect* canvasRect = nullptr;  // world space: the canvas's own rect in canvas units
+    float scale = 1;
+    // The local scales (x, y) of the objects above the one visited, from the nearest canvas down.
+    std::vector<Vec2>& scales;
+
+    void Visit(const SceneObject& o, bool isRoot, const ScreenRect& parentPlaced, size_t scopeFrom) {
+        if (isRoot ? !o.ActiveInHierarchy() : !o.ActiveSelf()) return;
+        const auto& components = o.Components();
+        bool hasCanvas = false;
+        const UiRect* rect = nullptr;
+        bool anyGraphic = false;
+        for (const auto& owned : components) {
+            Component* c = owned.get();
+            if (!c->IsAlive()) continue;
+            const PartSlot& p = PartsOf(c);
+            if (p.bits & kCanvas) hasCanvas = true;
+            if ((p.bits & kRect) && !rect) rect = As<UiRect>(c, p.rect);
+            if (p.bits & (kGraphic | kStick)) anyGraphic = true;
+        }
+        const Vec3 own = hasCanvas ? Vec3::One() : o.Place().LocalScale();
+        // InheritedScale's product, in its order: from the parent upward.
+        Vec2 inherited{1, 1};
+        if (!isRoot) {
+            for (size_t j = scales.size(); j > scopeFrom; --j) inherited = Vec2::Scale(inherited, scales[j - 1]);
+        }
+        ScreenRect placed = parentPlaced;
+        if (canvasRect) {
+            if (isRoot) placed = *canvasRect;
+            else if (rect) placed = rect->LayoutIn(parentPlaced, scale, inherited, own);
+        }
+        if (anyGraphic) Draw(o, isRoot, rect, placed, inherited, own);
+
+        const size_t childScope = hasCanvas ? scales.size() : scopeFrom;
+        const size_t children = o.ChildCount();
+        if (children == 0) return;
+        if (!hasCanvas) scales.push_back({own.x, own.y});
+        for (size_t i = 0; i < children; ++i) Visit(o.Child(i), false, placed, childScope);
+        if (!hasCanvas) scales.pop_back();
+    }
+
+    void Draw(const SceneObject& o, bool isRoot, const UiRect* rect, const ScreenRect& placed, Vec2 inherited,
+              Vec3 own) {
+        for (const auto& owned : o.Components()) {
+            Component* c = owned.get();
+            if (!c->IsAlive()) continue;
+            const PartSlot& p = PartsOf(c);
+            // A held stick takes its place in the hierarchy like any element, so a panel raised over it
+            // (the cards, the end panels) covers it.
+            if (!canvasRect && (p.bits & kStick)) {
+                const Joystick* stick = As<Joystick>(c, p.stick);
+                if (stick->IsActiveAndEnabled()) UiDrawing::AddJoystick(sink.out, *stick);
+                continue;
+            }
+            if (!(p.bits & kGraphic)) continue;
+            const UiGraphic* g = As<UiGraphic>(c, p.graphic);
+            if (!g->IsActiveAndEnabled() || !rect) continue;
+            const ScreenRect r = canvasRect ? placed : rect->GetScreenRect();
+            // Text and corners shrink with a scaled parent, as the rects do.
+            const Vec2 s = isRoot ? rect->TotalScale() : Vec2::Scale(inherited, {own.x, own.y});
+            const float scaled = scale * std::min(std::fabs(s.x), std::fabs(s.y));
+            if (p.bits & kImage) DrawImage(sink, *As<UiImage>(c, p.image), r, scaled);
+            else if (p.bits & kText) DrawText(sink, *As<UiText>(c, p.text), r, scaled);
+        }
+    }
+};
+
+void AddGraphics(const QuadSink& sink, const Canvas& canvas, const ScreenRect* canvasRect, float scale) {
+    static thread_local std::vector<Vec2> scales;
+    scales.clear();
+    CanvasWalk walk{sink, canvasRect, scale, scales};
+    walk.Visit(canvas.Owner(), true, canvasRect ? *canvasRect : ScreenRect{}, 0);
+}
+
+}  // namespace
+
+ScreenRect UiDrawing::Layout(const UiRect& rect, const ScreenRect& p, float k) { return rect.LayoutIn(p, k); }
+
+float UiDrawing::CornerRadius(Vec2 size, float scale) {
+    return std::min(std::min(size.x, size.y) * 0.5f, 16.0f * scale);
+}
+
+void UiDrawing::AddImage(UiDrawList& out, const UiImage& image, const ScreenRect& r, float scale) {
+    DrawImage(QuadSink::Screen(out), image, r, scale);
+}
+
+void UiDrawing::AddText(UiDrawList& out, const UiText& text, const ScreenRect& r, float scale) {
+    DrawText(QuadSink::Screen(out), text, r, scale);
 }
 
 void UiDrawing::AddJoystick(UiDrawList& out, const Joystick& stick) {
@@ -157,55 +357,42 @@ void UiDrawing::AddJoystick(UiDrawList& out, const Joystick& stick) {
 }
 
 void UiDrawing::Build(UiDrawList& out, Runtime& runtime, const Camera* camera) {
-    std::vector<Canvas*> screen, world;
-    for (Canvas* c : runtime.FindAll<Canvas>()) {
+    // Kept between frames (their capacity too): a frame's interface allocates nothing once seen.
+    static thread_local std::vector<Canvas*> canvases, screen, world;
+    static thread_local std::vector<Joystick*> sticks;
+    Layouts().Sweep();
+    runtime.FindAllOf(canvases);
+    screen.clear();
+    world.clear();
+    for (Canvas* c : canvases) {
         if (!c->IsActiveAndEnabled() || HasCanvasAbove(c->Owner())) continue;
         (c->mode == CanvasMode::ScreenSpace ? screen : world).push_back(c);
     }
 
     if (camera) {
         const Vec3 right = camera->Place().Right(), up = camera->Place().Up();
-        UiDrawList local;
         for (Canvas* c : world) {
             const UiRect* own = c->Owner().GetComponent<UiRect>();
             const Vec2 size = own ? own->size : Vec2{100, 100};
             const Vec2 pivot = own ? own->pivot : Vec2{0.5f, 0.5f};
             const ScreenRect rect{-Vec2::Scale(size, pivot), size - Vec2::Scale(size, pivot)};
-            local.Clear();
-            AddGraphics(local, *c, &rect, 1.0f);
-            // Canvas units to the world: along the camera's right and up, so the canvas faces the view.
-            const Vec3 origin = c->Place().Position();
-            const Vec3 s = c->Place().LossyScale();
-            for (const UiBatch& b : local.Batches()) {
-                for (uint32_t q = b.firstQuad; q < b.firstQuad + b.quadCount; ++q) {
-                    const UiVertex* v = local.Quad(q);
-                    Vec3 corners[4];
-                    Vec2 lc[4], uv[4];
-                    for (int i = 0; i < 4; ++i) {
-                        corners[i] = origin + right * (v[i].position.x * s.x) + up * (v[i].position.y * s.y);
-                        lc[i] = v[i].local;
-                        uv[i] = v[i].uv;
-                    }
-                    UiQuadStyle style;
-                    style.color = v[0].color;
-                    style.shape = static_cast<UiShape>(static_cast<int>(v[0].shape));
-                    style.radius = v[0].radius;
-                    style.thickness = v[0].thickness;
-                    style.mask = static_cast<UiMask>(static_cast<int>(v[0].mask));
-                    style.fill = v[0].fill;
-                    style.texture = static_cast<UiTexture>(static_cast<int>(v[0].texture));
-                    style.image = b.image;
-                    out.AddQuad(UiSpace::World, corners, lc, uv, v[0].size, style);
-                }
-            }
+            const QuadSink sink{out, true, c->Place().Position(), right, up, c->Place().LossyScale()};
+            AddGraphics(sink, *c, &rect, 1.0f);
         }
     }
 
-    std::stable_sort(screen.begin(), screen.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (Canvas* c : screen) AddGraphics(out, *c, nullptr, c->ScaleFactor());
+    // By sort order, keeping hierarchy order among equals (an insertion sort: stable, and no buffer).
+    for (size_t i = 1; i < screen.size(); ++i) {
+        Canvas* c = screen[i];
+        size_t j = i;
+        for (; j > 0 && c->sortOrder < screen[j - 1]->sortOrder; --j) screen[j] = screen[j - 1];
+        screen[j] = c;
+    }
+    for (Canvas* c : screen) AddGraphics(QuadSink::Screen(out), *c, nullptr, c->ScaleFactor());
 
     // A stick outside any screen-space canvas has no place among the elements: it goes on top.
-    for (Joystick* j : runtime.FindAll<Joystick>()) {
+    runtime.FindAllOf(sticks);
+    for (Joystick* j : sticks) {
         const Canvas* c = j->Owner().GetComponentInParent<Canvas>();
         if (c && c->mode == CanvasMode::ScreenSpace) continue;
         if (j->IsActiveAndEnabled()) AddJoystick(out, *j);

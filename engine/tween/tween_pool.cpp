@@ -1,6 +1,8 @@
 // The tween pool: records in fixed blocks, reused by index and generation; ending and killing tweens.
 #include "engine/tween/tween_service.h"
 
+#include <limits>
+
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 
@@ -25,13 +27,19 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
             chunks_.push_back(std::make_unique<Record[]>(kChunk));
             // Records serve every kind in turn: room for a shake's swings up front, so that a record first
             // used by another kind does not allocate the first time it shakes, deep into a fight.
-            for (uint32_t k = 0; k < kChunk; ++k) chunks_.back()[k].waypoints.reserve(kShakeWaypoints);
+            for (uint32_t k = 0; k < kChunk; ++k) {
+                Record& fresh = chunks_.back()[k];
+                fresh.waypoints.reserve(kShakeWaypoints);
+                fresh.swingDirections.reserve(kShakeWaypoints);
+                fresh.swingAngles.reserve(kShakeWaypoints);
+            }
         }
         index = count_++;
     }
     Record& r = At(index);
     r.state = TweenState::Waiting;
     r.kind = kind;
+    r.made = ++made_;
     // Shakes swing at an even pace; a sequence's timeline runs as its steps are eased.
     r.ease = (kind == TweenKind::Shake || kind == TweenKind::Sequence || kind == TweenKind::Callback)
                  ? Ease::Linear
@@ -58,7 +66,15 @@ void TweenService::End(uint32_t index) {
     Record& r = At(index);
     if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
     if (r.deferred) {
-        WriteDeferred(index);  // it ends where it stands, as if it had written every frame
+        // It ends where it stands, as if it had written every frame; unless a newer deferred tween writes
+        // the whole value after it, whose write would have covered this one.
+        bool covered = false;
+        for (uint32_t n = r.deferNext; n && !covered; n = At(n - 1).deferNext) {
+            const TweenKind k = At(n - 1).kind;
+            covered = k != TweenKind::MoveY && k != TweenKind::LocalMoveY;
+        }
+        if (covered) Undefer(index);
+        else WriteDeferred(index);
         if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
     }
     if (r.shakeGroup) LeaveShakeGroup(index);
@@ -87,6 +103,9 @@ void TweenService::Flush() {
         r.link.Reset();
         r.target.Reset();
         r.waypoints.clear();
+        r.swingDirections.clear();
+        r.swingAngles.clear();
+        r.swings = 0;
         r.steps.clear();
         free_.push_back(index);
     }
@@ -132,15 +151,20 @@ void TweenService::Defer(uint32_t index) {
     Record& r = At(index);
     if (r.deferred) return;
     r.deferred = true;
+    r.deferSpan = r.loops > 0 ? r.duration * r.loops : std::numeric_limits<double>::infinity();
     r.deferKey = DeferKey(r);
     if (!r.deferKey) return;
-    // Appended: tweens defer in the order they advance, which is the order they were made.
+    // In the order they were made: usually at the end, since tweens defer in the order they advance.
     detail::PointerMap::Slot& s = deferredOn_.Insert(r.deferKey);
-    r.deferPrev = s.last;
-    r.deferNext = 0;
-    if (s.last) At(s.last - 1).deferNext = index + 1;
+    uint32_t before = s.last;
+    while (before && At(before - 1).made > r.made) before = At(before - 1).deferPrev;
+    const uint32_t after = before ? At(before - 1).deferNext : s.first;
+    r.deferPrev = before;
+    r.deferNext = after;
+    if (before) At(before - 1).deferNext = index + 1;
     else s.first = index + 1;
-    s.last = index + 1;
+    if (after) At(after - 1).deferPrev = index + 1;
+    else s.last = index + 1;
 }
 
 void TweenService::Undefer(uint32_t index) {
@@ -169,12 +193,32 @@ void TweenService::WriteDeferred(uint32_t index) {
     Apply(index, r.elapsed, unused);
 }
 
-void TweenService::WriteDeferredOn(const void* key) {
+void TweenService::WriteDeferredOn(const void* key, const Record& reader) {
     if (!key) return;
-    // Oldest first, so that the newest writes last, as each frame's pass would have had it. Each write
-    // takes its tween off the list, and a setter may end others: start again from the front each time.
-    while (detail::PointerMap::Slot* s = deferredOn_.Find(key)) {
-        WriteDeferred(s->first - 1);
+    detail::PointerMap::Slot* s = deferredOn_.Find(key);
+    if (!s) return;
+    // The last writer the reader would see: in the pass, the newest made before it (written this frame);
+    // failing that, or outside the pass, the newest (written last frame, or last).
+    uint32_t last = s->last;
+    if (advancing_) {
+        while (last && At(last - 1).made > reader.made) last = At(last - 1).deferPrev;
+        if (!last) last = s->last;
+    }
+    // Back to the newest that writes the whole value (MoveY writes only y), then forward to `last`.
+    uint32_t from = last;
+    while (from) {
+        const TweenKind k = At(from - 1).kind;
+        if (k != TweenKind::MoveY && k != TweenKind::LocalMoveY) break;
+        from = At(from - 1).deferPrev;
+    }
+    if (!from) from = s->first;
+    // Placement writes call no game code, so the list changes only by these writes; the ones not
+    // written stay deferred, their values written over.
+    for (;;) {
+        const uint32_t next = At(from - 1).deferNext;
+        WriteDeferred(from - 1);
+        if (from == last || !next) break;
+        from = next;
     }
 }
 

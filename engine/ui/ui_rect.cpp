@@ -115,4 +115,8 @@ ScreenRect UiRect::LayoutIn(const ScreenRect& p, float k) const {
     return Layout(*this, p, k, InheritedScale(), own);
 }
 
+ScreenRect UiRect::LayoutIn(const ScreenRect& p, float k, Vec2 inherited, Vec3 own) const {
+    return Layout(*this, p, k, inherited, own);
+}
+
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/math/screen_rect.h"
 #include "engine/math/vec2.h"
+#include "engine/math/vec3.h"
 
 namespace kv {
 
@@ -30,6 +31,9 @@ public:
     Canvas* GetCanvas() const;
     /// This rect inside `parent` (already placed), `k` screen pixels per interface unit.
     ScreenRect LayoutIn(const ScreenRect& parent, float k) const;
+    /// The same with InheritedScale and the object's own scale (one with a canvas on it) already known,
+    /// for a walk down the hierarchy that keeps them.
+    ScreenRect LayoutIn(const ScreenRect& parent, float k, Vec2 inherited, Vec3 own) const;
     /// The product of the local scales (x, y) of this object's ancestors below its canvas.
     Vec2 InheritedScale() const;
     /// InheritedScale times this object's own local scale.

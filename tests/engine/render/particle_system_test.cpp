@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/math/curve.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "tests/support/test_world.h"
@@ -177,6 +178,62 @@ TEST_F(ParticleTest, DetachedEffectOutlivesItsShipThenRemovesItself) {
     EXPECT_FALSE(ps.loop) << "a detached loop would never end";
     w.Step(20);
     EXPECT_FALSE(fxRef) << "the finished effect is still there";
+}
+
+// One system can hold the bursts of many emitters: each burst is marked, and clearing one emitter's leaves
+// the others' and a burst of the same emitter made after the clearing (before anything was read).
+TEST_F(ParticleTest, TaggedBurstsAreClearedOneEmitterAtATime) {
+    SceneObject& o = w.Create("Kind");
+    ParticleSystem& ps = MakeSystem(o);
+    ps.playOnEnable = false;
+    o.SetActive(true);
+    const Vec3 a{1, 0, 0}, b{0, 0, 5}, c{-3, 0, 0};
+    ps.EmitBurst(3, a, Quat::Identity(), 1);
+    ps.EmitBurst(2, b, Quat::Euler(90, 0, 0), 2);
+    ps.ClearTagged(1);
+    ps.EmitBurst(4, c, Quat::Identity(), 1);
+    ASSERT_EQ(ps.ParticleCount(), 6);
+    int atB = 0, atC = 0;
+    for (const auto& p : ps.Particles()) {
+        atB += p.position == b ? 1 : 0;
+        atC += p.position == c ? 1 : 0;
+        if (p.position == b) {
+            EXPECT_NEAR(std::fabs(p.velocity.z), 2, 1e-5f) << "turned with its emitter";
+        }
+    }
+    EXPECT_EQ(atB, 2);
+    EXPECT_EQ(atC, 4);
+    w.Step();
+    ps.ClearTagged(2);
+    EXPECT_EQ(ps.ParticleCount(), 4);
+    ps.ClearTagged(7);  // never used: nothing happens
+    EXPECT_EQ(ps.ParticleCount(), 4);
+    // Headless the marks hold for the lifetimes alone.
+    w.runtime.GetService<RenderSystem>().SetRenderer(nullptr);
+    ps.EmitBurst(5, a, Quat::Identity(), 3);
+    EXPECT_EQ(ps.ParticleCount(), 9);
+    ps.ClearTagged(3);
+    EXPECT_EQ(ps.ParticleCount(), 4);
+}
+
+// A sprite's size follows sizeOverLife over its age closely (the curve is sampled), and a curve changed
+// during play is followed from the next frame on.
+TEST_F(ParticleTest, ASpritesSizeFollowsItsCurveOverItsLife) {
+    SceneObject& o = w.Create("Effect");
+    ParticleSystem& ps = MakeSystem(o);
+    ps.startSize = 2;
+    ps.sizeOverLife = Curve({{0, 0.6f, 0, 3}, {0.3f, 1, 0, 0}, {1, 0.3f, -1, 0}});
+    o.SetActive(true);
+    ParticleSystem::Particle p = ps.Particles().front();
+    for (float age : {0.0f, 0.05f, 0.3f, 0.47f, 0.8f, 0.999f}) {
+        SCOPED_TRACE(age);
+        p.age = age;
+        EXPECT_NEAR(ps.SizeAt(p), 2 * ps.sizeOverLife.Evaluate(age), 2e-3f);
+    }
+    ps.sizeOverLife = Curve::Linear(0, 1, 1, 3);
+    w.Step();
+    p.age = 0.5f;
+    EXPECT_NEAR(ps.SizeAt(p), 4, 1e-4f);
 }
 
 // Headless nothing is seen, so a burst places no sprite; each particle keeps its lifetime alone, and the
