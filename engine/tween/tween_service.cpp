@@ -64,6 +64,11 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
         Record* r = Find(e.index, e.generation);
         if (!r || r->parent >= 0) continue;
         const double dt = r->unscaled ? unscaledDt : scaledDt;
+        if (r->deferred && !r->endsOnly && !Covered(*r)) {
+            // What covered it has ended: it writes again, unless another newer one covers it.
+            Undefer(e.index);
+            TakeNewest(e.index);
+        }
         if (r->deferred && dt > 0 && (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
             // Writing only its end, and not due in this frame: its time is all there is to advance
             // (as AdvanceTop would, to the bit).
@@ -96,6 +101,11 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
                             dirtyGroups_.push_back(r->shakeGroup - 1);
                         }
                     }
+                    active_[kept++] = e;
+                    continue;
+                }
+                if (r->coverIndex && Covered(*r)) {
+                    Defer(e.index);  // a newer tween writes over it: from now on it keeps time only
                     active_[kept++] = e;
                     continue;
                 }
@@ -145,6 +155,8 @@ void TweenService::AdvanceTop(uint32_t index, double dt) {
                 return;
             }
             Undefer(index);
+        } else if (r.deferred) {
+            Undefer(index);  // covered, and due: it writes its end, which a newer tween may write over
         }
         if (!Apply(index, r.elapsed, finished)) return;
     }
