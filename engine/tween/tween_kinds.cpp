@@ -114,10 +114,21 @@ bool TweenService::StartRecord(uint32_t index) {
     r.state = TweenState::Running;
     r.loops = EffectiveLoops(r.loops, r.duration);
     Placement* p = r.place;
-    // A tween still to write where it stands on the same thing goes first, so this one reads what it
-    // would have read had every value been written.
-    WriteDeferredOn(DeferKey(r));
-    if (!Live(index, gen)) return false;
+    // Tweens still to write where they stand on what this one reads go first, so it reads what it would
+    // have read had every value been written.
+    if (p) {
+        switch (r.kind) {
+            case TweenKind::LookAt:  // from where it stands, as it is turned
+                WriteDeferredOn(KeyOf(p, Value::Position), r);
+                WriteDeferredOn(KeyOf(p, Value::Rotation), r);
+                break;
+            case TweenKind::Shake:
+                if (!groupOf_.Find(p)) WriteDeferredOn(KeyOf(p, Value::Rotation), r);
+                break;
+            default: WriteDeferredOn(DeferKey(r), r);
+        }
+        if (!Live(index, gen)) return false;
+    }
     auto relative = [&r] {
         if (r.relative) {
             for (int i = 0; i < 4; ++i) r.to[i] += r.from[i];
@@ -311,6 +322,8 @@ void TweenService::JoinShakeGroup(uint32_t index) {
     r.shakeGroup = gi + 1;
     r.shakeOffset = Vec3::Zero();
     r.qFrom = g.rest;
+    // The newest shake is the one seen: it takes over, and the others end here without completing.
+    while (g.members.size() > 1) End(g.members.front());
 }
 
 void TweenService::LeaveShakeGroup(uint32_t index) {

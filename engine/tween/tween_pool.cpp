@@ -32,6 +32,7 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
     Record& r = At(index);
     r.state = TweenState::Waiting;
     r.kind = kind;
+    r.made = ++made_;
     // Shakes swing at an even pace; a sequence's timeline runs as its steps are eased.
     r.ease = (kind == TweenKind::Shake || kind == TweenKind::Sequence || kind == TweenKind::Callback)
                  ? Ease::Linear
@@ -134,13 +135,17 @@ void TweenService::Defer(uint32_t index) {
     r.deferred = true;
     r.deferKey = DeferKey(r);
     if (!r.deferKey) return;
-    // Appended: tweens defer in the order they advance, which is the order they were made.
+    // In the order they were made: usually at the end, since tweens defer in the order they advance.
     detail::PointerMap::Slot& s = deferredOn_.Insert(r.deferKey);
-    r.deferPrev = s.last;
-    r.deferNext = 0;
-    if (s.last) At(s.last - 1).deferNext = index + 1;
+    uint32_t before = s.last;
+    while (before && At(before - 1).made > r.made) before = At(before - 1).deferPrev;
+    const uint32_t after = before ? At(before - 1).deferNext : s.first;
+    r.deferPrev = before;
+    r.deferNext = after;
+    if (before) At(before - 1).deferNext = index + 1;
     else s.first = index + 1;
-    s.last = index + 1;
+    if (after) At(after - 1).deferPrev = index + 1;
+    else s.last = index + 1;
 }
 
 void TweenService::Undefer(uint32_t index) {
@@ -169,12 +174,32 @@ void TweenService::WriteDeferred(uint32_t index) {
     Apply(index, r.elapsed, unused);
 }
 
-void TweenService::WriteDeferredOn(const void* key) {
+void TweenService::WriteDeferredOn(const void* key, const Record& reader) {
     if (!key) return;
-    // Oldest first, so that the newest writes last, as each frame's pass would have had it. Each write
-    // takes its tween off the list, and a setter may end others: start again from the front each time.
-    while (detail::PointerMap::Slot* s = deferredOn_.Find(key)) {
-        WriteDeferred(s->first - 1);
+    detail::PointerMap::Slot* s = deferredOn_.Find(key);
+    if (!s) return;
+    // The last writer the reader would see: in the pass, the newest made before it (written this frame);
+    // failing that, or outside the pass, the newest (written last frame, or last).
+    uint32_t last = s->last;
+    if (advancing_) {
+        while (last && At(last - 1).made > reader.made) last = At(last - 1).deferPrev;
+        if (!last) last = s->last;
+    }
+    // Back to the newest that writes the whole value (MoveY writes only y), then forward to `last`.
+    uint32_t from = last;
+    while (from) {
+        const TweenKind k = At(from - 1).kind;
+        if (k != TweenKind::MoveY && k != TweenKind::LocalMoveY) break;
+        from = At(from - 1).deferPrev;
+    }
+    if (!from) from = s->first;
+    // Placement writes call no game code, so the list changes only by these writes; the ones not
+    // written stay deferred, their values written over.
+    for (;;) {
+        const uint32_t next = At(from - 1).deferNext;
+        WriteDeferred(from - 1);
+        if (from == last || !next) break;
+        from = next;
     }
 }
 

@@ -69,7 +69,8 @@ struct TweenRecord {
     Ref<Object> target;  // whose placement is written; a dead target is never touched
 
     const void* deferKey = nullptr;  // whose deferred list holds it (its link may die meanwhile)
-    uint32_t deferPrev = 0, deferNext = 0;  // neighbours in that list, index + 1
+    uint32_t deferPrev = 0, deferNext = 0;  // neighbours in that list, index + 1, oldest first
+    uint64_t made = 0;                      // when it was made: the order in which the frame advances
     uint32_t shakeGroup = 0;  // a shake's group, index + 1
     Vec3 shakeOffset;         // its offset now, Euler degrees (kept for the newest of its group)
     double delay = 0;

@@ -66,7 +66,8 @@ public:
     /// Shakes the local rotation about the one it had at start: `vibrato` swings a second, up to
     /// `strength` degrees per axis, each swing turning within `randomness` degrees of straight back
     /// (kv::Random), fading linearly to nothing when `fadeOut`. Linear unless eased; ends exactly on
-    /// the rotation it started from.
+    /// the rotation it started from. A shake starting where others run takes over from them (they end
+    /// without completing) and keeps their rest rotation.
     Tween ShakeRotation(Placement& place, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
                         bool fadeOut = true);
 
@@ -118,12 +119,27 @@ private:
     void Undefer(uint32_t index);
     /// Writes where a deferred tween stands now, if its object lives.
     void WriteDeferred(uint32_t index);
-    /// The same for every deferred tween on `key` (a placement).
-    void WriteDeferredOn(const void* key);
-    /// What a tween reads at its start that a deferred one may still have to write: its placement. A
-    /// getter is game code, which sees the last write (docs/tweens.md); shakes start from their group.
+    /// Has the deferred tweens on `key` (one value of one placement) write where they stand, as far as
+    /// the writes of every frame would have left the value for `reader`: in the frame's pass, the ones
+    /// made before it have written this frame, the newer ones only in the last.
+    void WriteDeferredOn(const void* key, const Record& reader);
+    /// Deferred tweens are listed by the value of their placement that they write. A getter is game
+    /// code, which sees the last write (docs/tweens.md); shakes start from their group.
+    enum class Value : uintptr_t { Position, Rotation, Scale };
+    static const void* KeyOf(const Placement* place, Value v) {
+        return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(place) + static_cast<uintptr_t>(v));
+    }
     static const void* DeferKey(const Record& r) {
-        return r.kind == detail::TweenKind::Shake ? nullptr : static_cast<const void*>(r.place);
+        using detail::TweenKind;
+        if (!r.place) return nullptr;
+        switch (r.kind) {
+            case TweenKind::Move: case TweenKind::LocalMove: case TweenKind::MoveY: case TweenKind::LocalMoveY:
+                return KeyOf(r.place, Value::Position);
+            case TweenKind::Rotate: case TweenKind::LocalRotate: case TweenKind::LookAt:
+                return KeyOf(r.place, Value::Rotation);
+            case TweenKind::Scale: return KeyOf(r.place, Value::Scale);
+            default: return nullptr;
+        }
     }
 
     // Shakes of one placement, written together (see ShakeGroup).
@@ -155,6 +171,7 @@ private:
     static constexpr size_t kShakeWaypoints = 16;  // a second-long shake at the usual ten swings a second
     std::vector<std::unique_ptr<Record[]>> chunks_;
     uint32_t count_ = 0;  // records made so far
+    uint64_t made_ = 0;   // tweens made so far
     std::vector<uint32_t> free_;
     std::vector<detail::StepRef> active_;   // top-level tweens in creation order
     std::vector<detail::StepRef> pending_;  // made since the last advance began

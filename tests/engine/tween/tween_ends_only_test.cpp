@@ -86,6 +86,18 @@ const Case kCases[] = {
              t.values.push_back(Bits(ship.Place().Rotation()));
          }
      }},
+    {"a delayed move made before a newer one reads what the older ones wrote in its frame",
+     [](TestWorld& w, SceneObject& ship, bool endsOnly, Trace& t) {
+         Tweens::Move(ship.Place(), {4, 1, -3}, 1.0f).SetEndsOnly(endsOnly);
+         // Relative, so where it ends shows where it read the ship: after the first one's write of its
+         // frame, before the newer one's.
+         Tweens::Move(ship.Place(), {0, 2, 0}, 0.5f).SetDelay(0.2f).SetRelative().OnComplete([&t, &ship] {
+             t.values.push_back(Bits(ship.Place().Position()));
+         });
+         Tweens::Move(ship.Place(), {-5, 0, 5}, 1.0f).SetEase(Ease::InCubic).SetEndsOnly(endsOnly);
+         Tweens::MoveY(ship.Place(), 3.0f, 0.8f).SetEndsOnly(endsOnly);
+         w.Step(25);
+     }},
     {"a move killed half-way stands where it was",
      [](TestWorld& w, SceneObject& ship, bool endsOnly, Trace& t) {
          Tween move = Tweens::Move(ship.Place(), {4, 1, -3}, 1.0f).SetEndsOnly(endsOnly);

@@ -120,7 +120,7 @@ TEST_F(TweenPlacement, RotationShakeFadesOutAndRestoresTheRotationExactly) {
 TEST_F(TweenPlacement, OverlappingShakesSwingAboutOneRestAndSettleOnItExactly) {
     // A later shake no longer takes an earlier one's tilt as its rest: each hit of a barrage used to leave
     // the object a little more askew. Cases: a barrage of a shake a frame, and one whose newest shake is
-    // killed half-way.
+    // killed half-way, which leaves the object where it stands.
     struct Case {
         const char* what;
         int shakes;
@@ -137,19 +137,21 @@ TEST_F(TweenPlacement, OverlappingShakesSwingAboutOneRestAndSettleOnItExactly) {
         for (int i = 0; i < c.shakes; ++i) {
             newest = Tweens::ShakeRotation(model.Place(), 0.5f, Vec3{3, 3, 3});
             w.Step(1);
+            EXPECT_EQ(service.ActiveCount(), 1u) << "the newest takes over";
             most = std::max(most, Quat::Angle(model.Place().LocalRotation(), start));
         }
         EXPECT_GT(most, 0.1f) << "shaking";
         // One shake's swing at most (3 degrees on each axis), however many run: it is the newest that shows.
         EXPECT_LE(most, 3.0f * std::sqrt(3.0f) + 0.01f);
+        const Quat killedAt = model.Place().LocalRotation();
         if (c.killNewest) newest.Kill();
         w.Step(10);
         EXPECT_EQ(service.ActiveCount(), 0u);
-        const Quat end = model.Place().LocalRotation();
-        EXPECT_EQ(end.x, start.x);
-        EXPECT_EQ(end.y, start.y);
-        EXPECT_EQ(end.z, start.z);
-        EXPECT_EQ(end.w, start.w);
+        const Quat end = model.Place().LocalRotation(), want = c.killNewest ? killedAt : start;
+        EXPECT_EQ(end.x, want.x);
+        EXPECT_EQ(end.y, want.y);
+        EXPECT_EQ(end.z, want.z);
+        EXPECT_EQ(end.w, want.w);
     }
 }
 
