@@ -7,6 +7,9 @@
 
 #include "engine/core/component.h"
 #include "engine/math/rgba.h"
+#include "engine/math/quat.h"
+#include "engine/math/vec3.h"
+#include "engine/render/mat4.h"
 #include "engine/render/mesh.h"
 
 namespace kv {
@@ -47,6 +50,13 @@ private:
     uint32_t drawRank_ = 0;
     uint64_t drawRankFrame_ = 0;
     uint8_t drawRankList_ = 0;  // 0 solid, 1 see-through
+    // The model matrix of the placement it was last drawn at (most meshes stand still between frames).
+    struct DrawnAt {
+        Vec3 position, scale;
+        Quat rotation;
+        Mat4 model;
+        bool valid = false;
+    } drawnAt_;
     std::string resolvedName_;
     std::shared_ptr<const Mesh> resolved_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -11,6 +12,14 @@
 #include "engine/render/ui_drawing.h"
 
 namespace kv {
+
+namespace {
+// Bit for bit, so that a model matrix is reused only where TRS would give the very same one.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {}
 
@@ -121,7 +130,14 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
             const Placement& p = r->Place();
             MeshDraw& d = unsorted_.emplace_back();
             const Vec3 position = p.Position();
-            d.model = Mat4::TRS(position, p.Rotation(), p.LossyScale());
+            const Quat rotation = p.Rotation();
+            const Vec3 scale = p.LossyScale();
+            MeshRenderer::DrawnAt& at = r->drawnAt_;
+            if (!at.valid || !SameBits(at.position, position) || !SameBits(at.rotation, rotation) ||
+                !SameBits(at.scale, scale)) {
+                at = {position, scale, rotation, Mat4::TRS(position, rotation, scale), true};
+            }
+            d.model = at.model;
             d.mesh = std::move(mesh);
             d.color = r->color;
             d.secondColor = r->secondColor;
