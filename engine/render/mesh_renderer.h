@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/math/rgba.h"
 #include "engine/math/quat.h"
 #include "engine/math/vec3.h"
@@ -14,6 +15,7 @@
 
 namespace kv {
 
+class DynamicMesh;
 class RenderSystem;
 
 class MeshRenderer : public Component {
@@ -57,8 +59,12 @@ private:
         Mat4 model;
         bool valid = false;
     } drawnAt_;
+    friend class DynamicMesh;
     std::string resolvedName_;
     std::shared_ptr<const Mesh> resolved_;
+    // The object's first DynamicMesh, looked up again only after one was created or destroyed on it.
+    Ref<DynamicMesh> dynamic_;
+    bool dynamicKnown_ = false;
 };
 
 }  // namespace kv

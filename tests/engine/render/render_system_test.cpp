@@ -207,6 +207,45 @@ TEST_F(RenderSystemTest, ADynamicMeshReplacesTheNamedOneAndChangesAreSeen) {
     EXPECT_GT(cone.Version(), v) << "the renderer would keep drawing the old outline";
 }
 
+// The renderer remembers which DynamicMesh its object has; what it draws must follow them as they are
+// added, destroyed, or made on an object that was switched off.
+TEST_F(RenderSystemTest, TheMeshDrawnFollowsTheObjectsDynamicMeshesAsTheyComeAndGo) {
+    MeshRenderer& r = Put("sphere", {0, 0, 0});
+    auto drawnMesh = [&]() -> const Mesh* {
+        RenderFrame f;
+        render.BuildFrame(f);
+        return f.opaque.empty() ? nullptr : f.opaque[0].mesh.get();
+    };
+    auto filled = [](DynamicMesh& d) -> Mesh& {
+        Mesh& m = d.GetMesh();
+        m.SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 1}});
+        m.SetTriangles({0, 1, 2});
+        return m;
+    };
+    EXPECT_EQ(drawnMesh()->Name(), "sphere");
+    DynamicMesh& first = r.Owner().AddComponent<DynamicMesh>();
+    Mesh& firstMesh = filled(first);
+    EXPECT_EQ(drawnMesh(), &firstMesh) << "added after the renderer was drawn";
+    DynamicMesh& second = r.Owner().AddComponent<DynamicMesh>();
+    filled(second);
+    EXPECT_EQ(drawnMesh(), &firstMesh) << "the first one on the object counts";
+    DestroyNow(first);
+    EXPECT_EQ(drawnMesh(), second.SharedMesh().get()) << "the first destroyed";
+    DestroyNow(second);
+    EXPECT_EQ(drawnMesh()->Name(), "sphere") << "none left";
+    // Made while the object is off, destroyed before it was ever created, made again and switched on.
+    r.Owner().SetActive(false);
+    DynamicMesh& never = r.Owner().AddComponent<DynamicMesh>();
+    filled(never);
+    EXPECT_EQ(r.CurrentMesh().get(), never.SharedMesh().get());
+    DestroyNow(never);
+    EXPECT_EQ(r.CurrentMesh()->Name(), "sphere") << "one destroyed uncreated is not drawn";
+    DynamicMesh& later = r.Owner().AddComponent<DynamicMesh>();
+    Mesh& laterMesh = filled(later);
+    r.Owner().SetActive(true);
+    EXPECT_EQ(drawnMesh(), &laterMesh);
+}
+
 TEST_F(RenderSystemTest, TheSunAndParticlesComeWithTheFrame) {
     RenderFrame f;
     render.BuildFrame(f);
