@@ -78,13 +78,39 @@ void ParticleSystem::Stop(bool clear) {
 void ParticleSystem::Clear() {
     particles_.clear();
     unseenDeaths_.clear();
+    cleared_ = false;
 }
 
 bool ParticleSystem::Seen() const { return renderSystem_ ? renderSystem_->Draws() : RenderSystem::CurrentDraws(); }
 
 void ParticleSystem::Emit(int count) {
+    if (std::min(count, maxParticles - ParticleCount()) <= 0) return;
+    const Placement& place = Place();
+    EmitFrom(count, place.Position(), place.Rotation(), 0);
+}
+
+void ParticleSystem::EmitBurst(int count, Vec3 origin, Quat rotation, uint32_t tag) {
+    EmitFrom(count, origin, rotation, tag);
+}
+
+void ParticleSystem::ClearTagged(uint32_t tag) {
+    if (tag == 0 || tag >= showings_.size()) return;
+    ++showings_[tag];
+    cleared_ = true;
+    if (!unseenDeaths_.empty()) {
+        std::erase_if(unseenDeaths_, [tag](const Unseen& u) { return u.tag == tag; });
+    }
+}
+
+void ParticleSystem::SweepNow() const {
+    std::erase_if(particles_, [this](const Particle& p) { return Cleared(p); });
+    cleared_ = false;
+}
+
+void ParticleSystem::EmitFrom(int count, Vec3 origin, Quat rotation, uint32_t tag) {
     count = std::min(count, maxParticles - ParticleCount());
     if (count <= 0) return;
+    if (tag >= showings_.size()) showings_.resize(tag + 1, 0);
     if (!Seen()) {
         if (unseenDeaths_.empty()) {
             unseenClock_ = 0;
@@ -93,32 +119,29 @@ void ParticleSystem::Emit(int count) {
         const float low = 1 - randomness, spread = 2 * randomness;
         for (int i = 0; i < count; ++i) {
             const float u = static_cast<float>(rng_.Bits() >> 8) * (1.0f / 16777216.0f);
-            const float life = std::max(0.01f, lifetime * (low + spread * u));
-            unseenDeaths_.push_back(unseenClock_ + life);
-            nextUnseenDeath_ = std::min(nextUnseenDeath_, unseenClock_ + life);
+            const float death = unseenClock_ + std::max(0.01f, lifetime * (low + spread * u));
+            unseenDeaths_.push_back({death, tag});
+            nextUnseenDeath_ = std::min(nextUnseenDeath_, death);
         }
         return;
     }
     // What is the same for every particle of a burst is worked out once for it.
-    const Placement& place = Place();
-    const Vec3 origin = place.Position();
-    const Quat rotation = place.Rotation();
     const float maxAngle = std::clamp(coneAngle, 0.0f, 180.0f) * Mathf::Deg2Rad;
     const float cosMax = std::cos(maxAngle);
     const float spread = 2 * randomness;
-    for (int i = 0; i < count; ++i) Spawn(origin, rotation, cosMax, spread);
+    for (int i = 0; i < count; ++i) Spawn(origin, rotation, cosMax, spread, tag);
 }
 
 void ParticleSystem::AgeUnseen(float dt) {
     unseenClock_ += dt;
     if (unseenClock_ < nextUnseenDeath_) return;
     const float now = unseenClock_;
-    std::erase_if(unseenDeaths_, [now](float death) { return death <= now; });
+    std::erase_if(unseenDeaths_, [now](const Unseen& u) { return u.death <= now; });
     nextUnseenDeath_ = std::numeric_limits<float>::infinity();
-    for (float death : unseenDeaths_) nextUnseenDeath_ = std::min(nextUnseenDeath_, death);
+    for (const Unseen& u : unseenDeaths_) nextUnseenDeath_ = std::min(nextUnseenDeath_, u.death);
 }
 
-void ParticleSystem::Spawn(Vec3 origin, Quat rotation, float cosMax, float spread) {
+void ParticleSystem::Spawn(Vec3 origin, Quat rotation, float cosMax, float spread, uint32_t tag) {
     const Shapes& shapes = TheShapes();
     // Two steps of the stream a particle: ten bits each pick its start in the ball and its turn about the
     // axis, twelve its height in the cone's cap (uniform over the cap's area), ten each vary its speed,
@@ -139,6 +162,8 @@ void ParticleSystem::Spawn(Vec3 origin, Quat rotation, float cosMax, float sprea
     p.velocity = rotation * local * vary(startSpeed, b);
     p.lifetime = std::max(0.01f, vary(lifetime, b >> 10));
     p.size = std::max(0.0f, vary(startSize, b >> 20));
+    p.tag = tag;
+    p.showing = showings_[tag];
 }
 
 Rgba ParticleSystem::ColorAt(const Particle& p) const { return Rgba::Lerp(startColor, endColor, p.age / p.lifetime); }
@@ -179,7 +204,8 @@ void ParticleSystem::OnUpdate() {
             p.velocity *= keep;
             p.position += p.velocity * dt;
         }
-        std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+        std::erase_if(particles_, [this](const Particle& p) { return p.age >= p.lifetime || Cleared(p); });
+        cleared_ = false;
         if (!unseenDeaths_.empty()) AgeUnseen(dt);
         if (emitting_) {
             cycleTime_ += dt;

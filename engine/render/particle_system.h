@@ -31,6 +31,10 @@ public:
         float age = 0;
         float lifetime = 1;
         float size = 1;
+        /// Whose burst it came from, for a system that holds the bursts of many emitters (EmitBurst), and
+        /// which of that emitter's showings (ClearTagged ends one).
+        uint32_t tag = 0;
+        uint32_t showing = 0;
     };
 
     /// Plays each time the object is enabled (pooled effects replay on reuse).
@@ -70,14 +74,28 @@ public:
     void Stop(bool clear = false);
     /// Emits `count` particles now, playing or not.
     void Emit(int count);
+    /// Emits `count` particles now as if the system stood at `origin` turned by `rotation`, marked with
+    /// `tag`: one system can hold the bursts of many emitters of one kind (a pool's copies) and draw them.
+    void EmitBurst(int count, Vec3 origin, Quat rotation, uint32_t tag);
+    /// Removes the particles alive now that carry `tag` (at once for every reader; the memory is swept
+    /// with the next update or read, so ending many emitters' bursts costs no walk each).
+    void ClearTagged(uint32_t tag);
+    /// Whether bursts are made as sprites now: something draws the frames.
+    bool Drawn() const { return Seen(); }
     void Clear();
     bool IsEmitting() const { return emitting_; }
     /// Emitting, or particles still alive.
     bool IsPlaying() const { return emitting_ || ParticleCount() > 0; }
     /// Alive now, seen or not.
-    int ParticleCount() const { return static_cast<int>(particles_.size() + unseenDeaths_.size()); }
+    int ParticleCount() const {
+        SweepCleared();
+        return static_cast<int>(particles_.size() + unseenDeaths_.size());
+    }
     /// The sprites alive now: those emitted while something drew the frames.
-    const std::vector<Particle>& Particles() const { return particles_; }
+    const std::vector<Particle>& Particles() const {
+        SweepCleared();
+        return particles_;
+    }
     Rgba ColorAt(const Particle& p) const;
     float SizeAt(const Particle& p) const;
 
@@ -113,13 +131,27 @@ private:
         uint64_t state_ = 0;
     };
 
-    void Spawn(Vec3 origin, Quat rotation, float cosMax, float spread);
+    void EmitFrom(int count, Vec3 origin, Quat rotation, uint32_t tag);
+    void Spawn(Vec3 origin, Quat rotation, float cosMax, float spread, uint32_t tag);
     bool Seen() const;
+    bool Cleared(const Particle& p) const { return p.tag != 0 && p.showing != showings_[p.tag]; }
+    void SweepCleared() const {
+        if (cleared_) SweepNow();
+    }
+    void SweepNow() const;
     void AgeUnseen(float dt);
 
-    std::vector<Particle> particles_;
+    // Mutable: reading the particles sweeps out those of ended showings.
+    mutable std::vector<Particle> particles_;
+    // The current showing of each tag; a particle of an earlier one has been cleared.
+    std::vector<uint32_t> showings_;
+    mutable bool cleared_ = false;
     // Unseen particles: when each dies on unseenClock_, the seconds of updates since the first of them.
-    std::vector<float> unseenDeaths_;
+    struct Unseen {
+        float death;
+        uint32_t tag;
+    };
+    std::vector<Unseen> unseenDeaths_;
     float unseenClock_ = 0;
     float nextUnseenDeath_ = 0;
     Draws rng_;

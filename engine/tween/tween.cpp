@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/tween/tween_service.h"
@@ -32,6 +33,7 @@ Tween& Tween::SetLoops(int count, LoopType type) {
         return *this;
     }
     r->loops = count == -1 ? -1 : std::max(1, count);
+    if (r->deferred) r->deferSpan = r->loops > 0 ? r->duration * r->loops : std::numeric_limits<double>::infinity();
     r->loopType = type;
     return *this;
 }

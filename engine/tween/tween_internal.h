@@ -53,9 +53,13 @@ inline float Mix(float a, float b, float eased, int64_t loop) {
 }
 
 // The record's turn, exact at both ends (its slerp path was made when it started).
-inline Quat Turn(const detail::TweenRecord& r, float eased) {
+inline Quat Turn(detail::TweenRecord& r, float eased) {
     if (eased == 1.0f) return r.qTo;
     if (eased == 0.0f) return r.qFrom;
+    if (!r.turnMade) {  // made when first needed: a turn that writes only its ends never needs it
+        r.turn = Quat::SlerpPath::Between(r.qFrom, r.qTo);
+        r.turnMade = true;
+    }
     return r.turn.At(eased);
 }
 
@@ -65,12 +69,41 @@ inline Quat Power(Quat from, Quat to, int64_t loops, bool local) {
     return Quat::SlerpUnclamped(Quat::Identity(), delta, static_cast<float>(loops));
 }
 
+inline Vec3 AnyPerpendicular(Vec3 v);
+
+// A shake's offsets from the random numbers it took at its start, made up to swing `upTo` (each from
+// the one before): a shake taken over early never makes the rest.
+inline void MakeSwings(detail::TweenRecord& r, int upTo) {
+    const int segments = r.swings;
+    if (r.waypoints.empty()) {
+        r.waypoints.assign(static_cast<size_t>(segments) + 1, Vec3::Zero());
+        r.swingsMade = 0;
+        r.swingDirection = r.swingDirections[0];
+    }
+    Vec3 dir = r.swingDirection;
+    const int last = std::min(upTo, segments - 1);
+    for (int i = r.swingsMade + 1; i <= last; ++i) {
+        if (i > 1) {
+            // Swing back through the rest rotation, veering off by up to `randomness` degrees.
+            Vec3 axis = Vec3::Cross(dir, r.swingDirections[static_cast<size_t>(i - 1)]).Normalized();
+            if (axis == Vec3::Zero()) axis = AnyPerpendicular(dir);
+            dir = (Quat::AngleAxis(r.swingAngles[static_cast<size_t>(i - 2)], axis) * -dir).Normalized();
+        }
+        const float fade = r.fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(segments) : 1.0f;
+        r.waypoints[static_cast<size_t>(i)] = Vec3::Scale(dir, r.aux) * fade;
+        r.swingsMade = i;
+    }
+    r.swingDirection = dir;
+}
+
 // A shake's offset, Euler degrees, at an eased time: along its swings, nothing at either end.
-inline Vec3 ShakeOffset(const detail::TweenRecord& r, float eased) {
-    if (eased <= 0.0f || eased >= 1.0f || r.waypoints.size() < 2) return Vec3::Zero();
-    const size_t segments = r.waypoints.size() - 1;
+inline Vec3 ShakeOffset(detail::TweenRecord& r, float eased) {
+    if (eased <= 0.0f || eased >= 1.0f || r.swings < 2) return Vec3::Zero();
+    const size_t segments = static_cast<size_t>(r.swings);
     const float s = eased * static_cast<float>(segments);
     const size_t seg = std::min(segments - 1, static_cast<size_t>(s));
+    const int need = static_cast<int>(std::min(seg + 1, segments - 1));
+    if (r.waypoints.empty() || r.swingsMade < need) MakeSwings(r, need);
     return Vec3::LerpUnclamped(r.waypoints[seg], r.waypoints[seg + 1], s - float(seg));
 }
 

@@ -187,30 +187,28 @@ bool TweenService::StartRecord(uint32_t index) {
         case TweenKind::LocalRotate: {
             r.qFrom = r.kind == TweenKind::Rotate ? p->Rotation() : p->LocalRotation();
             r.qTo = Quat::Euler(r.relative ? r.qFrom.EulerAngles() + r.aux : r.aux);
-            r.turn = Quat::SlerpPath::Between(r.qFrom, r.qTo);
+            r.turnMade = false;
             break;
         }
         case TweenKind::LookAt: {
             r.qFrom = p->Rotation();
             const Vec3 dir = r.aux - p->Position();
             r.qTo = dir.SqrLength() < 1e-12f ? r.qFrom : Quat::LookRotation(dir, r.up);
-            r.turn = Quat::SlerpPath::Between(r.qFrom, r.qTo);
+            r.turnMade = false;
             break;
         }
         case TweenKind::Shake: {
             JoinShakeGroup(index);  // its start is the group's rest rotation
-            const int segments = std::max(1, static_cast<int>(std::lround(r.vibrato * r.duration)));
-            r.waypoints.assign(static_cast<size_t>(segments) + 1, Vec3::Zero());
-            Vec3 dir = Random::OnUnitSphere();
-            for (int i = 1; i < segments; ++i) {
-                if (i > 1) {
-                    // Swing back through the rest rotation, veering off by up to `randomness` degrees.
-                    Vec3 axis = Vec3::Cross(dir, Random::OnUnitSphere()).Normalized();
-                    if (axis == Vec3::Zero()) axis = AnyPerpendicular(dir);
-                    dir = (Quat::AngleAxis(Random::Range(0.0f, r.randomness), axis) * -dir).Normalized();
-                }
-                const float fade = r.fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(segments) : 1.0f;
-                r.waypoints[static_cast<size_t>(i)] = Vec3::Scale(dir, r.aux) * fade;
+            // The random numbers are taken now, in the frame's order, whether or not the swings are ever
+            // made from them (MakeSwings).
+            r.swings = std::max(1, static_cast<int>(std::lround(r.vibrato * r.duration)));
+            r.waypoints.clear();
+            r.swingDirections.clear();
+            r.swingAngles.clear();
+            r.swingDirections.push_back(Random::OnUnitSphere());
+            for (int i = 2; i < r.swings; ++i) {
+                r.swingDirections.push_back(Random::OnUnitSphere());
+                r.swingAngles.push_back(Random::Range(0.0f, r.randomness));
             }
             break;
         }
@@ -322,8 +320,13 @@ void TweenService::JoinShakeGroup(uint32_t index) {
     r.shakeGroup = gi + 1;
     r.shakeOffset = Vec3::Zero();
     r.qFrom = g.rest;
-    // The newest shake is the one seen: it takes over, and the others end here without completing.
-    while (g.members.size() > 1) End(g.members.front());
+    // The newest shake is the one seen: it takes over, and the others end here without completing, with
+    // nothing to write where they stand: this one writes the object from now on.
+    while (g.members.size() > 1) {
+        const uint32_t older = g.members.front();
+        Undefer(older);
+        End(older);
+    }
 }
 
 void TweenService::LeaveShakeGroup(uint32_t index) {

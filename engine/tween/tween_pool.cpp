@@ -1,6 +1,8 @@
 // The tween pool: records in fixed blocks, reused by index and generation; ending and killing tweens.
 #include "engine/tween/tween_service.h"
 
+#include <limits>
+
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 
@@ -25,7 +27,12 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
             chunks_.push_back(std::make_unique<Record[]>(kChunk));
             // Records serve every kind in turn: room for a shake's swings up front, so that a record first
             // used by another kind does not allocate the first time it shakes, deep into a fight.
-            for (uint32_t k = 0; k < kChunk; ++k) chunks_.back()[k].waypoints.reserve(kShakeWaypoints);
+            for (uint32_t k = 0; k < kChunk; ++k) {
+                Record& fresh = chunks_.back()[k];
+                fresh.waypoints.reserve(kShakeWaypoints);
+                fresh.swingDirections.reserve(kShakeWaypoints);
+                fresh.swingAngles.reserve(kShakeWaypoints);
+            }
         }
         index = count_++;
     }
@@ -59,7 +66,15 @@ void TweenService::End(uint32_t index) {
     Record& r = At(index);
     if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
     if (r.deferred) {
-        WriteDeferred(index);  // it ends where it stands, as if it had written every frame
+        // It ends where it stands, as if it had written every frame; unless a newer deferred tween writes
+        // the whole value after it, whose write would have covered this one.
+        bool covered = false;
+        for (uint32_t n = r.deferNext; n && !covered; n = At(n - 1).deferNext) {
+            const TweenKind k = At(n - 1).kind;
+            covered = k != TweenKind::MoveY && k != TweenKind::LocalMoveY;
+        }
+        if (covered) Undefer(index);
+        else WriteDeferred(index);
         if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
     }
     if (r.shakeGroup) LeaveShakeGroup(index);
@@ -88,6 +103,9 @@ void TweenService::Flush() {
         r.link.Reset();
         r.target.Reset();
         r.waypoints.clear();
+        r.swingDirections.clear();
+        r.swingAngles.clear();
+        r.swings = 0;
         r.steps.clear();
         free_.push_back(index);
     }
@@ -133,6 +151,7 @@ void TweenService::Defer(uint32_t index) {
     Record& r = At(index);
     if (r.deferred) return;
     r.deferred = true;
+    r.deferSpan = r.loops > 0 ? r.duration * r.loops : std::numeric_limits<double>::infinity();
     r.deferKey = DeferKey(r);
     if (!r.deferKey) return;
     // In the order they were made: usually at the end, since tweens defer in the order they advance.

@@ -69,6 +69,7 @@ struct TweenRecord {
     Ref<Object> target;  // whose placement is written; a dead target is never touched
 
     const void* deferKey = nullptr;  // whose deferred list holds it (its link may die meanwhile)
+    double deferSpan = 0;            // while deferred: duration x loops, or infinity for ever
     uint32_t deferPrev = 0, deferNext = 0;  // neighbours in that list, index + 1, oldest first
     uint64_t made = 0;                      // when it was made: the order in which the frame advances
     uint32_t shakeGroup = 0;  // a shake's group, index + 1
@@ -85,13 +86,21 @@ struct TweenRecord {
     float from[4] = {0, 0, 0, 0};
     float to[4] = {0, 0, 0, 0};
     Quat qFrom, qTo;
-    Quat::SlerpPath turn;  // from qFrom to qTo, made when a turning tween starts
+    Quat::SlerpPath turn;  // from qFrom to qTo, made when a turn first needs it
+    bool turnMade = false;
     Vec3 aux;  // Euler end, look target or shake strength
     Vec3 up = Vec3::Up();
     int vibrato = 10;
     float randomness = 90;
     bool fadeOut = true;
-    std::vector<Vec3> waypoints;  // a shake's offsets in degrees; keeps its capacity across reuse
+    // A shake: the random numbers it took at its start, and the offsets (degrees) made from them when
+    // first needed (never, while it writes only its ends). All keep their capacity across reuse.
+    int swings = 0;
+    int swingsMade = 0;    // offsets made so far, from the first
+    Vec3 swingDirection;   // the direction of the last one made
+    std::vector<Vec3> swingDirections;
+    std::vector<float> swingAngles;
+    std::vector<Vec3> waypoints;
 
     // Sequences.
     std::vector<StepRef> steps;

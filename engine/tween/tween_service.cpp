@@ -69,11 +69,16 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
             // (as AdvanceTop would, to the bit).
             const double before = r->elapsed;
             r->elapsed += dt;
-            if (!(r->loops > 0 && r->elapsed + kTimeSlack >= r->duration * r->loops)) {
+            if (!(r->elapsed + kTimeSlack >= r->deferSpan)) {  // PhaseOf's test, its product made once
                 active_[kept++] = e;
                 continue;
             }
             r->elapsed = before;  // due: AdvanceTop takes the step itself
+        } else if (!r->started && dt > 0 && r->waited + dt + kTimeSlack < r->delay &&
+                   (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
+            r->waited += dt;  // still waiting out its delay, as AdvanceTop would
+            active_[kept++] = e;
+            continue;
         } else if (r->started && !r->endsOnly && r->kind != TweenKind::Sequence && r->duration > 0 && dt > 0 &&
                    (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
             // Running and within its first loop after this step: AdvanceTop's arithmetic, written out.

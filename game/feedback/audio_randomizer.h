@@ -16,6 +16,9 @@ public:
     void OnCreate() override;
     void OnEnable() override;
 
+    /// The pitch range: x the lowest, y the highest.
+    kv::Vec2 PitchRange() const { return randomVector; }
+
 private:
     kv::Vec2 randomVector{1, 1};
     kv::Ref<kv::AudioSource> audioSource;

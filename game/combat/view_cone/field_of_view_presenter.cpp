@@ -124,7 +124,6 @@ void FieldOfViewPresenter::DrawFOV() {
     pending_ = false;
     drawnAt_ = castOrigin_ = Place().Position();
     drawnForward_ = FlatForward(Place());
-    const float h = Place().EulerAngles().y;
     // A ray can hit only what touches the ball that the fan sweeps (a little larger, for rounding): in open
     // water, most of the time, one query stands for all the fan's rays.
     bool near = false;
@@ -133,8 +132,10 @@ void FieldOfViewPresenter::DrawFOV() {
         return false;
     });
     openWater_ = !near;
-    points_.clear();
+    outlineStale_ = false;
     if (n < 1) {
+        points_.clear();
+        drawnOpen_ = {};
         if (!warned_) {
             warned_ = true;
             kv::Log::Warning(Owner().Path() + ": view cone not drawn: viewAngle " + std::to_string(viewAngle) +
@@ -145,11 +146,41 @@ void FieldOfViewPresenter::DrawFOV() {
         return;
     }
     ++fans_;
-    const float step = viewAngle / static_cast<float>(n);
+    // Where no ray can meet anything, the fan seen from the ship is the same arc wherever the ship is and
+    // whichever way it heads, as long as it sails upright: the mesh drawn for the last such fan still shows
+    // it, and the outline in world space is worked out only if asked for.
+    const kv::Quat rotation = Place().Rotation();
+    const kv::Vec3 scale = Place().LossyScale();
+    const bool upright = Place().Up().y > 1 - 1e-6f;
+    if (openWater_ && upright && _viewMesh && drawnOpen_.rays == n && drawnOpen_.angle == viewAngle &&
+        drawnOpen_.radius == viewRadius && drawnOpen_.scale == scale) {
+        outlineRotation_ = rotation;
+        outlineStale_ = true;
+        return;
+    }
+    drawnOpen_ = {};
+    CastOutline(n, viewAngle, rotation.EulerAngles().y);
+    if (!_viewMesh) return;
+    if (openWater_ && upright) drawnOpen_ = {n, viewAngle, viewRadius, scale};
+    DrawMesh(viewAngle / static_cast<float>(n));
+}
+
+const std::vector<kv::Vec3>& FieldOfViewPresenter::Points() const {
+    if (outlineStale_) {
+        // A reused open-water fan: every ray met nothing, from where the ship was then.
+        outlineStale_ = false;
+        CastOutline(drawnOpen_.rays, drawnOpen_.angle, outlineRotation_.EulerAngles().y);
+    }
+    return points_;
+}
+
+void FieldOfViewPresenter::CastOutline(int n, float angle, float h) const {
+    points_.clear();
+    const float step = angle / static_cast<float>(n);
     ViewCastInfo previous(false, {}, 0, 0);
     open_.clear();
     for (int i = 0; i <= n; ++i) {
-        const ViewCastInfo c = ViewCast(h - viewAngle / 2 + step * static_cast<float>(i));
+        const ViewCastInfo c = ViewCast(h - angle / 2 + step * static_cast<float>(i));
         if (i > 0) {
             const bool jump = previous.hit && c.hit && std::fabs(previous.distance - c.distance) > edgeDstThreshold;
             if (previous.hit != c.hit || jump) {
@@ -168,7 +199,9 @@ void FieldOfViewPresenter::DrawFOV() {
         open_.push_back(!c.hit);
         previous = c;
     }
-    if (!_viewMesh) return;
+}
+
+void FieldOfViewPresenter::DrawMesh(float step) {
 
     // Along a run of rays that met nothing the outline is an arc, and the eye cannot tell it from chords
     // that stray from it by a fraction of a pixel: the mesh keeps every `every`-th of their points (and the

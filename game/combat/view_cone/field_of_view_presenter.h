@@ -2,14 +2,16 @@
 // FieldOfViewPresenter: a ship's reach drawn on the water as a flat fan, cut short where a ray from its
 // origin meets an obstacle, the outline refined at obstacle edges by bisection. Drawn at the end of the
 // first frame; with redrawWhenMoved also again in a physics step after the ship has moved or turned (at
-// most one fan per step), so the cut follows the obstacles as the ship sails. Nothing is cast while
-// nothing draws the frames (headless runs): the first fan waits for the first physics step that is drawn.
+// most one fan per step), so the cut follows the obstacles as the ship sails; in open water the last open
+// fan's mesh is kept. Nothing is cast while nothing draws the frames (headless runs): the first fan waits
+// for the first physics step that is drawn.
 
 #include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/layer_bits.h"
+#include "engine/math/quat.h"
 #include "engine/math/rgba.h"
 #include "engine/math/vec3.h"
 #include "engine/render/dynamic_mesh.h"
@@ -51,7 +53,7 @@ public:
     /// above 0) is left empty with one warning.
     void DrawFOV();
     /// The outline of the last fan, in world space.
-    const std::vector<kv::Vec3>& Points() const { return points_; }
+    const std::vector<kv::Vec3>& Points() const;
     int FansDrawn() const { return fans_; }
 
     void OnCreate() override;
@@ -63,6 +65,10 @@ private:
     ViewCastInfo ViewCast(float globalAngle) const;
     EdgeInfo FindEdge(const ViewCastInfo& minViewCast, const ViewCastInfo& maxViewCast) const;
     kv::Vec3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
+    /// The outline of a fan of n + 1 rays over `angle` degrees about heading h, from castOrigin_.
+    void CastOutline(int n, float angle, float h) const;
+    /// The mesh of the outline, in the cone's local space.
+    void DrawMesh(float step);
 
     kv::LayerBits obstacleMask;
     float meshResolution = 0;
@@ -78,8 +84,18 @@ private:
 
     kv::Vec3 castOrigin_{};  // the ship's position for the rays of one fan, read once per fan
     bool openWater_ = false;  // nothing on the obstacle layers within the fan's reach: every ray misses
-    std::vector<kv::Vec3> points_;
-    std::vector<char> open_;  // per point: its ray met nothing, so it lies on the fan's arc
+    mutable std::vector<kv::Vec3> points_;
+    // The open-water fan the mesh shows (no rays when 0), and the heading of a fan that reused it, whose
+    // outline is cast when asked for.
+    struct OpenFan {
+        int rays = 0;
+        float angle = 0, radius = 0;
+        kv::Vec3 scale{};
+    };
+    OpenFan drawnOpen_;
+    kv::Quat outlineRotation_{};
+    mutable bool outlineStale_ = false;
+    mutable std::vector<char> open_;  // per point: its ray met nothing, so it lies on the fan's arc
     std::vector<kv::Vec3> vertices_;
     std::vector<int> triangles_;
     bool built_ = false;

@@ -56,6 +56,23 @@ public:
 protected:
     PoolBase() = default;
 
+    const kv::Ref<T>& Template() const { return objectTemplate; }
+    /// The index of the copy that Get hands out next (in the order the copies were made).
+    std::size_t FrontIndex() const { return poolHead; }
+    /// For a pool that plays its copies itself: the index of the front copy (in the order the copies were
+    /// made), moved to the back of the ring and placed at the world position, but not switched on.
+    std::size_t Take(kv::Vec3 position) {
+        if (poolQueue.empty()) throw std::logic_error("pool " + Owner().Path() + " is empty: fill it before Get");
+        const std::size_t index = poolHead;
+        poolHead = poolHead + 1 == poolQueue.size() ? 0 : poolHead + 1;
+        T* copy = poolQueue[index].Get();
+        if (!copy) throw std::logic_error("pool " + Owner().Path() + " lost a copy: copies are never destroyed alone");
+        copy->Place().SetPosition(position);
+        return index;
+    }
+    /// Copy i, in the order the copies were made (null if it was destroyed).
+    T* CopyAt(std::size_t i) const { return poolQueue.at(i).Get(); }
+
     /// Spawns initialCount copies of objectTemplate's object as inactive children of this object, keeping
     /// the template's local placement, at the back of the ring. A second call adds a second set.
     void InitPool() {

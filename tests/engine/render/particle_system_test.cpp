@@ -179,6 +179,42 @@ TEST_F(ParticleTest, DetachedEffectOutlivesItsShipThenRemovesItself) {
     EXPECT_FALSE(fxRef) << "the finished effect is still there";
 }
 
+// One system can hold the bursts of many emitters: each burst is marked, and clearing one emitter's leaves
+// the others' and a burst of the same emitter made after the clearing (before anything was read).
+TEST_F(ParticleTest, TaggedBurstsAreClearedOneEmitterAtATime) {
+    SceneObject& o = w.Create("Kind");
+    ParticleSystem& ps = MakeSystem(o);
+    ps.playOnEnable = false;
+    o.SetActive(true);
+    const Vec3 a{1, 0, 0}, b{0, 0, 5}, c{-3, 0, 0};
+    ps.EmitBurst(3, a, Quat::Identity(), 1);
+    ps.EmitBurst(2, b, Quat::Euler(90, 0, 0), 2);
+    ps.ClearTagged(1);
+    ps.EmitBurst(4, c, Quat::Identity(), 1);
+    ASSERT_EQ(ps.ParticleCount(), 6);
+    int atB = 0, atC = 0;
+    for (const auto& p : ps.Particles()) {
+        atB += p.position == b ? 1 : 0;
+        atC += p.position == c ? 1 : 0;
+        if (p.position == b) {
+            EXPECT_NEAR(std::fabs(p.velocity.z), 2, 1e-5f) << "turned with its emitter";
+        }
+    }
+    EXPECT_EQ(atB, 2);
+    EXPECT_EQ(atC, 4);
+    w.Step();
+    ps.ClearTagged(2);
+    EXPECT_EQ(ps.ParticleCount(), 4);
+    ps.ClearTagged(7);  // never used: nothing happens
+    EXPECT_EQ(ps.ParticleCount(), 4);
+    // Headless the marks hold for the lifetimes alone.
+    w.runtime.GetService<RenderSystem>().SetRenderer(nullptr);
+    ps.EmitBurst(5, a, Quat::Identity(), 3);
+    EXPECT_EQ(ps.ParticleCount(), 9);
+    ps.ClearTagged(3);
+    EXPECT_EQ(ps.ParticleCount(), 4);
+}
+
 // Headless nothing is seen, so a burst places no sprite; each particle keeps its lifetime alone, and the
 // counts, the end of playing and a detached effect's end go by those lifetimes as in a drawn run.
 TEST_F(ParticleTest, HeadlessABurstKeepsOnlyItsLifetimes) {

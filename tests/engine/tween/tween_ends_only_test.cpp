@@ -107,6 +107,18 @@ const Case kCases[] = {
          w.Step(3);
          t.values.push_back(Bits(ship.Place().Position()));
      }},
+    {"an older move killed under a newer one leaves the newer one's value",
+     [](TestWorld& w, SceneObject& ship, bool endsOnly, Trace& t) {
+         Tween older = Tweens::Move(ship.Place(), {4, 1, -3}, 1.0f).SetEndsOnly(endsOnly);
+         Tweens::Move(ship.Place(), {-2, 0, 6}, 1.0f).SetEase(Ease::Linear).SetEndsOnly(endsOnly);
+         w.Step(5);
+         older.Kill();
+         // Relative: it reads where the ship stands once the older one is gone.
+         Tweens::Move(ship.Place(), {0, 1, 0}, 0.2f).SetRelative().OnComplete([&t, &ship] {
+             t.values.push_back(Bits(ship.Place().Position()));
+         });
+         w.Step(5);
+     }},
     {"a looping rotation killed by Tweens::Kill stands where it was",
      [](TestWorld& w, SceneObject& ship, bool endsOnly, Trace& t) {
          Tweens::LocalRotate(ship.Place(), {0, 90, 30}, 0.3f).SetLoops(-1, LoopType::Yoyo).SetEndsOnly(endsOnly);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/time.h"
+#include "engine/render/render_system.h"
 #include "engine/math/random.h"
 #include "engine/services/persistent_data.h"
 #include "engine/services/publishing.h"
@@ -19,6 +21,7 @@
 #include "game/level_system/level_manager.h"
 #include "engine/ui/ui_text.h"
 #include "game/save_system/save_manager.h"
+#include "tests/support/drawn_frames.h"
 #include "tests/support/temp_assets.h"
 #include "tests/support/whole_game.h"
 
@@ -71,6 +74,61 @@ TEST(Autoplay, TheBotWinsTheTutorialsAndTheFirstTwoLevels) {
     auto record = QuenlowGames::SaveSystem::SaveManager::Data();
     EXPECT_EQ(record.uiLevelIndex, 5);
     EXPECT_EQ(notices->entries.size(), 4u);
+}
+
+/// The levels the bot finishes in the first `levels` of the game, with its frames drawn or not.
+std::vector<LevelResult> PlayLevels(BotProfile profile, bool drawn, size_t levels) {
+    WholeGame game({.seed = 3});
+    std::vector<LevelResult> results;
+    {
+        GameSession& session = game.Session();
+        std::optional<kv::test::DrawnFrames> frames;
+        if (drawn) frames.emplace(session.Runtime());
+        Bot bot(session);
+        bot.SetProfile(profile);
+        bot.SetMaxSeconds(240);
+        bot.OnLevelFinished([&](const LevelResult& r) { results.push_back(r); });
+        session.Start();
+        for (int frame = 0; frame < 60 * 60 * 12 && results.size() < levels; ++frame) {
+            bot.BeforeFrame(1.0 / 60.0);
+            session.Frame(1.0 / 60.0);
+        }
+        // A drawn game built its frames: the sea and the ships were in them.
+        const auto& render = session.Runtime().GetService<kv::RenderSystem>();
+        EXPECT_EQ(render.LastFrame().opaque.empty(), !drawn);
+    }
+    game.End();
+    return results;
+}
+
+// What is computed only to be seen (cones, particle sprites, tweens' in-between values, the interface)
+// is skipped headless: a game whose every frame is drawn must play the same, hit for hit.
+TEST(Autoplay, AGameWhoseFramesAreDrawnPlaysAsTheHeadlessOne) {
+    for (BotProfile profile : {BotProfile::Expert, BotProfile::Casual}) {
+        SCOPED_TRACE(ProfileName(profile));
+        const auto headless = PlayLevels(profile, false, 4);
+        const auto drawn = PlayLevels(profile, true, 4);
+        ASSERT_EQ(headless.size(), 4u);
+        ASSERT_EQ(drawn.size(), headless.size());
+        for (size_t i = 0; i < headless.size(); ++i) {
+            SCOPED_TRACE(headless[i].scene);
+            const LevelResult& a = headless[i];
+            const LevelResult& b = drawn[i];
+            EXPECT_EQ(a.scene, b.scene);
+            EXPECT_EQ(a.outcome, b.outcome);
+            EXPECT_EQ(a.seconds, b.seconds);
+            EXPECT_EQ(a.enemiesSunk, b.enemiesSunk);
+            EXPECT_EQ(a.healthLeft, b.healthLeft);
+            EXPECT_EQ(a.firingSeconds, b.firingSeconds);
+            EXPECT_EQ(a.firingOnScreenSeconds, b.firingOnScreenSeconds);
+            EXPECT_EQ(a.coins, b.coins);
+            EXPECT_EQ(a.purchases, b.purchases);
+            EXPECT_EQ(a.cards, b.cards);
+            EXPECT_EQ(a.skillsUsed, b.skillsUsed);
+            EXPECT_EQ(a.firstHitSeconds, b.firstHitSeconds);
+            EXPECT_EQ(a.playerLevel, b.playerLevel);
+        }
+    }
 }
 
 // The project's own scenes with one level broken: the game shows the error panel, and its button goes on.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "engine/math/random.h"
 #include "engine/routines/routine.h"
@@ -27,6 +28,7 @@
 #include "game/feedback/enemy_indicator_controller.h"
 #include "game/feedback/explosion_particle_pool.h"
 #include "tests/game/feedback/feedback_support.h"
+#include "tests/support/test_world.h"
 #include "tests/support/drawn_frames.h"
 #include "game/feedback/haptic_controller.h"
 #include "game/feedback/haptic_manager.h"
@@ -374,12 +376,18 @@ TEST(HealthBar, ABarrageOfHitsRunsOneFillThatEasesOnFromWhereTheLastStood) {
     EXPECT_EQ(tweens.ActiveCount(), before);
 }
 
-struct LandingEffects : ::testing::Test {
+// Each landing effect test runs twice: on a plain explosion, which the pool plays itself, and on one with
+// a component the pool does not know, whose copies are switched on and off.
+struct LandingEffects : ::testing::TestWithParam<bool> {
     void SetUp() override {
         recorder = std::make_shared<kv::HapticsRecorder>();
         kv::Haptics::SetBackend(recorder);
         explosion = kv::SceneObject::CreateDetached("Explosion");
         particle = &explosion->AddComponent<Particle>();
+        if (GetParam()) {
+            kv::TypeRegistry::Register<kv::test::Recorder>();
+            explosion->AddComponent<kv::test::Recorder>();
+        }
     }
     void TearDown() override {
         kv::Haptics::ResetForTests();
@@ -405,22 +413,24 @@ struct LandingEffects : ::testing::Test {
     kv::SceneObject* poolObject = nullptr;
 };
 
-TEST_F(LandingEffects, EachLandingShowsAnExplosionForOneSecondAndPlaysOneLightHaptic) {
-    AddPool(2);
+TEST_P(LandingEffects, EachLandingShowsAnExplosionForOneSecondAndPlaysOneLightHaptic) {
+    auto& pool = AddPool(2);
     w.Step();
+    EXPECT_EQ(pool.PlaysCopies(), !GetParam());
     landed.Raise({3, 0, 4});
     kv::SceneObject& first = poolObject->Child(0);
-    EXPECT_TRUE(first.ActiveSelf());
+    EXPECT_TRUE(pool.Showing(0));
+    EXPECT_FALSE(pool.Showing(1));
     EXPECT_TRUE(first.Place().Position() == kv::Vec3(3, 0, 4));
     w.StepSeconds(0.5);
     landed.Raise({5, 0, 5});
     landed.Raise({6, 0, 6});  // the ring does not grow: the first copy is handed out again
     EXPECT_TRUE(first.Place().Position() == kv::Vec3(6, 0, 6));
     w.StepSeconds(0.6);
-    EXPECT_FALSE(first.ActiveSelf()) << "still switched off by the first landing's routine";
-    EXPECT_TRUE(poolObject->Child(1).ActiveSelf());
+    EXPECT_FALSE(pool.Showing(0)) << "still switched off by the first landing's routine";
+    EXPECT_TRUE(pool.Showing(1));
     w.StepSeconds(0.5);
-    EXPECT_FALSE(poolObject->Child(1).ActiveSelf());
+    EXPECT_FALSE(pool.Showing(1));
     EXPECT_EQ(recorder->played, std::vector<kv::HapticKind>(3, kv::HapticKind::LightImpact));
 }
 
@@ -445,9 +455,9 @@ private:
 // The pool keeps its releases in a queue of its own, yet each copy goes off in the very frame in which a
 // one-second routine begun with its hand-out wakes: with frames of a sixtieth, copies handed out again
 // while on, and a pause (time scale 0) that holds every wait.
-TEST_F(LandingEffects, EachReleaseFallsInTheFrameAOneSecondRoutineBegunWithItsHandOutWakes) {
+TEST_P(LandingEffects, EachReleaseFallsInTheFrameAOneSecondRoutineBegunWithItsHandOutWakes) {
     w.frame = 1.0 / 60.0;
-    AddPool(3);
+    auto& pool = AddPool(3);
     auto& clock = poolObject->AddComponent<SecondLater>();
     w.Step();
     std::vector<bool> shown(3, false);
@@ -463,7 +473,7 @@ TEST_F(LandingEffects, EachReleaseFallsInTheFrameAOneSecondRoutineBegunWithItsHa
         w.Step();
         for (; woken < clock.woke.size() && clock.woke[woken]; ++woken) shown[woken % 3] = false;
         for (size_t i = 0; i < 3; ++i) {
-            ASSERT_EQ(poolObject->Child(i).ActiveSelf(), shown[i]) << "copy " << i << " after frame " << frame;
+            ASSERT_EQ(pool.Showing(i), shown[i]) << "copy " << i << " after frame " << frame;
         }
     }
     EXPECT_EQ(woken, handedOut);
@@ -471,41 +481,44 @@ TEST_F(LandingEffects, EachReleaseFallsInTheFrameAOneSecondRoutineBegunWithItsHa
 
 // The releases are the pool's routines: switching the pool's object off ends them, so a copy shown then
 // stays on when the pool comes back, until its turn comes round again.
-TEST_F(LandingEffects, SwitchingThePoolOffEndsTheReleasesStillWaiting) {
-    AddPool(2);
+TEST_P(LandingEffects, SwitchingThePoolOffEndsTheReleasesStillWaiting) {
+    auto& pool = AddPool(2);
     w.Step();
     landed.Raise({1, 0, 1});
     w.StepSeconds(0.5);
     poolObject->SetActive(false);
     poolObject->SetActive(true);
     w.StepSeconds(2);
-    EXPECT_TRUE(poolObject->Child(0).ActiveSelf());
+    EXPECT_TRUE(pool.Showing(0));
     landed.Raise({2, 0, 2});
     w.StepSeconds(1.1);
-    EXPECT_FALSE(poolObject->Child(1).ActiveSelf()) << "a later hand-out is released again";
-    EXPECT_TRUE(poolObject->Child(0).ActiveSelf());
+    EXPECT_FALSE(pool.Showing(1)) << "a later hand-out is released again";
+    EXPECT_TRUE(pool.Showing(0));
 }
 
-TEST_F(LandingEffects, ADisabledPoolShowsNothingAndTheSwitchSilencesHaptics) {
-    AddPool(2);
+TEST_P(LandingEffects, ADisabledPoolShowsNothingAndTheSwitchSilencesHaptics) {
+    auto& pool = AddPool(2);
     w.Step();
     HapticManager::hapticEnabled = false;
     poolObject->SetActive(false);
     landed.Raise({1, 0, 1});
-    EXPECT_FALSE(poolObject->Child(0).ActiveSelf());
+    EXPECT_FALSE(pool.Showing(0));
     poolObject->SetActive(true);
     landed.Raise({1, 0, 1});
-    EXPECT_TRUE(poolObject->Child(0).ActiveSelf());
+    EXPECT_TRUE(pool.Showing(0));
     EXPECT_TRUE(recorder->played.empty());
 }
 
-TEST_F(LandingEffects, APoolWithoutCopiesIsReportedAtStartAndLandingsGoOn) {
+TEST_P(LandingEffects, APoolWithoutCopiesIsReportedAtStartAndLandingsGoOn) {
     AddPool(0);
     w.Step();
     EXPECT_TRUE(w.log.Contains(kv::LogLevel::Error, {"Explosions", "initialCount"}));
     landed.Raise({1, 0, 1});
     EXPECT_EQ(recorder->played.size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Explosions, LandingEffects, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Switched" : "Played"; });
 
 TEST(DamageShaker, EveryHitShakesTheModelAndItSettlesBackWhereItWas) {
     kv::test::TestWorld w(0.05);

@@ -197,6 +197,55 @@ TEST_F(ViewCone, ASailingConeRedrawsAtMostOncePerPhysicsStepAndNotWhileStill) {
     EXPECT_TRUE(cut) << "the redrawn fan is cut by the rock it has sailed up to";
 }
 
+// In open water a sailing, turning cone keeps the mesh it has (the same arc seen from the ship), while its
+// outline still follows the ship; near a rock it is cast and drawn again, and back in open water the mesh
+// drawn there serves again.
+TEST_F(ViewCone, InOpenWaterASailingConeKeepsItsMeshAndItsOutlineFollows) {
+    AddRock({0, 0, 8}, 1.5f);
+    FieldOfViewPresenter& sailing = Add({.angle = 40, .resolution = 1, .redraw = true}, {-40, 0, 0});
+    w.Step();
+    const kv::Mesh& mesh = MeshOf(sailing);
+    const uint64_t drawn = mesh.Version();
+    const std::vector<kv::Vec3> arc = mesh.Vertices();
+    for (int f = 0; f < 10; ++f) {
+        sailing.Place().Translate({0, 0, -1});
+        sailing.Place().SetRotation(kv::Quat::Euler(0, 5.0f * static_cast<float>(f + 1), 0));
+        w.Step();
+    }
+    EXPECT_GE(sailing.FansDrawn(), 8);
+    EXPECT_EQ(mesh.Version(), drawn) << "the open fan's mesh is kept";
+    // The outline is the one a fan cast here and now has: the arc about the ship's heading.
+    const kv::Vec3 me = sailing.Place().Position();
+    const float h = sailing.Place().EulerAngles().y;
+    ASSERT_EQ(sailing.Points().size(), 41u);
+    for (size_t i = 0; i < 41; ++i) {
+        const float g = (h - 20 + static_cast<float>(i)) * kv::Mathf::Deg2Rad;
+        const kv::Vec3 want = me + kv::Vec3{std::sin(g), 0, std::cos(g)} * 10;
+        EXPECT_TRUE(sailing.Points()[i] == want) << "ray " << i;
+    }
+    // And the mesh kept looks as the one such a fan draws.
+    FieldOfViewPresenter& fresh = Add({.angle = 40, .resolution = 1}, me, h);
+    w.Step();
+    ASSERT_EQ(MeshOf(fresh).Vertices().size(), arc.size());
+    for (size_t k = 0; k < arc.size(); ++k) EXPECT_LT((MeshOf(fresh).Vertices()[k] - arc[k]).Length(), 1e-4f) << k;
+
+    // Up to the rock: cut, so cast and drawn; away from it again, the open-water mesh drawn anew.
+    sailing.Place().SetPosition({0, 0, -1});
+    sailing.Place().SetRotation(kv::Quat::Identity());
+    w.Step(2);  // a physics step or two
+    EXPECT_GT(mesh.Version(), drawn);
+    bool cut = false;
+    for (const kv::Vec3& q : sailing.Points()) cut = cut || q.z < 7.0f;
+    EXPECT_TRUE(cut) << "the fan is cut by the rock ahead";
+    sailing.Place().SetPosition({0, 0, -40});
+    w.Step(2);
+    const uint64_t open = mesh.Version();
+    sailing.Place().SetPosition({5, 0, -40});
+    w.Step(2);
+    EXPECT_EQ(mesh.Version(), open) << "open water again: the mesh drawn there serves";
+    EXPECT_EQ(mesh.Vertices().size(), arc.size());
+}
+
 // Headless, nothing sees a cone: none is cast, sailing or not, until something draws the frames.
 TEST_F(ViewCone, NothingIsCastWhileNothingDrawsTheFrames) {
     w.runtime.GetService<kv::RenderSystem>().SetRenderer(nullptr);
