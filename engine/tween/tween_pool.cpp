@@ -61,7 +61,7 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
     r.up = Vec3::Up();
     r.lastStart = r.timelineTime = 0;
     r.loopIndex = 0;
-    if (pending) pending_.push_back({index, r.generation});
+    if (pending) pending_.push_back({&r, index, r.generation});
     return index;
 }
 

@@ -60,9 +60,10 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
     size_t kept = 0;
     advancing_ = true;
     for (size_t k = 0; k < count; ++k) {
-        const StepRef e = active_[k];
-        Record* r = Find(e.index, e.generation);
-        if (!r || r->parent >= 0) continue;
+        const Listed e = active_[k];
+        Record* r = e.record;
+        // A record's generation moves on when its tween ends, so a match means it runs or waits.
+        if (r->generation != e.generation || r->parent >= 0) continue;
         const double dt = r->unscaled ? unscaledDt : scaledDt;
         if (r->deferred && !r->endsOnly && !Covered(*r)) {
             // What covered it has ended: it writes again, unless another newer one covers it.
@@ -110,14 +111,13 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
                     continue;
                 }
                 Write(e.index, Evaluate(r->ease, static_cast<float>(q)), 0);
-                if (Find(e.index, e.generation)) active_[kept++] = e;  // a setter may have ended it
+                if (r->generation == e.generation) active_[kept++] = e;  // a setter may have ended it
                 continue;
             }
             r->elapsed = before;
         }
         AdvanceTop(e.index, dt);
-        r = Find(e.index, e.generation);
-        if (r && r->parent < 0) active_[kept++] = e;
+        if (r->generation == e.generation && r->parent < 0) active_[kept++] = e;
     }
     active_.resize(kept);
     advancing_ = false;

@@ -181,8 +181,14 @@ private:
     uint32_t count_ = 0;  // records made so far
     uint64_t made_ = 0;   // tweens made so far
     std::vector<uint32_t> free_;
-    std::vector<detail::StepRef> active_;   // top-level tweens in creation order
-    std::vector<detail::StepRef> pending_;  // made since the last advance began
+    // A listed tween, with its record's address (records never move) for the frame's pass.
+    struct Listed {
+        Record* record;
+        uint32_t index;
+        uint32_t generation;
+    };
+    std::vector<Listed> active_;   // top-level tweens in creation order
+    std::vector<Listed> pending_;  // made since the last advance began
     std::vector<uint32_t> dead_;            // ended, released once no tween code is on the stack
     detail::PointerMap deferredOn_;      // deferred tweens by placement
     detail::PointerMap groupOf_;         // shake groups by placement
