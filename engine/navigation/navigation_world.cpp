@@ -114,6 +114,11 @@ struct NavigationWorld::Impl {
         float radius, range;
     };
     std::vector<ParkedAt> parkedAt;
+    uint64_t parkings = 0;                  // counts every agent parked or taken out of parking
+    int parkedCount = 0, onPathCount = 0;
+    uint64_t filedAt = ~uint64_t{0};        // `parkings` when `cells` were filed
+    float filedRadius = 0, filedRange = 0;  // the largest of the filed agents
+    float cell = 1;
     std::vector<std::pair<int64_t, size_t>> cells;    // cell of each of `still`, sorted
     // A braking agent on a path, as it stood before the crowd's update: parked if the update left it so.
     struct Held {
@@ -206,9 +211,11 @@ struct NavigationWorld::Impl {
         crowd.reset(dtAllocCrowd());
         if (!crowd || !crowd->init(capacity, largest, Nav())) throw std::runtime_error("navigation crowd");
         parked.assign(static_cast<size_t>(capacity), kNotParked);
+        parkedCount = onPathCount = 0;
         before.assign(static_cast<size_t>(capacity) * 3, 0.0f);
         held.assign(static_cast<size_t>(capacity), Held{});
         parkedAt.assign(static_cast<size_t>(capacity), ParkedAt{});
+        ++parkings;
         dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
         avoid.velBias = 0.5f;
         avoid.adaptiveDivs = 5;
@@ -301,7 +308,7 @@ struct NavigationWorld::Impl {
             PlaceObject(a, pos);
             return true;
         }
-        parked[static_cast<size_t>(a.crowdIndex_)] = kNotParked;
+        SetParked(a, kNotParked);
         dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
         ag->corridor.reset(ref, pos);
         dtVcopy(ag->npos, pos);
@@ -414,9 +421,19 @@ struct NavigationWorld::Impl {
     bool IsParked(const NavAgent& a) const { return parked[static_cast<size_t>(a.crowdIndex_)] != kNotParked; }
     bool OnPath(const NavAgent& a) const { return parked[static_cast<size_t>(a.crowdIndex_)] == kParkedOnPath; }
 
+    // Every change of an agent's parking goes through here, which keeps the counts.
+    void SetParked(const NavAgent& a, char kind) {
+        char& was = parked[static_cast<size_t>(a.crowdIndex_)];
+        if (was == kind) return;
+        parkedCount += (kind != kNotParked) - (was != kNotParked);
+        onPathCount += (kind == kParkedOnPath) - (was == kParkedOnPath);
+        was = kind;
+        ++parkings;
+    }
+
     void Unpark(NavAgent& a) {
         if (a.crowdIndex_ < 0 || !IsParked(a)) return;
-        parked[static_cast<size_t>(a.crowdIndex_)] = kNotParked;
+        SetParked(a, kNotParked);
         crowd->getEditableAgent(a.crowdIndex_)->state = DT_CROWDAGENT_STATE_WALKING;
     }
 
@@ -478,7 +495,7 @@ struct NavigationWorld::Impl {
         } else {
             return;
         }
-        parked[static_cast<size_t>(a.crowdIndex_)] = kind;
+        SetParked(a, kind);
         ParkedAt& at = parkedAt[static_cast<size_t>(a.crowdIndex_)];
         dtVcopy(at.pos, ag.npos);
         at.radius = ag.params.radius;
@@ -491,6 +508,7 @@ struct NavigationWorld::Impl {
     // it waited long enough. Those whose wait would reach that take the update; the others' clocks run
     // on here, with the crowd's own sums.
     void CountParkedTime(float dt) {
+        if (onPathCount == 0) return;
         for (NavAgent* a : agents) {
             if (a->crowdIndex_ < 0 || !OnPath(*a)) continue;
             dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
@@ -498,6 +516,7 @@ struct NavigationWorld::Impl {
         }
     }
     void RunParkedClocks(float dt) {
+        if (onPathCount == 0) return;
         for (NavAgent* a : agents) {
             if (a->crowdIndex_ < 0 || !OnPath(*a)) continue;
             dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
@@ -517,6 +536,7 @@ struct NavigationWorld::Impl {
     // and then those that the woken ones could reach, takes part again. False when no agent takes part at
     // all: the update would change nothing, so it is left out.
     bool WakeNear(float dt) {
+        if (parkedCount == 0) return true;  // nobody to wake: not a look at anyone
         waking.clear();
         still.clear();
         for (NavAgent* a : agents) {
@@ -555,20 +575,25 @@ struct NavigationWorld::Impl {
     }
 
     bool WakeByCells(float dt) {
-        // The farthest any parked agent can be met from: its own range or its radius and a mover's, plus
-        // the mover's reach.
-        float stillRadius = 0, stillRange = 0;
-        for (const NavAgent* a : still) {
-            stillRadius = std::max(stillRadius, At(*a).radius);
-            stillRange = std::max(stillRange, At(*a).range);
+        // Filed again only after an agent was parked or taken out: most steps find the same ones.
+        if (filedAt != parkings) {
+            filedAt = parkings;
+            // The farthest any parked agent can be met from: its own range or its radius and a mover's, plus
+            // the mover's reach.
+            filedRadius = filedRange = 0;
+            for (const NavAgent* a : still) {
+                filedRadius = std::max(filedRadius, At(*a).radius);
+                filedRange = std::max(filedRange, At(*a).range);
+            }
+            cell = std::max({2 * filedRadius, filedRange, 0.5f});
+            cells.clear();
+            for (size_t i = 0; i < still.size(); ++i) {
+                const float* q = At(*still[i]).pos;
+                cells.push_back({CellKey(static_cast<int>(std::floor(q[0] / cell)), static_cast<int>(std::floor(q[2] / cell))), i});
+            }
+            std::sort(cells.begin(), cells.end());
         }
-        const float cell = std::max({2 * stillRadius, stillRange, 0.5f});
-        cells.clear();
-        for (size_t i = 0; i < still.size(); ++i) {
-            const float* q = At(*still[i]).pos;
-            cells.push_back({CellKey(static_cast<int>(std::floor(q[0] / cell)), static_cast<int>(std::floor(q[2] / cell))), i});
-        }
-        std::sort(cells.begin(), cells.end());
+        const float stillRadius = filedRadius, stillRange = filedRange;
         for (size_t i = 0; i < waking.size(); ++i) {
             const dtCrowdAgent& mover = *crowd->getAgent(waking[i]->crowdIndex_);
             const float reach = Reach(mover, dt);
@@ -746,7 +771,8 @@ void NavigationWorld::Remove(NavAgent& agent) {
     auto& list = impl_->agents;
     list.erase(std::remove(list.begin(), list.end(), &agent), list.end());
     if (agent.crowdIndex_ >= 0 && impl_->crowd) {
-        impl_->parked[static_cast<size_t>(agent.crowdIndex_)] = Impl::kNotParked;
+        impl_->SetParked(agent, Impl::kNotParked);
+        ++impl_->parkings;  // the parked list shifts
         impl_->crowd->removeAgent(agent.crowdIndex_);
     }
     agent.world_ = nullptr;
