@@ -3,6 +3,7 @@
 #include "engine/core/lookup_watch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/core/runtime_internal.h"
@@ -33,6 +34,11 @@ void CollectPostOrder(SceneObject& o, std::vector<SceneObject*>& out) {
 
 TimeState& Time::State() { return gCurrent ? gCurrent->GetTime() : gDefaultTime; }
 
+size_t Runtime::NextServiceId() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Runtime::Runtime() : survivors_(std::make_unique<Scene>(*this, "SurvivesLoads", -1)) {
     if (!gCurrent) gCurrent = this;
 }
@@ -43,7 +49,10 @@ Runtime::~Runtime() {
     Shutdown();
     routines_.Clear();
     subsystems_.clear();
-    while (!services_.empty()) services_.pop_back();  // in reverse order of making
+    while (!services_.empty()) {  // in reverse order of making
+        serviceSlots_[services_.back().first] = nullptr;
+        services_.pop_back();
+    }
     gCurrent = previous;
     if (gCurrent == this) gCurrent = nullptr;
 }

@@ -231,19 +231,13 @@ public:
     template <class S>
     S& GetService() {
         if (S* existing = FindService<S>()) return *existing;
-        auto made = std::make_unique<S>(*this);
-        S& ref = *made;
-        services_.emplace_back(&ServiceKey<S>(), std::move(made));
-        AddSubsystem(ref, FramePriorityOf<S>());
-        return ref;
+        return MakeService<S>();
     }
     /// The service if it has been made, else null.
     template <class S>
     S* FindService() const {
-        for (auto& [k, service] : services_) {
-            if (k == &ServiceKey<S>()) return static_cast<S*>(service.get());
-        }
-        return nullptr;
+        const size_t id = ServiceId<S>();
+        return id < serviceSlots_.size() ? static_cast<S*>(serviceSlots_[id]) : nullptr;
     }
 
     /// Calls game code for `c`: an exception is logged with the object and component, and play goes on.
@@ -294,10 +288,25 @@ private:
         if constexpr (requires { S::FramePriority; }) return S::FramePriority;
         else return 0;
     }
+    // Kept out of GetService, so that finding a service made already is a few instructions inline.
     template <class S>
-    static const char& ServiceKey() {
-        static const char key = 0;
-        return key;
+    [[gnu::noinline]] S& MakeService() {
+        auto made = std::make_unique<S>(*this);
+        S& ref = *made;
+        const size_t id = ServiceId<S>();
+        if (id >= serviceSlots_.size()) serviceSlots_.resize(id + 1, nullptr);
+        serviceSlots_[id] = &ref;
+        services_.emplace_back(id, std::move(made));
+        AddSubsystem(ref, FramePriorityOf<S>());
+        return ref;
+    }
+    // Each service type's own small number, handed out at its first use in the process: services are found
+    // by it in one step (the physics world is asked for by every query).
+    static size_t NextServiceId();
+    template <class S>
+    static size_t ServiceId() {
+        static const size_t id = NextServiceId();
+        return id;
     }  // RAII depth counter: memory is freed only outside every engine operation
 
     template <class F>
@@ -366,7 +375,8 @@ private:
     std::vector<PrioritisedSubsystem> subsystems_;  // by priority, then in the order added
     size_t subsystemCursor_ = kNoCursor;             // the one running, during ForEachSubsystem
     uint64_t placementChanges_ = 0;
-    std::vector<std::pair<const char*, std::unique_ptr<Subsystem>>> services_;
+    std::vector<std::pair<size_t, std::unique_ptr<Subsystem>>> services_;  // in the order made, by ServiceId
+    std::vector<Subsystem*> serviceSlots_;                                  // by ServiceId; null if not made
 
     std::vector<Component*> startQueue_;
     std::vector<Component*> startScratch_;

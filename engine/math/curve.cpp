@@ -29,8 +29,10 @@ float Curve::Evaluate(float t) const {
     if (!(t < keys_.back().time)) return keys_.back().value;
 
     // First key strictly after t; keys_.front().time < t < keys_.back().time, so both neighbours exist.
-    const auto next = std::upper_bound(keys_.begin(), keys_.end(), t,
-                                       [](float v, const Keyframe& k) { return v < k.time; });
+    // Two keys (most curves) leave no choice.
+    const auto next = keys_.size() == 2 ? keys_.begin() + 1
+                                        : std::upper_bound(keys_.begin(), keys_.end(), t,
+                                                           [](float v, const Keyframe& k) { return v < k.time; });
     const Keyframe& a = *(next - 1);
     const Keyframe& b = *next;
     if (std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;

@@ -110,21 +110,22 @@ Vec3 Dimensions(const Collider& c, ColliderShape kind) {
 
 // An entry watches its collider's placement: a move (of it or of anything above it) or a change of layer
 // puts it on the world's list of entries to sync, so a sync reads only what changed.
+// What a query reads of a candidate comes first, in two cache lines; Bullet's parts come after.
 struct Entry final : PlacementWatcher {
     void PlacementChanged() override;
 
-    std::vector<Entry*>* changed = nullptr;  // the world's list
-    bool listed = false;                     // on that list, not synced since
-    ColliderShape kind = ColliderShape::Sphere;
-    bool trigger = false;  // the collider's, kept here so that queries need not look at the collider
-    int triggerSlot = -1;  // where it stands in the world's list of triggers
-    Collider* collider = nullptr;
     uint64_t order = 0;  // the collider's creation sequence: the order of every result
-    btCollisionObject object;
-    btBroadphaseProxy* proxy = nullptr;  // in the tree of `layer`
+    Collider* collider = nullptr;
     int layer = -1;
-    BulletShape bulletShape;
+    bool trigger = false;  // the collider's, kept here so that queries need not look at the collider
+    bool listed = false;   // on the world's list of changed entries, not synced since
+    ColliderShape kind = ColliderShape::Sphere;
     WorldShape shape;
+    std::vector<Entry*>* changed = nullptr;  // the world's list
+    int triggerSlot = -1;  // where it stands in the world's list of triggers
+    btBroadphaseProxy* proxy = nullptr;  // in the tree of `layer`; its client is the entry itself
+    btCollisionObject object;
+    BulletShape bulletShape;
     // What the last sync read, so that an unchanged collider costs one comparison.
     Pose pose;
     Vec3 center{};
@@ -147,7 +148,7 @@ bool Finite(const WorldShape& w) {
 }
 
 Entry& EntryOf(const btBroadphaseProxy* proxy) {
-    return *static_cast<Entry*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    return *static_cast<Entry*>(proxy->m_clientObject);
 }
 
 // The entry's layer is its object's at the last sync, and a layer change forces a sync before the next query.
@@ -292,7 +293,7 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
     Leave(e);
     e.layer = layer;
     btDbvtBroadphase& tree = Tree(layer);
-    e.proxy = tree.createProxy(lo, hi, e.object.getCollisionShape()->getShapeType(), &e.object, 1, -1, &dispatcher);
+    e.proxy = tree.createProxy(lo, hi, e.object.getCollisionShape()->getShapeType(), &e, 1, -1, &dispatcher);
     auto& list = members[static_cast<size_t>(layer)];
     e.layerSlot = static_cast<int>(list.size());
     list.push_back(&e);

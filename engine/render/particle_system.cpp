@@ -129,7 +129,9 @@ void ParticleSystem::EmitFrom(int count, Vec3 origin, Quat rotation, uint32_t ta
     const float maxAngle = std::clamp(coneAngle, 0.0f, 180.0f) * Mathf::Deg2Rad;
     const float cosMax = std::cos(maxAngle);
     const float spread = 2 * randomness;
-    for (int i = 0; i < count; ++i) Spawn(origin, rotation, cosMax, spread, tag);
+    // The emitter's axes, turned once for the burst: a direction's parts along them make its velocity.
+    const Burst burst{origin, rotation * Vec3{1, 0, 0}, rotation * Vec3{0, 1, 0}, rotation * Vec3{0, 0, 1}, cosMax, spread, tag};
+    for (int i = 0; i < count; ++i) Spawn(burst);
 }
 
 void ParticleSystem::AgeUnseen(float dt) {
@@ -141,7 +143,7 @@ void ParticleSystem::AgeUnseen(float dt) {
     for (const Unseen& u : unseenDeaths_) nextUnseenDeath_ = std::min(nextUnseenDeath_, u.death);
 }
 
-void ParticleSystem::Spawn(Vec3 origin, Quat rotation, float cosMax, float spread, uint32_t tag) {
+void ParticleSystem::Spawn(const Burst& burst) {
     const Shapes& shapes = TheShapes();
     // Two steps of the stream a particle: ten bits each pick its start in the ball and its turn about the
     // axis, twelve its height in the cone's cap (uniform over the cap's area), ten each vary its speed,
@@ -150,25 +152,59 @@ void ParticleSystem::Spawn(Vec3 origin, Quat rotation, float cosMax, float sprea
     const uint32_t b = rng_.Bits();
     const Vec3 offset = shapes.ball[a & (Shapes::kCount - 1)];
     const Vec2 turn = shapes.circle[(a >> 10) & (Shapes::kCount - 1)];
-    const float cosTheta = cosMax + (1 - cosMax) * (static_cast<float>(a >> 20) * (1.0f / 4096.0f));
+    const float cosTheta = burst.cosMax + (1 - burst.cosMax) * (static_cast<float>(a >> 20) * (1.0f / 4096.0f));
     const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
-    const Vec3 local{turn.x * sinTheta, cosTheta, turn.y * sinTheta};
     const float low = 1 - randomness;
     auto vary = [&](float v, uint32_t bits) {
-        return v * (low + spread * (static_cast<float>(bits & 1023u) * (1.0f / 1024.0f)));
+        return v * (low + burst.spread * (static_cast<float>(bits & 1023u) * (1.0f / 1024.0f)));
     };
+    const float speed = vary(startSpeed, b);
+    const float side = sinTheta * speed, along = cosTheta * speed;
     Particle& p = particles_.emplace_back();
-    p.position = origin + offset * shapeRadius;
-    p.velocity = rotation * local * vary(startSpeed, b);
+    p.position = burst.origin + offset * shapeRadius;
+    p.velocity = burst.right * (turn.x * side) + burst.up * along + burst.forward * (turn.y * side);
     p.lifetime = std::max(0.01f, vary(lifetime, b >> 10));
     p.size = std::max(0.0f, vary(startSize, b >> 20));
-    p.tag = tag;
-    p.showing = showings_[tag];
+    p.tag = burst.tag;
+    p.showing = showings_[burst.tag];
 }
 
 Rgba ParticleSystem::ColorAt(const Particle& p) const { return Rgba::Lerp(startColor, endColor, p.age / p.lifetime); }
 
-float ParticleSystem::SizeAt(const Particle& p) const { return p.size * sizeOverLife.Evaluate(p.age / p.lifetime); }
+namespace {
+
+bool SameKeys(const std::vector<Keyframe>& a, const std::vector<Keyframe>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].time != b[i].time || a[i].value != b[i].value || a[i].inTangent != b[i].inTangent ||
+            a[i].outTangent != b[i].outTangent) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void ParticleSystem::SampleSizes() const {
+    sampledKeys_ = sizeOverLife.Keys();
+    for (int i = 0; i <= kSizeSamples; ++i) {
+        sizes_[i] = sizeOverLife.Evaluate(static_cast<float>(i) / static_cast<float>(kSizeSamples));
+    }
+    sizesSampled_ = true;
+}
+
+float ParticleSystem::SizeAt(const Particle& p) const {
+    const uint64_t frame = Time::FrameCount();
+    if (frame != sizesCheckedFrame_) {
+        if (!sizesSampled_ || !SameKeys(sampledKeys_, sizeOverLife.Keys())) SampleSizes();
+        sizesCheckedFrame_ = frame;
+    }
+    const float x = std::clamp(p.age / p.lifetime, 0.0f, 1.0f) * static_cast<float>(kSizeSamples);
+    const int i = std::min(static_cast<int>(x), kSizeSamples - 1);
+    const float f = x - static_cast<float>(i);
+    return p.size * (sizes_[i] + (sizes_[i + 1] - sizes_[i]) * f);
+}
 
 void ParticleSystem::Detach() {
     if (detached_) return;
@@ -195,6 +231,8 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::OnUpdate() {
+    // Most systems wait idle on their objects (a ship's sinking smoke, its level-up sparks).
+    if (!emitting_ && particles_.empty() && unseenDeaths_.empty() && !detached_) return;
     const float dt = Time::DeltaTime();
     if (dt > 0) {
         const float keep = std::max(0.0f, 1 - drag * dt);

@@ -97,6 +97,9 @@ public:
         return particles_;
     }
     Rgba ColorAt(const Particle& p) const;
+    /// The size now: startSize's variation times sizeOverLife at the particle's normalised age, read from
+    /// the curve sampled at 64 points (checked against the curve once a frame), so each sprite of a frame
+    /// costs a lookup instead of a search of the keys.
     float SizeAt(const Particle& p) const;
 
     /// Moves the object to the scene root (keeping its world placement), so it survives its parent; it
@@ -132,7 +135,12 @@ private:
     };
 
     void EmitFrom(int count, Vec3 origin, Quat rotation, uint32_t tag);
-    void Spawn(Vec3 origin, Quat rotation, float cosMax, float spread, uint32_t tag);
+    struct Burst {
+        Vec3 origin, right, up, forward;  // the emitter's place and axes
+        float cosMax, spread;
+        uint32_t tag;
+    };
+    void Spawn(const Burst& burst);
     bool Seen() const;
     bool Cleared(const Particle& p) const { return p.tag != 0 && p.showing != showings_[p.tag]; }
     void SweepCleared() const {
@@ -140,6 +148,13 @@ private:
     }
     void SweepNow() const;
     void AgeUnseen(float dt);
+
+    static constexpr int kSizeSamples = 64;
+    void SampleSizes() const;
+    mutable float sizes_[kSizeSamples + 1] = {};
+    mutable std::vector<Keyframe> sampledKeys_;
+    mutable uint64_t sizesCheckedFrame_ = ~0ull;
+    mutable bool sizesSampled_ = false;
 
     // Mutable: reading the particles sweeps out those of ended showings.
     mutable std::vector<Particle> particles_;

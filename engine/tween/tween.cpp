@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/tween/tween_service.h"
@@ -32,6 +33,7 @@ Tween& Tween::SetLoops(int count, LoopType type) {
         return *this;
     }
     r->loops = count == -1 ? -1 : std::max(1, count);
+    if (r->deferred) r->deferSpan = r->loops > 0 ? r->duration * r->loops : std::numeric_limits<double>::infinity();
     r->loopType = type;
     return *this;
 }
@@ -57,6 +59,13 @@ Tween& Tween::SetUnscaled(bool unscaled) {
 Tween& Tween::SetRelative(bool relative) {
     auto* r = service_ ? service_->Find(index_, generation_) : nullptr;
     if (r && !r->started) r->relative = relative;
+    return *this;
+}
+
+Tween& Tween::SetWrites(const void* value) {
+    if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) {
+        if (!r->started && r->kind <= detail::TweenKind::Rgba) r->writes = value;
+    }
     return *this;
 }
 

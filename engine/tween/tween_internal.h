@@ -53,9 +53,13 @@ inline float Mix(float a, float b, float eased, int64_t loop) {
 }
 
 // The record's turn, exact at both ends (its slerp path was made when it started).
-inline Quat Turn(const detail::TweenRecord& r, float eased) {
+inline Quat Turn(detail::TweenRecord& r, float eased) {
     if (eased == 1.0f) return r.qTo;
     if (eased == 0.0f) return r.qFrom;
+    if (!r.turnMade) {  // made when first needed: a turn that writes only its ends never needs it
+        r.turn = Quat::SlerpPath::Between(r.qFrom, r.qTo);
+        r.turnMade = true;
+    }
     return r.turn.At(eased);
 }
 

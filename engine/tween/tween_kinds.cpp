@@ -187,14 +187,14 @@ bool TweenService::StartRecord(uint32_t index) {
         case TweenKind::LocalRotate: {
             r.qFrom = r.kind == TweenKind::Rotate ? p->Rotation() : p->LocalRotation();
             r.qTo = Quat::Euler(r.relative ? r.qFrom.EulerAngles() + r.aux : r.aux);
-            r.turn = Quat::SlerpPath::Between(r.qFrom, r.qTo);
+            r.turnMade = false;
             break;
         }
         case TweenKind::LookAt: {
             r.qFrom = p->Rotation();
             const Vec3 dir = r.aux - p->Position();
             r.qTo = dir.SqrLength() < 1e-12f ? r.qFrom : Quat::LookRotation(dir, r.up);
-            r.turn = Quat::SlerpPath::Between(r.qFrom, r.qTo);
+            r.turnMade = false;
             break;
         }
         case TweenKind::Shake: {
@@ -216,6 +216,7 @@ bool TweenService::StartRecord(uint32_t index) {
         case TweenKind::Sequence:
             break;
     }
+    TakeNewest(index);
     return true;
 }
 

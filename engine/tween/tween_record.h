@@ -69,6 +69,10 @@ struct TweenRecord {
     Ref<Object> target;  // whose placement is written; a dead target is never touched
 
     const void* deferKey = nullptr;  // whose deferred list holds it (its link may die meanwhile)
+    double deferSpan = 0;            // while deferred: duration x loops, or infinity for ever
+    const void* writes = nullptr;    // what a setter writes whole (Tween::SetWrites)
+    uint32_t coverIndex = 0, coverGeneration = 0;  // a newer running tween that writes over it, index + 1
+    bool newest = false;  // listed as the newest writer of its value
     uint32_t deferPrev = 0, deferNext = 0;  // neighbours in that list, index + 1, oldest first
     uint64_t made = 0;                      // when it was made: the order in which the frame advances
     uint32_t shakeGroup = 0;  // a shake's group, index + 1
@@ -85,7 +89,8 @@ struct TweenRecord {
     float from[4] = {0, 0, 0, 0};
     float to[4] = {0, 0, 0, 0};
     Quat qFrom, qTo;
-    Quat::SlerpPath turn;  // from qFrom to qTo, made when a turning tween starts
+    Quat::SlerpPath turn;  // from qFrom to qTo, made when a turn first needs it
+    bool turnMade = false;
     Vec3 aux;  // Euler end, look target or shake strength
     Vec3 up = Vec3::Up();
     int vibrato = 10;

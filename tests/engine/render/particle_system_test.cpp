@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/math/curve.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "tests/support/test_world.h"
@@ -213,6 +214,26 @@ TEST_F(ParticleTest, TaggedBurstsAreClearedOneEmitterAtATime) {
     EXPECT_EQ(ps.ParticleCount(), 9);
     ps.ClearTagged(3);
     EXPECT_EQ(ps.ParticleCount(), 4);
+}
+
+// A sprite's size follows sizeOverLife over its age closely (the curve is sampled), and a curve changed
+// during play is followed from the next frame on.
+TEST_F(ParticleTest, ASpritesSizeFollowsItsCurveOverItsLife) {
+    SceneObject& o = w.Create("Effect");
+    ParticleSystem& ps = MakeSystem(o);
+    ps.startSize = 2;
+    ps.sizeOverLife = Curve({{0, 0.6f, 0, 3}, {0.3f, 1, 0, 0}, {1, 0.3f, -1, 0}});
+    o.SetActive(true);
+    ParticleSystem::Particle p = ps.Particles().front();
+    for (float age : {0.0f, 0.05f, 0.3f, 0.47f, 0.8f, 0.999f}) {
+        SCOPED_TRACE(age);
+        p.age = age;
+        EXPECT_NEAR(ps.SizeAt(p), 2 * ps.sizeOverLife.Evaluate(age), 2e-3f);
+    }
+    ps.sizeOverLife = Curve::Linear(0, 1, 1, 3);
+    w.Step();
+    p.age = 0.5f;
+    EXPECT_NEAR(ps.SizeAt(p), 4, 1e-4f);
 }
 
 // Headless nothing is seen, so a burst places no sprite; each particle keeps its lifetime alone, and the
