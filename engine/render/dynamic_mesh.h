@@ -18,7 +18,12 @@ public:
     /// Null until a mesh is made or set.
     std::shared_ptr<Mesh> SharedMesh() const { return mesh_; }
 
+    void OnCreate() override;
+    void OnDestroy() override;
+
 private:
+    /// The mesh renderers on this object look their DynamicMesh up again.
+    void TellRenderers();
     std::shared_ptr<Mesh> mesh_;
 };
 

@@ -16,7 +16,13 @@ void MeshRenderer::Describe(Schema<MeshRenderer>& s) {
 }
 
 std::shared_ptr<const Mesh> MeshRenderer::CurrentMesh() {
-    if (DynamicMesh* d = Owner().GetComponent<DynamicMesh>()) {
+    // While drawn (joined), every component of the object has been created, so the DynamicMeshes' own
+    // OnCreate and OnDestroy say when to look again; otherwise (an inactive object) look every time.
+    if (!renderSystem_ || !dynamicKnown_ || (dynamic_.LifeToken() && !dynamic_)) {
+        dynamic_ = Owner().GetComponent<DynamicMesh>();
+        dynamicKnown_ = true;
+    }
+    if (DynamicMesh* d = dynamic_.Get()) {
         if (auto m = d->SharedMesh()) return m;
     }
     // The name may change at run time (a ship's model swap); look it up again only then.
@@ -28,7 +34,10 @@ std::shared_ptr<const Mesh> MeshRenderer::CurrentMesh() {
 }
 
 MeshRenderer::~MeshRenderer() { RenderSystem::Leave(*this); }
-void MeshRenderer::OnEnable() { RenderSystem::Join(*this); }
+void MeshRenderer::OnEnable() {
+    dynamicKnown_ = false;
+    RenderSystem::Join(*this);
+}
 void MeshRenderer::OnDisable() { RenderSystem::Leave(*this); }
 
 }  // namespace kv

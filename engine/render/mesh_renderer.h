@@ -6,11 +6,16 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/math/rgba.h"
+#include "engine/math/quat.h"
+#include "engine/math/vec3.h"
+#include "engine/render/mat4.h"
 #include "engine/render/mesh.h"
 
 namespace kv {
 
+class DynamicMesh;
 class RenderSystem;
 
 class MeshRenderer : public Component {
@@ -47,8 +52,19 @@ private:
     uint32_t drawRank_ = 0;
     uint64_t drawRankFrame_ = 0;
     uint8_t drawRankList_ = 0;  // 0 solid, 1 see-through
+    // The model matrix of the placement it was last drawn at (most meshes stand still between frames).
+    struct DrawnAt {
+        Vec3 position, scale;
+        Quat rotation;
+        Mat4 model;
+        bool valid = false;
+    } drawnAt_;
+    friend class DynamicMesh;
     std::string resolvedName_;
     std::shared_ptr<const Mesh> resolved_;
+    // The object's first DynamicMesh, looked up again only after one was created or destroyed on it.
+    Ref<DynamicMesh> dynamic_;
+    bool dynamicKnown_ = false;
 };
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -11,6 +12,14 @@
 #include "engine/render/ui_drawing.h"
 
 namespace kv {
+
+namespace {
+// Bit for bit, so that a model matrix is reused only where TRS would give the very same one.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {}
 
@@ -111,39 +120,33 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
 
     if (camera) {
         ++framesBuilt_;
-        unsorted_.clear();
+        // First what is drawn and where it sorts, then each draw written once, in its sorted place.
         opaqueKeys_.clear();
         transparentKeys_.clear();
+        seen_.clear();
         for (MeshRenderer* r : meshRenderers_.Slots()) {
             if (!r || r->color.a <= 0) continue;
             std::shared_ptr<const Mesh> mesh = r->CurrentMesh();
             if (!mesh || mesh->TriangleCount() == 0) continue;
-            const Placement& p = r->Place();
-            MeshDraw& d = unsorted_.emplace_back();
-            const Vec3 position = p.Position();
-            d.model = Mat4::TRS(position, p.Rotation(), p.LossyScale());
-            d.mesh = std::move(mesh);
-            d.color = r->color;
-            d.secondColor = r->secondColor;
-            d.unlit = r->unlit;
-            d.doubleSided = r->doubleSided;
-            d.depth = Vec3::Distance(position, f.cameraPosition);
+            const Vec3 position = r->Place().Position();
+            const float depth = Vec3::Distance(position, f.cameraPosition);
             // A distance is never negative: its bits order as the floats do (+0 for a -0, NaN last).
-            const float depth = d.depth + 0.0f;
-            uint32_t bits = std::isnan(depth) ? 0xffffffffu : std::bit_cast<uint32_t>(depth);
-            const bool seeThrough = d.color.a < 0.999f;
-            if (seeThrough) bits = ~bits;
-            (seeThrough ? transparentKeys_ : opaqueKeys_)
-                .push_back({bits, static_cast<uint32_t>(unsorted_.size() - 1), r->CreationSequence(), r});
+            const float ordered = depth + 0.0f;
+            uint32_t bits = std::isnan(ordered) ? 0xffffffffu : std::bit_cast<uint32_t>(ordered);
+            const uint8_t list = r->color.a < 0.999f ? 1 : 0;
+            if (list == 1) bits = ~bits;
+            const bool rankedLast = r->drawRankFrame_ == framesBuilt_ - 1 && r->drawRankList_ == list;
+            (list == 1 ? transparentKeys_ : opaqueKeys_)
+                .push_back({bits, static_cast<uint32_t>(seen_.size()), rankedLast ? r->drawRank_ : kUnranked,
+                            r->CreationSequence(), r});
+            seen_.push_back({std::move(mesh), position, depth});
         }
         // Solid meshes near to far: on a software renderer a pixel hidden by one already drawn fails the
         // depth test before it is shaded (the sea under the hulls, the far sea under the near one).
         SortDraws(opaqueKeys_, 0);
         SortDraws(transparentKeys_, 1);
-        f.opaque.reserve(opaqueKeys_.size());
-        for (const DrawKey& k : opaqueKeys_) f.opaque.push_back(std::move(unsorted_[k.draw]));
-        f.transparent.reserve(transparentKeys_.size());
-        for (const DrawKey& k : transparentKeys_) f.transparent.push_back(std::move(unsorted_[k.draw]));
+        EmitDraws(opaqueKeys_, f.opaque);
+        EmitDraws(transparentKeys_, f.transparent);
         for (ParticleSystem* ps : particleSystems_.Slots()) {
             if (!ps) continue;
             auto& list = ps->additive ? f.additiveParticles : f.particles;
@@ -158,27 +161,19 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
 // Between two frames few meshes change places in depth: starting from last frame's order, an insertion
 // sort has little to do. The order is total (depth, then creation), so any sort gives the same list.
 void RenderSystem::SortDraws(std::vector<DrawKey>& keys, uint8_t list) {
-    const uint64_t last = framesBuilt_ - 1;
-    const auto rankedLast = [&](const MeshRenderer& r) { return r.drawRankFrame_ == last && r.drawRankList_ == list; };
-    uint32_t ranks = 0;
-    for (const DrawKey& k : keys) {
-        if (rankedLast(*k.renderer)) ranks = std::max(ranks, k.renderer->drawRank_ + 1);
-    }
-    constexpr uint32_t kNone = 0xffffffffu;
-    byRank_.assign(ranks, kNone);
+    // Last frame's order first (each rank names one place), then the new ones in creation order.
+    byRank_.assign(lastCount_[list], kUnranked);
+    fresh_.clear();
     for (uint32_t i = 0; i < keys.size(); ++i) {
-        const MeshRenderer& r = *keys[i].renderer;
-        if (!rankedLast(r)) continue;
-        if (byRank_[r.drawRank_] == kNone) byRank_[r.drawRank_] = i;
-        else keys[i].renderer = nullptr;  // cannot happen (ranks are unique); placed as new, to be safe
+        const uint32_t rank = keys[i].lastRank;
+        if (rank < byRank_.size() && byRank_[rank] == kUnranked) byRank_[rank] = i;
+        else fresh_.push_back(i);
     }
     placed_.clear();
     for (uint32_t i : byRank_) {
-        if (i != kNone) placed_.push_back(keys[i]);
+        if (i != kUnranked) placed_.push_back(keys[i]);
     }
-    for (DrawKey& k : keys) {
-        if (!k.renderer || !rankedLast(*k.renderer)) placed_.push_back(k);  // new this frame: creation order
-    }
+    for (uint32_t i : fresh_) placed_.push_back(keys[i]);
     // Insertion sort while it is cheap; past a budget (a camera cut, the first frame) a full sort.
     size_t moves = 0;
     const size_t budget = 8 * placed_.size() + 64;
@@ -192,11 +187,35 @@ void RenderSystem::SortDraws(std::vector<DrawKey>& keys, uint8_t list) {
     if (moves > budget) std::sort(placed_.begin(), placed_.end());
     keys.swap(placed_);
     for (uint32_t i = 0; i < keys.size(); ++i) {
-        MeshRenderer* r = keys[i].renderer;
-        if (!r) continue;
-        r->drawRank_ = i;
-        r->drawRankFrame_ = framesBuilt_;
-        r->drawRankList_ = list;
+        MeshRenderer& r = *keys[i].renderer;
+        r.drawRank_ = i;
+        r.drawRankFrame_ = framesBuilt_;
+        r.drawRankList_ = list;
+    }
+    lastCount_[list] = static_cast<uint32_t>(keys.size());
+}
+
+void RenderSystem::EmitDraws(const std::vector<DrawKey>& keys, std::vector<MeshDraw>& out) {
+    out.reserve(keys.size());
+    for (const DrawKey& k : keys) {
+        MeshRenderer& r = *k.renderer;
+        Seen& seen = seen_[k.draw];
+        const Placement& p = r.Place();
+        const Quat rotation = p.Rotation();
+        const Vec3 scale = p.LossyScale();
+        MeshRenderer::DrawnAt& at = r.drawnAt_;
+        if (!at.valid || !SameBits(at.position, seen.position) || !SameBits(at.rotation, rotation) ||
+            !SameBits(at.scale, scale)) {
+            at = {seen.position, scale, rotation, Mat4::TRS(seen.position, rotation, scale), true};
+        }
+        MeshDraw& d = out.emplace_back();
+        d.mesh = std::move(seen.mesh);
+        d.model = at.model;
+        d.color = r.color;
+        d.secondColor = r.secondColor;
+        d.unlit = r.unlit;
+        d.doubleSided = r.doubleSided;
+        d.depth = seen.depth;
     }
 }
 

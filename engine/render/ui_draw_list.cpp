@@ -10,19 +10,20 @@ void UiDrawList::AddQuad(UiSpace space, const Vec3 (&corners)[4], const Vec2 (&l
         batches_.push_back({space, image, index, 0});
     }
     ++batches_.back().quadCount;
+    // The style is the same at the four corners: written once, copied with each corner's own values.
+    UiVertex v;
+    v.color = style.color;
+    v.shape = static_cast<float>(style.shape);
+    v.radius = style.radius;
+    v.mask = static_cast<float>(style.mask);
+    v.fill = style.fill;
+    v.size = size;
+    v.texture = static_cast<float>(style.texture);
+    v.thickness = style.thickness;
     for (int i = 0; i < 4; ++i) {
-        UiVertex v;
         v.position = corners[i];
         v.local = local[i];
         v.uv = uv[i];
-        v.color = style.color;
-        v.shape = static_cast<float>(style.shape);
-        v.radius = style.radius;
-        v.mask = static_cast<float>(style.mask);
-        v.fill = style.fill;
-        v.size = size;
-        v.texture = static_cast<float>(style.texture);
-        v.thickness = style.thickness;
         vertices_.push_back(v);
     }
 }

@@ -103,9 +103,10 @@ struct QuadSink {
             return;
         }
         // The same corners, local and uv coordinates as a screen quad of min..max, then to the world.
-        const Vec2 at[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
-        Vec3 corners[4];
-        for (int i = 0; i < 4; ++i) corners[i] = origin + right * (at[i].x * scale.x) + up * (at[i].y * scale.y);
+        // origin + right * (x * scale.x) + up * (y * scale.y) at each corner, each term worked out once.
+        const Vec3 left = origin + right * (min.x * scale.x), rightSide = origin + right * (max.x * scale.x);
+        const Vec3 low = up * (min.y * scale.y), high = up * (max.y * scale.y);
+        const Vec3 corners[4] = {left + low, rightSide + low, rightSide + high, left + high};
         const Vec2 local[4] = {{lmin.x, lmin.y}, {lmax.x, lmin.y}, {lmax.x, lmax.y}, {lmin.x, lmax.y}};
         const Vec2 uv[4] = {{uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
         if (size.x < 0) size = max - min;
@@ -239,6 +240,22 @@ void DrawText(const QuadSink& sink, const UiText& text, const ScreenRect& r, flo
     }
 }
 
+// A component that may draw, with what it is.
+// (No initialisers: a walk keeps an array of these per object and fills only what it uses.)
+struct Drawn {
+    const Joystick* stick;
+    const UiGraphic* graphic;
+    const UiImage* image;
+    const UiText* text;
+
+    static Drawn Of(Component* c, const PartSlot& p) {
+        return {(p.bits & kStick) ? As<Joystick>(c, p.stick) : nullptr,
+                (p.bits & kGraphic) ? As<UiGraphic>(c, p.graphic) : nullptr,
+                (p.bits & kImage) ? As<UiImage>(c, p.image) : nullptr,
+                (p.bits & kText) ? As<UiText>(c, p.text) : nullptr};
+    }
+};
+
 // --- one canvas, walked down its hierarchy ----------------------------------------------------------
 
 // A walk in hierarchy order over the canvas's active objects (what GetComponentsInChildren sees), placing
@@ -253,17 +270,24 @@ struct CanvasWalk {
 
     void Visit(const SceneObject& o, bool isRoot, const ScreenRect& parentPlaced, size_t scopeFrom) {
         if (isRoot ? !o.ActiveInHierarchy() : !o.ActiveSelf()) return;
-        const auto& components = o.Components();
+        // The object's interface components, looked at once: what it draws, its first rect, whether a
+        // canvas sits on it (the scales above a canvas do not reach below it).
+        constexpr size_t kKept = 16;
+        Drawn drawn[kKept];
+        size_t drawnCount = 0;
+        bool overflow = false;
         bool hasCanvas = false;
         const UiRect* rect = nullptr;
-        bool anyGraphic = false;
-        for (const auto& owned : components) {
+        for (const auto& owned : o.Components()) {
             Component* c = owned.get();
             if (!c->IsAlive()) continue;
             const PartSlot& p = PartsOf(c);
             if (p.bits & kCanvas) hasCanvas = true;
             if ((p.bits & kRect) && !rect) rect = As<UiRect>(c, p.rect);
-            if (p.bits & (kGraphic | kStick)) anyGraphic = true;
+            if (p.bits & (kGraphic | kStick)) {
+                if (drawnCount < kKept) drawn[drawnCount++] = Drawn::Of(c, p);
+                else overflow = true;
+            }
         }
         const Vec3 own = hasCanvas ? Vec3::One() : o.Place().LocalScale();
         // InheritedScale's product, in its order: from the parent upward.
@@ -276,7 +300,16 @@ struct CanvasWalk {
             if (isRoot) placed = *canvasRect;
             else if (rect) placed = rect->LayoutIn(parentPlaced, scale, inherited, own);
         }
-        if (anyGraphic) Draw(o, isRoot, rect, placed, inherited, own);
+        if (overflow) {
+            // More drawn components on one object than kept above: all of them, in order, from the list.
+            drawnCount = 0;
+            for (const auto& owned : o.Components()) {
+                Component* c = owned.get();
+                if (c->IsAlive()) Draw(Drawn::Of(c, PartsOf(c)), isRoot, rect, placed, inherited, own);
+            }
+        } else {
+            for (size_t i = 0; i < drawnCount; ++i) Draw(drawn[i], isRoot, rect, placed, inherited, own);
+        }
 
         const size_t childScope = hasCanvas ? scales.size() : scopeFrom;
         const size_t children = o.ChildCount();
@@ -286,29 +319,20 @@ struct CanvasWalk {
         if (!hasCanvas) scales.pop_back();
     }
 
-    void Draw(const SceneObject& o, bool isRoot, const UiRect* rect, const ScreenRect& placed, Vec2 inherited,
-              Vec3 own) {
-        for (const auto& owned : o.Components()) {
-            Component* c = owned.get();
-            if (!c->IsAlive()) continue;
-            const PartSlot& p = PartsOf(c);
-            // A held stick takes its place in the hierarchy like any element, so a panel raised over it
-            // (the cards, the end panels) covers it.
-            if (!canvasRect && (p.bits & kStick)) {
-                const Joystick* stick = As<Joystick>(c, p.stick);
-                if (stick->IsActiveAndEnabled()) UiDrawing::AddJoystick(sink.out, *stick);
-                continue;
-            }
-            if (!(p.bits & kGraphic)) continue;
-            const UiGraphic* g = As<UiGraphic>(c, p.graphic);
-            if (!g->IsActiveAndEnabled() || !rect) continue;
-            const ScreenRect r = canvasRect ? placed : rect->GetScreenRect();
-            // Text and corners shrink with a scaled parent, as the rects do.
-            const Vec2 s = isRoot ? rect->TotalScale() : Vec2::Scale(inherited, {own.x, own.y});
-            const float scaled = scale * std::min(std::fabs(s.x), std::fabs(s.y));
-            if (p.bits & kImage) DrawImage(sink, *As<UiImage>(c, p.image), r, scaled);
-            else if (p.bits & kText) DrawText(sink, *As<UiText>(c, p.text), r, scaled);
+    void Draw(const Drawn& d, bool isRoot, const UiRect* rect, const ScreenRect& placed, Vec2 inherited, Vec3 own) {
+        // A held stick takes its place in the hierarchy like any element, so a panel raised over it (the
+        // cards, the end panels) covers it.
+        if (!canvasRect && d.stick) {
+            if (d.stick->IsActiveAndEnabled()) UiDrawing::AddJoystick(sink.out, *d.stick);
+            return;
         }
+        if (!d.graphic || !d.graphic->IsActiveAndEnabled() || !rect) return;
+        const ScreenRect r = canvasRect ? placed : rect->GetScreenRect();
+        // Text and corners shrink with a scaled parent, as the rects do.
+        const Vec2 s = isRoot ? rect->TotalScale() : Vec2::Scale(inherited, {own.x, own.y});
+        const float scaled = scale * std::min(std::fabs(s.x), std::fabs(s.y));
+        if (d.image) DrawImage(sink, *d.image, r, scaled);
+        else if (d.text) DrawText(sink, *d.text, r, scaled);
     }
 };
 

@@ -43,6 +43,12 @@ public:
     /// (a getter included) sees the last write. Ignored inside a sequence.
     Tween& SetEndsOnly(bool endsOnly = true);
 
+    /// Declares that the setter writes the whole of `value` (a label's colour, say), as a placement tween
+    /// writes its position, rotation or scale: while a newer running tween writes the same value, this one
+    /// writes nothing (the newer one's write would cover it), and a tween starting on it reads what the
+    /// frame's writes would have left. Set it before the tween starts.
+    Tween& SetWrites(const void* value);
+
     /// Ends the tween; with `complete` it first jumps to its end as Complete() does.
     void Kill(bool complete = false);
     /// Jumps to the end: the final value is written and OnComplete runs. A looping-forever tween ends at

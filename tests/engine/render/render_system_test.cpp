@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "engine/render/camera.h"
 #include "engine/render/dynamic_mesh.h"
 #include "engine/render/light.h"
@@ -114,6 +118,78 @@ TEST_F(RenderSystemTest, GathersVisibleMeshesSolidFirstAndSeeThroughBackToFront)
     EXPECT_EQ(p, (Vec3{0, 0, 5}));
 }
 
+// The draw list keeps last frame's order as a start; whatever moved, appeared, left or turned see-through,
+// each frame's lists must be what a stable sort of the creation-ordered renderers by distance gives.
+TEST_F(RenderSystemTest, MeshListsAreInDistanceOrderWithTiesInCreationOrderFrameAfterFrame) {
+    // Positions on a coarse grid, so that many meshes lie at the same distance.
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    auto gridPoint = [&] { return Vec3{static_cast<float>(next(5) - 2), 0, static_cast<float>(next(5) - 2)}; };
+    std::vector<MeshRenderer*> all;
+    auto put = [&] {
+        MeshRenderer& r = Put("cube", gridPoint());
+        r.secondColor = {static_cast<float>(all.size()), 0, 0, 1};  // the renderer's name in the frame
+        all.push_back(&r);
+    };
+    for (int i = 0; i < 40; ++i) put();
+    auto expected = [&](bool seeThrough) {
+        std::vector<MeshRenderer*> list;
+        for (MeshRenderer* r : render.MeshRenderers()) {
+            if (r->color.a > 0 && (r->color.a < 0.999f) == seeThrough) list.push_back(r);
+        }
+        const Vec3 eye = Camera::Main()->Place().Position();
+        auto depth = [&](const MeshRenderer* r) { return Vec3::Distance(r->Place().Position(), eye); };
+        std::stable_sort(list.begin(), list.end(), [&](const MeshRenderer* a, const MeshRenderer* b) {
+            return seeThrough ? depth(a) > depth(b) : depth(a) < depth(b);
+        });
+        std::vector<float> names;
+        for (const MeshRenderer* r : list) names.push_back(r->secondColor.r);
+        return names;
+    };
+    auto drawn = [](const std::vector<MeshDraw>& draws) {
+        std::vector<float> names;
+        for (const MeshDraw& d : draws) names.push_back(d.secondColor.r);
+        return names;
+    };
+    enum Change { Still, Nudge, Shuffle, SeeThrough, Leave, Arrive, CameraCut };
+    for (Change change : {Still, Nudge, Nudge, Shuffle, SeeThrough, Nudge, Leave, Arrive, Still, CameraCut, Nudge}) {
+        switch (change) {
+            case Still: break;
+            case Nudge:  // a few meshes step to a neighbouring grid point
+                for (int i = 0; i < 5; ++i) {
+                    MeshRenderer& r = *all[static_cast<size_t>(next(static_cast<int>(all.size())))];
+                    r.Place().SetPosition(r.Place().Position() + Vec3{static_cast<float>(next(3) - 1), 0, 0});
+                }
+                break;
+            case Shuffle:
+                for (MeshRenderer* r : all) r->Place().SetPosition(gridPoint());
+                break;
+            case SeeThrough:
+                for (int i = 0; i < 10; ++i) all[static_cast<size_t>(next(static_cast<int>(all.size())))]->color.a = 0.5f;
+                all[3]->color.a = 1;
+                break;
+            case Leave:
+                all[1]->SetEnabled(false);
+                all[7]->Owner().SetActive(false);
+                DestroyNow(all[11]->Owner());
+                all.erase(all.begin() + 11);
+                break;
+            case Arrive:
+                all[1]->SetEnabled(true);
+                for (int i = 0; i < 6; ++i) put();
+                break;
+            case CameraCut: Camera::Main()->Place().SetPosition({30, 10, 25}); break;
+        }
+        RenderFrame f;
+        render.BuildFrame(f);
+        EXPECT_EQ(drawn(f.opaque), expected(false)) << "after change " << change;
+        EXPECT_EQ(drawn(f.transparent), expected(true)) << "after change " << change;
+    }
+}
+
 TEST_F(RenderSystemTest, ADynamicMeshReplacesTheNamedOneAndChangesAreSeen) {
     MeshRenderer& r = Put("sphere", {0, 0, 0});
     DynamicMesh& d = r.Owner().AddComponent<DynamicMesh>();
@@ -129,6 +205,45 @@ TEST_F(RenderSystemTest, ADynamicMeshReplacesTheNamedOneAndChangesAreSeen) {
     const uint64_t v = cone.Version();
     cone.SetVertices({{0, 0, 0}, {0, 0, 2}, {2, 0, 2}});
     EXPECT_GT(cone.Version(), v) << "the renderer would keep drawing the old outline";
+}
+
+// The renderer remembers which DynamicMesh its object has; what it draws must follow them as they are
+// added, destroyed, or made on an object that was switched off.
+TEST_F(RenderSystemTest, TheMeshDrawnFollowsTheObjectsDynamicMeshesAsTheyComeAndGo) {
+    MeshRenderer& r = Put("sphere", {0, 0, 0});
+    auto drawnMesh = [&]() -> const Mesh* {
+        RenderFrame f;
+        render.BuildFrame(f);
+        return f.opaque.empty() ? nullptr : f.opaque[0].mesh.get();
+    };
+    auto filled = [](DynamicMesh& d) -> Mesh& {
+        Mesh& m = d.GetMesh();
+        m.SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 1}});
+        m.SetTriangles({0, 1, 2});
+        return m;
+    };
+    EXPECT_EQ(drawnMesh()->Name(), "sphere");
+    DynamicMesh& first = r.Owner().AddComponent<DynamicMesh>();
+    Mesh& firstMesh = filled(first);
+    EXPECT_EQ(drawnMesh(), &firstMesh) << "added after the renderer was drawn";
+    DynamicMesh& second = r.Owner().AddComponent<DynamicMesh>();
+    filled(second);
+    EXPECT_EQ(drawnMesh(), &firstMesh) << "the first one on the object counts";
+    DestroyNow(first);
+    EXPECT_EQ(drawnMesh(), second.SharedMesh().get()) << "the first destroyed";
+    DestroyNow(second);
+    EXPECT_EQ(drawnMesh()->Name(), "sphere") << "none left";
+    // Made while the object is off, destroyed before it was ever created, made again and switched on.
+    r.Owner().SetActive(false);
+    DynamicMesh& never = r.Owner().AddComponent<DynamicMesh>();
+    filled(never);
+    EXPECT_EQ(r.CurrentMesh().get(), never.SharedMesh().get());
+    DestroyNow(never);
+    EXPECT_EQ(r.CurrentMesh()->Name(), "sphere") << "one destroyed uncreated is not drawn";
+    DynamicMesh& later = r.Owner().AddComponent<DynamicMesh>();
+    Mesh& laterMesh = filled(later);
+    r.Owner().SetActive(true);
+    EXPECT_EQ(drawnMesh(), &laterMesh);
 }
 
 TEST_F(RenderSystemTest, TheSunAndParticlesComeWithTheFrame) {

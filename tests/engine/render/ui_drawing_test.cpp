@@ -188,6 +188,75 @@ TEST_F(UiDrawingTest, WorldSpaceCanvasesFaceTheCameraAtTheirObject) {
     EXPECT_EQ(Draw().QuadCount(), 0u);
 }
 
+// Each element of a world-space canvas lies where its parents' rects and scales put it, one rect inside
+// the other (UiRect::LayoutIn down the chain), however deep, with objects without a rect and scaled
+// objects between, and its text is sized by the scales above it.
+TEST_F(UiDrawingTest, WorldSpaceElementsLieInTheirParentsRectsScaledByEveryObjectAbove) {
+    SceneObject& cam = w.Create("Camera");
+    cam.Place().SetPosition({0, 10, -10});
+    cam.Place().LookAt({0, 0, 0});
+    cam.AddComponent<Camera>();
+    SceneObject& bar = w.Create("Bar");
+    bar.Place().SetPosition({3, 2, 4});
+    bar.Place().SetLocalScale({0.02f, 0.03f, 0.02f});
+    bar.AddComponent<Canvas>().mode = CanvasMode::WorldSpace;
+    UiRect& own = bar.AddComponent<UiRect>();
+    own.size = {170, 40};
+    own.pivot = {0.3f, 0.6f};
+    // Bar > Frame (scaled) > Loose (no rect, scaled) > Inner (scaled) > Fill; the bar's own image too.
+    SceneObject& frame = w.Create("Frame", &bar.Place());
+    frame.Place().SetLocalScale({0.7f, 1.3f, 1});
+    UiRect& frameRect = frame.AddComponent<UiRect>();
+    frameRect.anchorMin = {0.1f, 0};
+    frameRect.anchorMax = {0.9f, 1};
+    frameRect.size = {-6, -4};
+    frameRect.position = {3.3f, -1.7f};
+    SceneObject& loose = w.Create("Loose", &frame.Place());
+    loose.Place().SetLocalScale({1.1f, 0.9f, 1});
+    SceneObject& inner = w.Create("Inner", &loose.Place());
+    inner.Place().SetLocalScale({0.6f, 0.8f, 1});
+    UiRect& innerRect = inner.AddComponent<UiRect>();
+    innerRect.anchorMin = {0, 0.2f};
+    innerRect.anchorMax = {0.5f, 0.9f};
+    innerRect.pivot = {0, 1};
+    innerRect.size = {12, 3};
+    innerRect.position = {-2.5f, 4.25f};
+    inner.AddComponent<UiImage>().shape = ImageShape::RoundedRectangle;
+    SceneObject& fill = w.Create("Fill", &inner.Place());
+    UiRect& fillRect = fill.AddComponent<UiRect>();
+    fillRect.anchorMin = {0, 0};
+    fillRect.anchorMax = {1, 1};
+    fillRect.size = {-1, -1};
+    fill.AddComponent<UiImage>().color = Rgba::Red();
+    bar.AddComponent<UiImage>().color = Rgba::Blue();
+
+    const ScreenRect canvasRect{-Vec2::Scale(own.size, own.pivot), own.size - Vec2::Scale(own.size, own.pivot)};
+    const ScreenRect framePlaced = frameRect.LayoutIn(canvasRect, 1);
+    const ScreenRect innerPlaced = innerRect.LayoutIn(framePlaced, 1);
+    const ScreenRect fillPlaced = fillRect.LayoutIn(innerPlaced, 1);
+    const Vec3 right = cam.Place().Right(), up = cam.Place().Up(), s = bar.Place().LossyScale();
+    auto corner = [&](Vec2 p) { return Vec3{3, 2, 4} + right * (p.x * s.x) + up * (p.y * s.y); };
+    auto expectAt = [&](const UiVertex* q, const ScreenRect& r, const char* what) {
+        const Vec3 lo = corner(r.min), hi = corner(r.max);
+        // Exactly: the same sums in the same order as placing each rect inside its placed parent.
+        EXPECT_EQ(q[0].position.x, lo.x) << what;
+        EXPECT_EQ(q[0].position.y, lo.y) << what;
+        EXPECT_EQ(q[0].position.z, lo.z) << what;
+        EXPECT_EQ(q[2].position.x, hi.x) << what;
+        EXPECT_EQ(q[2].position.y, hi.y) << what;
+        EXPECT_EQ(q[2].position.z, hi.z) << what;
+    };
+    const UiDrawList list = Draw();
+    ASSERT_EQ(list.QuadCount(), 3u);
+    EXPECT_EQ(list.Quad(0)->color, Rgba::Blue()) << "the canvas's own image first";
+    expectAt(list.Quad(0), canvasRect, "bar");
+    expectAt(list.Quad(1), innerPlaced, "inner");
+    expectAt(list.Quad(2), fillPlaced, "fill");
+    // The rounded corners shrink with the scales above the inner rect.
+    const Vec2 total = innerRect.TotalScale();
+    EXPECT_EQ(list.Quad(1)->radius, UiDrawing::CornerRadius(innerPlaced.Size(), std::min(std::fabs(total.x), std::fabs(total.y))));
+}
+
 TEST_F(UiDrawingTest, TheHeldJoystickShowsItsRingAndKnob) {
     Joystick& stick = MakeStick(MakeCanvas());
     w.Step();
@@ -292,6 +361,63 @@ TEST_F(TextTest, LabelsDrawOneQuadPerVisibleGlyphFromTheAtlas) {
     ASSERT_EQ(list.Batches().size(), 1u);
     EXPECT_EQ(list.Batches()[0].image, &font->AtlasImage());
     EXPECT_EQ(font->AtlasImage().Channels(), 1);
+}
+
+// A label is laid out again whenever what it shows changed, never drawn from a stale layout: each frame's
+// glyphs are those of a fresh layout of its current string, size, rect, alignment and weight, also for a
+// label made where a destroyed one was.
+TEST_F(TextTest, ALabelShowsWhatItHoldsNowFrameAfterFrame) {
+    SceneObject& canvas = MakeCanvas();
+    auto label = [&](const char* text) -> UiText& {
+        SceneObject& o = w.Create("Label", &canvas.Place());
+        o.AddComponent<UiRect>().size = {300, 80};
+        UiText& t = o.AddComponent<UiText>();
+        t.text = text;
+        return t;
+    };
+    UiText* t = &label("12");
+    struct Change {
+        const char* text;
+        float fontSize;
+        Vec2 size;
+        TextAlign align;
+        bool bold;
+        bool replace;  // destroy the label and make another
+    };
+    const Change changes[] = {
+        {"12", 36, {300, 80}, TextAlign::Center, false, false},
+        {"12", 36, {300, 80}, TextAlign::Center, false, false},  // unchanged
+        {"7", 36, {300, 80}, TextAlign::Center, false, false},
+        {"7", 48, {300, 80}, TextAlign::Center, false, false},
+        {"7", 48, {200, 80}, TextAlign::Center, false, false},
+        {"7", 48, {200, 80}, TextAlign::Right, false, false},
+        {"7", 48, {200, 80}, TextAlign::Right, true, false},
+        {"Sink every enemy ship", 48, {200, 80}, TextAlign::Left, true, false},
+        {"12", 36, {300, 80}, TextAlign::Center, false, false},  // back to the first
+        {"345", 36, {300, 80}, TextAlign::Center, false, true},
+        {"12", 36, {300, 80}, TextAlign::Center, false, true},
+    };
+    for (const Change& c : changes) {
+        if (c.replace) {
+            DestroyNow(t->Owner());
+            t = &label("0");
+        }
+        t->text = c.text;
+        t->fontSize = c.fontSize;
+        t->alignment = c.align;
+        t->bold = c.bold;
+        UiRect& rect = *t->Rect();
+        rect.size = c.size;
+        std::vector<GlyphQuad> fresh;
+        font->LayoutText(c.text, rect.GetScreenRect(), c.fontSize, c.align, c.bold, fresh);
+        const UiDrawList list = Draw();
+        ASSERT_EQ(list.QuadCount(), fresh.size()) << c.text;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(Min(list.Quad(i)), fresh[i].min) << c.text << " glyph " << i;
+            EXPECT_EQ(Max(list.Quad(i)), fresh[i].max) << c.text << " glyph " << i;
+            EXPECT_EQ(list.Quad(i)[3].uv, fresh[i].uvMin) << c.text << " glyph " << i;
+        }
+    }
 }
 
 }  // namespace
