@@ -37,6 +37,8 @@ constexpr float kPushedAway = 0.5f;
 // An agent at rest that the crowd moved less than this in a step is settled: two ships that touch exactly
 // can trade pushes of a few float steps back and forth for ever.
 constexpr float kSettled = 1e-5f;
+// Movers times parked agents above which the parked are filed by cell to find those a mover can reach.
+constexpr size_t kPairsBeforeCells = 512;
 // The crowd shortens the path of the agent that waited longest for it, once it has waited this long.
 constexpr float kTopologyWait = 0.5f;
 // The crowd resolves overlaps in four passes, each moving an agent by at most this share of the two radii.
@@ -104,6 +106,20 @@ struct NavigationWorld::Impl {
     std::vector<char> parked;   // kNotParked, kParkedFree or kParkedOnPath
     std::vector<float> before;  // each agent's position before the crowd's update: x, y, z
     std::vector<NavAgent*> waking;
+    std::vector<NavAgent*> still;                     // parked, as a step begins
+    // What a mover is tested against, kept at parking (a parked agent is neither moved nor changed): read
+    // from one small array rather than from each agent's crowd entry.
+    struct ParkedAt {
+        float pos[3];
+        float radius, range;
+    };
+    std::vector<ParkedAt> parkedAt;
+    uint64_t parkings = 0;                  // counts every agent parked or taken out of parking
+    int parkedCount = 0, onPathCount = 0;
+    uint64_t filedAt = ~uint64_t{0};        // `parkings` when `cells` were filed
+    float filedRadius = 0, filedRange = 0;  // the largest of the filed agents
+    float cell = 1;
+    std::vector<std::pair<int64_t, size_t>> cells;    // cell of each of `still`, sorted
     // A braking agent on a path, as it stood before the crowd's update: parked if the update left it so.
     struct Held {
         std::vector<dtPolyRef> path;
@@ -195,8 +211,11 @@ struct NavigationWorld::Impl {
         crowd.reset(dtAllocCrowd());
         if (!crowd || !crowd->init(capacity, largest, Nav())) throw std::runtime_error("navigation crowd");
         parked.assign(static_cast<size_t>(capacity), kNotParked);
+        parkedCount = onPathCount = 0;
         before.assign(static_cast<size_t>(capacity) * 3, 0.0f);
         held.assign(static_cast<size_t>(capacity), Held{});
+        parkedAt.assign(static_cast<size_t>(capacity), ParkedAt{});
+        ++parkings;
         dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
         avoid.velBias = 0.5f;
         avoid.adaptiveDivs = 5;
@@ -289,7 +308,7 @@ struct NavigationWorld::Impl {
             PlaceObject(a, pos);
             return true;
         }
-        parked[static_cast<size_t>(a.crowdIndex_)] = kNotParked;
+        SetParked(a, kNotParked);
         dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
         ag->corridor.reset(ref, pos);
         dtVcopy(ag->npos, pos);
@@ -402,9 +421,19 @@ struct NavigationWorld::Impl {
     bool IsParked(const NavAgent& a) const { return parked[static_cast<size_t>(a.crowdIndex_)] != kNotParked; }
     bool OnPath(const NavAgent& a) const { return parked[static_cast<size_t>(a.crowdIndex_)] == kParkedOnPath; }
 
+    // Every change of an agent's parking goes through here, which keeps the counts.
+    void SetParked(const NavAgent& a, char kind) {
+        char& was = parked[static_cast<size_t>(a.crowdIndex_)];
+        if (was == kind) return;
+        parkedCount += (kind != kNotParked) - (was != kNotParked);
+        onPathCount += (kind == kParkedOnPath) - (was == kParkedOnPath);
+        was = kind;
+        ++parkings;
+    }
+
     void Unpark(NavAgent& a) {
         if (a.crowdIndex_ < 0 || !IsParked(a)) return;
-        parked[static_cast<size_t>(a.crowdIndex_)] = kNotParked;
+        SetParked(a, kNotParked);
         crowd->getEditableAgent(a.crowdIndex_)->state = DT_CROWDAGENT_STATE_WALKING;
     }
 
@@ -466,7 +495,11 @@ struct NavigationWorld::Impl {
         } else {
             return;
         }
-        parked[static_cast<size_t>(a.crowdIndex_)] = kind;
+        SetParked(a, kind);
+        ParkedAt& at = parkedAt[static_cast<size_t>(a.crowdIndex_)];
+        dtVcopy(at.pos, ag.npos);
+        at.radius = ag.params.radius;
+        at.range = ag.params.collisionQueryRange;
         crowd->getEditableAgent(a.crowdIndex_)->state = DT_CROWDAGENT_STATE_INVALID;
     }
 
@@ -475,6 +508,7 @@ struct NavigationWorld::Impl {
     // it waited long enough. Those whose wait would reach that take the update; the others' clocks run
     // on here, with the crowd's own sums.
     void CountParkedTime(float dt) {
+        if (onPathCount == 0) return;
         for (NavAgent* a : agents) {
             if (a->crowdIndex_ < 0 || !OnPath(*a)) continue;
             dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
@@ -482,6 +516,7 @@ struct NavigationWorld::Impl {
         }
     }
     void RunParkedClocks(float dt) {
+        if (onPathCount == 0) return;
         for (NavAgent* a : agents) {
             if (a->crowdIndex_ < 0 || !OnPath(*a)) continue;
             dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
@@ -501,25 +536,81 @@ struct NavigationWorld::Impl {
     // and then those that the woken ones could reach, takes part again. False when no agent takes part at
     // all: the update would change nothing, so it is left out.
     bool WakeNear(float dt) {
+        if (parkedCount == 0) return true;  // nobody to wake: not a look at anyone
         waking.clear();
-        bool anyParked = false;
+        still.clear();
         for (NavAgent* a : agents) {
             if (a->crowdIndex_ < 0) continue;
-            if (IsParked(*a)) anyParked = true;
+            if (IsParked(*a)) still.push_back(a);
             else if (crowd->getAgent(a->crowdIndex_)->state == DT_CROWDAGENT_STATE_WALKING) waking.push_back(a);
         }
-        if (!anyParked) return true;
+        if (still.empty()) return true;
         if (waking.empty()) return false;
+        // Every mover against every parked agent is quick for a few; for a fleet, the parked ones are filed
+        // by cell and each mover looks at the cells its reach covers. Both wake the same agents: all that a
+        // mover, or an agent woken by one, can reach.
+        if (waking.size() * still.size() > kPairsBeforeCells) return WakeByCells(dt);
         for (size_t i = 0; i < waking.size(); ++i) {
             const dtCrowdAgent& mover = *crowd->getAgent(waking[i]->crowdIndex_);
             const float reach = Reach(mover, dt);
-            for (NavAgent* a : agents) {
-                if (a->crowdIndex_ < 0 || !IsParked(*a)) continue;
-                const dtCrowdAgent& still = *crowd->getAgent(a->crowdIndex_);
-                const float range = std::max(mover.params.radius + still.params.radius, still.params.collisionQueryRange) + reach;
-                if (dtVdist2DSqr(mover.npos, still.npos) > range * range) continue;
+            for (NavAgent* a : still) {
+                if (!IsParked(*a) || !Reaches(mover, reach, At(*a))) continue;
                 Unpark(*a);
                 waking.push_back(a);
+            }
+        }
+        return true;
+    }
+
+    static bool Reaches(const dtCrowdAgent& mover, float reach, const ParkedAt& parked) {
+        const float range = std::max(mover.params.radius + parked.radius, parked.range) + reach;
+        return !(dtVdist2DSqr(mover.npos, parked.pos) > range * range);
+    }
+    const ParkedAt& At(const NavAgent& a) const { return parkedAt[static_cast<size_t>(a.crowdIndex_)]; }
+
+    // Cells in order of x, then z.
+    static int64_t CellKey(int x, int z) {
+        return static_cast<int64_t>(static_cast<uint64_t>(static_cast<int64_t>(x)) << 32) |
+               static_cast<int64_t>(static_cast<uint32_t>(z) ^ 0x80000000u);
+    }
+
+    bool WakeByCells(float dt) {
+        // Filed again only after an agent was parked or taken out: most steps find the same ones.
+        if (filedAt != parkings) {
+            filedAt = parkings;
+            // The farthest any parked agent can be met from: its own range or its radius and a mover's, plus
+            // the mover's reach.
+            filedRadius = filedRange = 0;
+            for (const NavAgent* a : still) {
+                filedRadius = std::max(filedRadius, At(*a).radius);
+                filedRange = std::max(filedRange, At(*a).range);
+            }
+            cell = std::max({2 * filedRadius, filedRange, 0.5f});
+            cells.clear();
+            for (size_t i = 0; i < still.size(); ++i) {
+                const float* q = At(*still[i]).pos;
+                cells.push_back({CellKey(static_cast<int>(std::floor(q[0] / cell)), static_cast<int>(std::floor(q[2] / cell))), i});
+            }
+            std::sort(cells.begin(), cells.end());
+        }
+        const float stillRadius = filedRadius, stillRange = filedRange;
+        for (size_t i = 0; i < waking.size(); ++i) {
+            const dtCrowdAgent& mover = *crowd->getAgent(waking[i]->crowdIndex_);
+            const float reach = Reach(mover, dt);
+            // At least every range Reaches tests, with room for rounding.
+            const float r = (std::max(mover.params.radius + stillRadius, stillRange) + reach) * 1.01f + 0.01f;
+            const int x0 = static_cast<int>(std::floor((mover.npos[0] - r) / cell));
+            const int x1 = static_cast<int>(std::floor((mover.npos[0] + r) / cell));
+            const int z0 = static_cast<int>(std::floor((mover.npos[2] - r) / cell));
+            const int z1 = static_cast<int>(std::floor((mover.npos[2] + r) / cell));
+            for (int x = x0; x <= x1; ++x) {
+                auto at = std::lower_bound(cells.begin(), cells.end(), std::pair<int64_t, size_t>{CellKey(x, z0), 0});
+                for (; at != cells.end() && at->first <= CellKey(x, z1); ++at) {
+                    NavAgent* a = still[at->second];
+                    if (!IsParked(*a) || !Reaches(mover, reach, At(*a))) continue;
+                    Unpark(*a);
+                    waking.push_back(a);
+                }
             }
         }
         return true;
@@ -680,7 +771,8 @@ void NavigationWorld::Remove(NavAgent& agent) {
     auto& list = impl_->agents;
     list.erase(std::remove(list.begin(), list.end(), &agent), list.end());
     if (agent.crowdIndex_ >= 0 && impl_->crowd) {
-        impl_->parked[static_cast<size_t>(agent.crowdIndex_)] = Impl::kNotParked;
+        impl_->SetParked(agent, Impl::kNotParked);
+        ++impl_->parkings;  // the parked list shifts
         impl_->crowd->removeAgent(agent.crowdIndex_);
     }
     agent.world_ = nullptr;

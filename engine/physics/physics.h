@@ -36,6 +36,15 @@ public:
                              QueryTriggers triggers = QueryTriggers::Include) {
         return World().OverlapSphere(center, radius, mask, triggers, ColliderVisitor(visit));
     }
+    /// The first collider touching the ball, in creation order, for which `accept(Collider&)` is true (null
+    /// if none): what the visitor form finds when it stops at the first accepted, faster, as the shapes are
+    /// tested only as far as needed. `accept` must change nothing: no moves, queries or switching.
+    template <class F>
+        requires std::is_invocable_r_v<bool, F&, Collider&>
+    static Collider* FirstOverlap(Vec3 center, float radius, LayerBits mask, F&& accept,
+                                  QueryTriggers triggers = QueryTriggers::Include) {
+        return World().FirstOverlap(center, radius, mask, triggers, ColliderVisitor(accept));
+    }
     /// The nearest hit within maxDistance; `hit` is written only on a hit. A ray starting inside a collider
     /// does not hit that collider.
     static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, RaycastHit& hit,

@@ -13,7 +13,12 @@
 #include <bit>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <LinearMath/btAabbUtil2.h>
 #include <btBulletCollisionCommon.h>
@@ -159,13 +164,54 @@ bool Passes(const Entry& e, LayerBits mask, QueryTriggers triggers) {
 
 bool ByOrder(const Entry* a, const Entry* b) { return a->order < b->order; }
 
-// A collider's box as its tree holds it, side by side with its layer's others for the one-by-one tests.
-struct Box {
-    Vec3 lo, hi;
-    Box(const btVector3& l, const btVector3& h) : lo{l.x(), l.y(), l.z()}, hi{h.x(), h.y(), h.z()} {}
-    // Bullet's test of two boxes: touching counts.
-    bool Meets(Vec3 l, Vec3 h) const {
-        return !(lo.x > h.x || hi.x < l.x || lo.z > h.z || hi.z < l.z || lo.y > h.y || hi.y < l.y);
+// The boxes of a layer's colliders as its tree holds them, one array a coordinate, in the order of the
+// layer's member list: testing a query's box against all of them is one pass the compiler can widen.
+struct Boxes {
+    // Each array holds the boxes and then three that meet nothing, so that four can always be read.
+    static constexpr float kFar = std::numeric_limits<float>::infinity();
+    std::vector<float> lx{kFar, kFar, kFar}, ly{kFar, kFar, kFar}, lz{kFar, kFar, kFar};
+    std::vector<float> hx{-kFar, -kFar, -kFar}, hy{-kFar, -kFar, -kFar}, hz{-kFar, -kFar, -kFar};
+
+    void Push(const btVector3& lo, const btVector3& hi) {
+        const size_t i = lx.size() - 3;
+        lx.push_back(kFar), ly.push_back(kFar), lz.push_back(kFar);
+        hx.push_back(-kFar), hy.push_back(-kFar), hz.push_back(-kFar);
+        Set(i, lo, hi);
+    }
+    void Set(size_t i, const btVector3& lo, const btVector3& hi) {
+        lx[i] = lo.x(), ly[i] = lo.y(), lz[i] = lo.z(), hx[i] = hi.x(), hy[i] = hi.y(), hz[i] = hi.z();
+    }
+    void RemoveSwappingLast(size_t i) {
+        const size_t last = lx.size() - 4;
+        for (std::vector<float>* v : {&lx, &ly, &lz, &hx, &hy, &hz}) {
+            (*v)[i] = (*v)[last];
+            v->erase(v->begin() + static_cast<std::ptrdiff_t>(last));
+        }
+    }
+    // Bullet's test of two boxes (touching counts) against each of the first n (at most 32): bit i is set
+    // when box i meets the one from lo to hi. Four boxes at a time where the processor has the instructions.
+    uint32_t Meet(Vec3 lo, Vec3 hi, size_t n) const {
+        uint32_t bits = 0;
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128 loX = _mm_set1_ps(lo.x), loY = _mm_set1_ps(lo.y), loZ = _mm_set1_ps(lo.z);
+        const __m128 hiX = _mm_set1_ps(hi.x), hiY = _mm_set1_ps(hi.y), hiZ = _mm_set1_ps(hi.z);
+        for (; i < n; i += 4) {
+            // cmpngt is !(a > b), cmpnlt !(a < b): the scalar test below, unordered values included.
+            __m128 m = _mm_and_ps(_mm_cmpngt_ps(_mm_loadu_ps(&lx[i]), hiX), _mm_cmpnlt_ps(_mm_loadu_ps(&hx[i]), loX));
+            m = _mm_and_ps(m, _mm_and_ps(_mm_cmpngt_ps(_mm_loadu_ps(&lz[i]), hiZ), _mm_cmpnlt_ps(_mm_loadu_ps(&hz[i]), loZ)));
+            m = _mm_and_ps(m, _mm_and_ps(_mm_cmpngt_ps(_mm_loadu_ps(&ly[i]), hiY), _mm_cmpnlt_ps(_mm_loadu_ps(&hy[i]), loY)));
+            bits |= static_cast<uint32_t>(_mm_movemask_ps(m)) << i;
+        }
+        // The padding meets nothing, but a query of NaNs would meet it.
+        bits &= n == 32 ? ~uint32_t{0} : (uint32_t{1} << n) - 1;
+#endif
+        for (; i < n; ++i) {
+            const bool meets = !(lx[i] > hi.x) && !(hx[i] < lo.x) && !(lz[i] > hi.z) && !(hz[i] < lo.z) &&
+                               !(ly[i] > hi.y) && !(hy[i] < lo.y);
+            bits |= static_cast<uint32_t>(meets) << i;
+        }
+        return bits;
     }
 };
 
@@ -223,7 +269,7 @@ struct PhysicsWorld::Impl {
     // Each tree's colliders, in no order: a sphere query over a layer of a few (the player's) tests them
     // one by one instead of walking the tree; results are sorted by creation order either way.
     std::array<std::vector<Entry*>, kLayers> members;
-    std::array<std::vector<Box>, kLayers> boxes;  // each member's box in its tree, in the same order
+    std::array<Boxes, kLayers> boxes;  // each member's box in its tree, in the same order
     uint64_t layerChanges = 0;  // SceneObject::LayerChanges() at the last full sync
 
     std::vector<std::unique_ptr<Entry>> entries;  // in the world; a collider's slot_ indexes this
@@ -253,7 +299,9 @@ struct PhysicsWorld::Impl {
     void SyncChanged();
     void SetTrigger(Entry& e, bool trigger);
     void PrepareForQuery();
-    void CollectSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers);
+    // Into `hits`, in creation order: the colliders touching the ball, or (not exact) those whose boxes
+    // meet the ball's box, a superset to be tested one by one.
+    void CollectSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers, bool exact = true);
     void FindTriggerEntries();
     void Tell(const Ref<Collider>& self, const Ref<Collider>& other);
     void MoveBodies();
@@ -287,7 +335,7 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
     const int layer = e.collider->Owner().Layer();
     if (e.proxy && layer == e.layer) {
         Tree(layer).setAabb(e.proxy, lo, hi, &dispatcher);
-        boxes[static_cast<size_t>(layer)][static_cast<size_t>(e.layerSlot)] = Box{lo, hi};
+        boxes[static_cast<size_t>(layer)].Set(static_cast<size_t>(e.layerSlot), lo, hi);
         return;
     }
     Leave(e);
@@ -297,7 +345,7 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
     auto& list = members[static_cast<size_t>(layer)];
     e.layerSlot = static_cast<int>(list.size());
     list.push_back(&e);
-    boxes[static_cast<size_t>(layer)].push_back(Box{lo, hi});
+    boxes[static_cast<size_t>(layer)].Push(lo, hi);
     e.object.setBroadphaseHandle(e.proxy);
     // Leaves inserted one by one in the order they lie (fleets in a row, reefs along a coast) chain the tree
     // into a list that every query walks down; rebuilding it each time it doubles keeps it shallow, at an
@@ -314,12 +362,10 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
 void PhysicsWorld::Impl::Leave(Entry& e) {
     if (!e.proxy) return;
     auto& list = members[static_cast<size_t>(e.layer)];
-    auto& listed = boxes[static_cast<size_t>(e.layer)];
     list[static_cast<size_t>(e.layerSlot)] = list.back();
     list[static_cast<size_t>(e.layerSlot)]->layerSlot = e.layerSlot;
     list.pop_back();
-    listed[static_cast<size_t>(e.layerSlot)] = listed.back();
-    listed.pop_back();
+    boxes[static_cast<size_t>(e.layer)].RemoveSwappingLast(static_cast<size_t>(e.layerSlot));
     e.layerSlot = -1;
     Tree(e.layer).destroyProxy(e.proxy, &dispatcher);
     e.proxy = nullptr;
@@ -409,17 +455,18 @@ void PhysicsWorld::Impl::PrepareForQuery() {
 
 // --- queries ----------------------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers) {
+void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers, bool exact) {
     struct Collect : btBroadphaseAabbCallback {
         std::vector<Entry*>* out;
         Vec3 center;
         float radius;
         LayerBits mask;
         QueryTriggers triggers;
+        bool exact;
         bool process(const btBroadphaseProxy* proxy) override {
             Entry& e = EntryOf(proxy);
             // The cheap filter before the exact test.
-            if (Passes(e, mask, triggers) && e.shape.TouchesSphere(center, radius)) out->push_back(&e);
+            if (Passes(e, mask, triggers) && (!exact || e.shape.TouchesSphere(center, radius))) out->push_back(&e);
             return true;
         }
     };
@@ -434,15 +481,14 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
         const auto& few = members[static_cast<size_t>(layer)];
         if (few.size() <= kVeryFew) {
             for (Entry* e : few) {
-                if (Passes(*e, mask, triggers) && e->shape.TouchesSphere(center, radius)) hits.push_back(e);
+                if (Passes(*e, mask, triggers) && (!exact || e->shape.TouchesSphere(center, radius))) hits.push_back(e);
             }
         } else if (few.size() <= kFewMembers) {
-            const Vec3 low = center - reach, high = center + reach;
-            const auto& box = boxes[static_cast<size_t>(layer)];
-            for (size_t i = 0; i < few.size(); ++i) {
-                if (!box[i].Meets(low, high)) continue;
-                Entry* e = few[i];
-                if (Passes(*e, mask, triggers) && e->shape.TouchesSphere(center, radius)) hits.push_back(e);
+            static_assert(kFewMembers <= 32, "one bit a member");
+            for (uint32_t meets = boxes[static_cast<size_t>(layer)].Meet(center - reach, center + reach, few.size());
+                 meets != 0; meets &= meets - 1) {
+                Entry* e = few[static_cast<size_t>(std::countr_zero(meets))];
+                if (Passes(*e, mask, triggers) && (!exact || e->shape.TouchesSphere(center, radius))) hits.push_back(e);
             }
         } else {
             Collect collect;
@@ -451,6 +497,7 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
             collect.radius = radius;
             collect.mask = mask;
             collect.triggers = triggers;
+            collect.exact = exact;
             trees[static_cast<size_t>(layer)]->aabbTest(Bt(center - reach), Bt(center + reach), collect);
         }
     }
@@ -493,6 +540,18 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerBits mask, Query
         if (!visit(*c)) break;
     }
     return visited;
+}
+
+Collider* PhysicsWorld::FirstOverlap(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers,
+                                     ColliderVisitor accept) {
+    Impl& w = *impl_;
+    w.CollectSphere(center, radius, mask, triggers, false);
+    radius = std::max(0.0f, radius);
+    // `accept` changes nothing, so each candidate's shape is as the query found it when its turn comes.
+    for (Entry* e : w.hits) {
+        if (e->shape.TouchesSphere(center, radius) && accept(*e->collider)) return e->collider;
+    }
+    return nullptr;
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, QueryTriggers triggers,

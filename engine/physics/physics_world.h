@@ -62,6 +62,10 @@ public:
     /// the answer as it was when the query ran (a collider destroyed meanwhile is still handed over, its
     /// memory intact until the frame ends). Allocates nothing once warmed up.
     int OverlapSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers, ColliderVisitor visit);
+    /// The first collider, in creation order, touching the ball for which `accept` is true; null if none.
+    /// The shapes are tested only as far as needed, so `accept` must change nothing the world sees: no
+    /// moves, no queries, no colliders switched on or off (read-only searches: the first living target).
+    Collider* FirstOverlap(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers, ColliderVisitor accept);
     /// The nearest collider whose surface the ray enters within maxDistance (capped at 1e6). A ray that
     /// starts inside a collider does not hit that one. A zero direction or negative distance hits nothing.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, QueryTriggers triggers,

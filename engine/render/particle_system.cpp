@@ -231,6 +231,8 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::OnUpdate() {
+    // Most systems wait idle on their objects (a ship's sinking smoke, its level-up sparks).
+    if (!emitting_ && particles_.empty() && unseenDeaths_.empty() && !detached_) return;
     const float dt = Time::DeltaTime();
     if (dt > 0) {
         const float keep = std::max(0.0f, 1 - drag * dt);

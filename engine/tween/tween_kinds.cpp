@@ -216,6 +216,7 @@ bool TweenService::StartRecord(uint32_t index) {
         case TweenKind::Sequence:
             break;
     }
+    TakeNewest(index);
     return true;
 }
 

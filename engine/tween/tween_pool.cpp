@@ -47,6 +47,9 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
     r.loopType = LoopType::Restart;
     r.loops = 1;
     r.started = r.unscaled = r.relative = r.hasLink = r.hasTarget = r.stepDone = r.endsOnly = r.deferred = false;
+    r.writes = nullptr;
+    r.coverIndex = r.coverGeneration = 0;
+    r.newest = false;
     r.delay = r.waited = r.elapsed = 0;
     r.duration = detail::SecondsOf(duration);
     r.parent = -1;
@@ -58,7 +61,7 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
     r.up = Vec3::Up();
     r.lastStart = r.timelineTime = 0;
     r.loopIndex = 0;
-    if (pending) pending_.push_back({index, r.generation});
+    if (pending) pending_.push_back({&r, index, r.generation});
     return index;
 }
 
@@ -66,9 +69,9 @@ void TweenService::End(uint32_t index) {
     Record& r = At(index);
     if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
     if (r.deferred) {
-        // It ends where it stands, as if it had written every frame; unless a newer deferred tween writes
-        // the whole value after it, whose write would have covered this one.
-        bool covered = false;
+        // It ends where it stands, as if it had written every frame; unless a newer tween writes the whole
+        // value after it, whose write would have covered this one.
+        bool covered = Covered(r);
         for (uint32_t n = r.deferNext; n && !covered; n = At(n - 1).deferNext) {
             const TweenKind k = At(n - 1).kind;
             covered = k != TweenKind::MoveY && k != TweenKind::LocalMoveY;
@@ -78,6 +81,12 @@ void TweenService::End(uint32_t index) {
         if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
     }
     if (r.shakeGroup) LeaveShakeGroup(index);
+    if (r.newest) {
+        r.newest = false;
+        const void* key = DeferKey(r);
+        detail::PointerMap::Slot* s = key ? newestOn_.Find(key) : nullptr;
+        if (s && s->first == index + 1 && s->last == r.generation) newestOn_.Erase(key);
+    }
     r.state = TweenState::Dead;
     ++r.generation;  // every handle and list entry now reads it as ended
     dead_.push_back(index);
@@ -193,6 +202,29 @@ void TweenService::WriteDeferred(uint32_t index) {
     Apply(index, r.elapsed, unused);
 }
 
+void TweenService::TakeNewest(uint32_t index) {
+    Record& r = At(index);
+    r.coverIndex = r.coverGeneration = 0;
+    // A step writes only as its sequence's timeline passes it, and one that writes only its ends has
+    // nothing in between to cover: neither covers anything.
+    const void* key = r.parent < 0 && !r.endsOnly && WritesWhole(r.kind) ? DeferKey(r) : nullptr;
+    if (!key) return;
+    detail::PointerMap::Slot& s = newestOn_.Insert(key);
+    if (s.first && s.first != index + 1 && Live(s.first - 1, s.last)) {
+        Record& newest = At(s.first - 1);
+        if (newest.made > r.made) {
+            r.coverIndex = s.first;
+            r.coverGeneration = s.last;
+            return;
+        }
+        newest.coverIndex = index + 1;  // covered from now on
+        newest.coverGeneration = r.generation;
+    }
+    s.first = index + 1;
+    s.last = r.generation;
+    r.newest = true;
+}
+
 void TweenService::WriteDeferredOn(const void* key, const Record& reader) {
     if (!key) return;
     detail::PointerMap::Slot* s = deferredOn_.Find(key);
@@ -203,6 +235,11 @@ void TweenService::WriteDeferredOn(const void* key, const Record& reader) {
     if (advancing_) {
         while (last && At(last - 1).made > reader.made) last = At(last - 1).deferPrev;
         if (!last) last = s->last;
+    }
+    // A newer writer that writes every frame and has written before the reader covers it: nothing to write.
+    if (const detail::PointerMap::Slot* n = newestOn_.Find(key); n && Live(n->first - 1, n->last)) {
+        const Record& newest = At(n->first - 1);
+        if (!newest.deferred && newest.made > At(last - 1).made && (!advancing_ || newest.made < reader.made)) return;
     }
     // Back to the newest that writes the whole value (MoveY writes only y), then forward to `last`.
     uint32_t from = last;

@@ -70,6 +70,9 @@ struct TweenRecord {
 
     const void* deferKey = nullptr;  // whose deferred list holds it (its link may die meanwhile)
     double deferSpan = 0;            // while deferred: duration x loops, or infinity for ever
+    const void* writes = nullptr;    // what a setter writes whole (Tween::SetWrites)
+    uint32_t coverIndex = 0, coverGeneration = 0;  // a newer running tween that writes over it, index + 1
+    bool newest = false;  // listed as the newest writer of its value
     uint32_t deferPrev = 0, deferNext = 0;  // neighbours in that list, index + 1, oldest first
     uint64_t made = 0;                      // when it was made: the order in which the frame advances
     uint32_t shakeGroup = 0;  // a shake's group, index + 1

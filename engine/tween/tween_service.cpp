@@ -34,11 +34,12 @@ double detail::SecondsOf(float seconds) {
         uint32_t bits = 0;  // 0 is never stored: a zero duration returns above
         double value = 0;
     };
-    constexpr uint32_t kEntries = 32;
+    constexpr uint32_t kEntries = 32;  // the hash below yields 5 bits
     thread_local Entry cache[kEntries];
     uint32_t bits;
     std::memcpy(&bits, &seconds, sizeof bits);
-    Entry& e = cache[(bits ^ (bits >> 13)) % kEntries];
+    // Round durations have all-zero low bits: a multiplicative hash spreads them by their high ones.
+    Entry& e = cache[(bits * 0x9E3779B1u) >> 27];
     if (e.bits != bits) e = {bits, DecimalSeconds(seconds)};
     return e.value;
 }
@@ -60,10 +61,16 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
     size_t kept = 0;
     advancing_ = true;
     for (size_t k = 0; k < count; ++k) {
-        const StepRef e = active_[k];
-        Record* r = Find(e.index, e.generation);
-        if (!r || r->parent >= 0) continue;
+        const Listed e = active_[k];
+        Record* r = e.record;
+        // A record's generation moves on when its tween ends, so a match means it runs or waits.
+        if (r->generation != e.generation || r->parent >= 0) continue;
         const double dt = r->unscaled ? unscaledDt : scaledDt;
+        if (r->deferred && !r->endsOnly && !Covered(*r)) {
+            // What covered it has ended: it writes again, unless another newer one covers it.
+            Undefer(e.index);
+            TakeNewest(e.index);
+        }
         if (r->deferred && dt > 0 && (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
             // Writing only its end, and not due in this frame: its time is all there is to advance
             // (as AdvanceTop would, to the bit).
@@ -99,15 +106,19 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
                     active_[kept++] = e;
                     continue;
                 }
+                if (r->coverIndex && Covered(*r)) {
+                    Defer(e.index);  // a newer tween writes over it: from now on it keeps time only
+                    active_[kept++] = e;
+                    continue;
+                }
                 Write(e.index, Evaluate(r->ease, static_cast<float>(q)), 0);
-                if (Find(e.index, e.generation)) active_[kept++] = e;  // a setter may have ended it
+                if (r->generation == e.generation) active_[kept++] = e;  // a setter may have ended it
                 continue;
             }
             r->elapsed = before;
         }
         AdvanceTop(e.index, dt);
-        r = Find(e.index, e.generation);
-        if (r && r->parent < 0) active_[kept++] = e;
+        if (r->generation == e.generation && r->parent < 0) active_[kept++] = e;
     }
     active_.resize(kept);
     advancing_ = false;
@@ -145,6 +156,8 @@ void TweenService::AdvanceTop(uint32_t index, double dt) {
                 return;
             }
             Undefer(index);
+        } else if (r.deferred) {
+            Undefer(index);  // covered, and due: it writes its end, which a newer tween may write over
         }
         if (!Apply(index, r.elapsed, finished)) return;
     }

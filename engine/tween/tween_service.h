@@ -131,7 +131,7 @@ private:
     }
     static const void* DeferKey(const Record& r) {
         using detail::TweenKind;
-        if (!r.place) return nullptr;
+        if (!r.place) return r.kind <= TweenKind::Rgba ? r.writes : nullptr;
         switch (r.kind) {
             case TweenKind::Move: case TweenKind::LocalMove: case TweenKind::MoveY: case TweenKind::LocalMoveY:
                 return KeyOf(r.place, Value::Position);
@@ -148,6 +148,14 @@ private:
     void ShakeMoved(uint32_t index);
     void WriteShakeGroup(uint32_t group);
     void WriteDirtyShakeGroups();
+
+    // Writers of the same value: the newest running one writes, the older ones are covered by it.
+    static bool WritesWhole(detail::TweenKind k) {
+        return k != detail::TweenKind::MoveY && k != detail::TweenKind::LocalMoveY && k != detail::TweenKind::Shake;
+    }
+    bool Covered(const Record& r) const { return r.coverIndex && Live(r.coverIndex - 1, r.coverGeneration); }
+    /// Makes a running tween the newest writer of its value, or has it covered by a newer one.
+    void TakeNewest(uint32_t index);
 
     void AdvanceTop(uint32_t index, double dt);
     bool StartRecord(uint32_t index);
@@ -173,11 +181,18 @@ private:
     uint32_t count_ = 0;  // records made so far
     uint64_t made_ = 0;   // tweens made so far
     std::vector<uint32_t> free_;
-    std::vector<detail::StepRef> active_;   // top-level tweens in creation order
-    std::vector<detail::StepRef> pending_;  // made since the last advance began
+    // A listed tween, with its record's address (records never move) for the frame's pass.
+    struct Listed {
+        Record* record;
+        uint32_t index;
+        uint32_t generation;
+    };
+    std::vector<Listed> active_;   // top-level tweens in creation order
+    std::vector<Listed> pending_;  // made since the last advance began
     std::vector<uint32_t> dead_;            // ended, released once no tween code is on the stack
     detail::PointerMap deferredOn_;      // deferred tweens by placement
     detail::PointerMap groupOf_;         // shake groups by placement
+    detail::PointerMap newestOn_;        // the newest running writer of each value (index + 1, generation)
     std::vector<detail::ShakeGroup> groups_;
     std::vector<uint32_t> freeGroups_;
     std::vector<uint32_t> dirtyGroups_;

@@ -39,10 +39,11 @@ IDamageable* CombatController::SeekDamageable(kv::Placement& placement) {
 IDamageable* CombatController::FirstDamageableInRange(kv::Vec3 center, float range, bool livingOnly) const {
     const kv::LayerBits mask = useLayers ? layerMask : kv::LayerBits::All();
     IDamageable* found = nullptr;
-    kv::Physics::OverlapSphere(center, range, mask, [&](kv::Collider& shape) {
+    // Looking changes nothing, so the search may stop testing shapes at the first one taken.
+    kv::Physics::FirstOverlap(center, range, mask, [&](kv::Collider& shape) {
         IDamageable* d = shape.Owner().GetComponent<IDamageable>();
         if (d && !(livingOnly && d->IsDead())) found = d;
-        return found == nullptr;
+        return found != nullptr;
     });
     return found;
 }

@@ -2,6 +2,7 @@
 #include "engine/core/placement.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -37,7 +38,19 @@ void DamageFloatingText::OnShot(OnShotEventArg arg) {
     flip_ = !flip_;
     kv::Vec3 at = arg.shootpos() + kv::Vec3{flip_ ? -stagger : stagger, height, 0};
     if (lineHeight > 0) at = Stacked(at);
-    _floatingTextManager->SpawnText(kv::FormatFixed(arg.damage(), 1), at, ColorFor(arg));
+    _floatingTextManager->SpawnText(Label(arg.damage()), at, ColorFor(arg));
+}
+
+const std::string& DamageFloatingText::Label(float damage) {
+    uint32_t bits;
+    std::memcpy(&bits, &damage, sizeof bits);
+    for (const Written& w : written_) {
+        if (w.made && w.bits == bits) return w.text;
+    }
+    Written& w = written_[nextWritten_];
+    nextWritten_ = (nextWritten_ + 1) % written_.size();
+    w = {bits, true, kv::FormatFixed(damage, 1)};
+    return w.text;
 }
 
 kv::Vec3 DamageFloatingText::Stacked(kv::Vec3 at) {

@@ -3,6 +3,8 @@
 // enemies stronger than the player's base damage show in the critical colour.
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/math/rgba.h"
@@ -25,6 +27,16 @@ public:
 private:
     void OnShot(OnShotEventArg arg);
     kv::Vec3 Stacked(kv::Vec3 at);
+    /// The damage in "F1" form; a fight deals a few amounts over and over, so the last few are kept.
+    const std::string& Label(float damage);
+
+    struct Written {
+        uint32_t bits = 0;
+        bool made = false;
+        std::string text;
+    };
+    std::array<Written, 8> written_{};
+    size_t nextWritten_ = 0;
 
     struct Shown {
         kv::Vec3 at;

@@ -195,86 +195,109 @@ TEST_F(NavAgentTest, SettledShipsSitOutTheCrowdUntilSomethingReachesThem) {
     EXPECT_LT(Flat(right.Place().Position(), {20, 0, 30}), 0.5f);
 }
 
-// Ships braking on a path they keep (stopped to fight, or arrived short of their point) sit out the crowd's
-// step too, and nothing of what any ship does changes: a harbour of sailing, stopping, arriving, resuming
-// and pushed ships, at uneven frame times, moves bit for bit as it does when every ship takes every step.
-TEST(NavSettling, ShipsBrakingOnTheirPathsSitOutTheCrowdAndNothingChanges) {
-    struct Track {
-        float x, z, remaining;
-        Quat rotation;
-        bool operator==(const Track& o) const {
-            return std::memcmp(this, &o, sizeof(Track)) == 0;
-        }
-    };
-    struct Run {
-        std::vector<std::vector<Track>> frames;
-        size_t mostSettled = 0;
-    };
-    auto play = [](bool settling) {
-        Layers::LoadDefaults();
-        TestWorld w;
-        {
-            SceneObject& rock = w.Create("Rock");
-            rock.SetLayer(Layers::NameToLayer("Obstacle"));
-            rock.AddComponent<BoxCollider>().SetSize({10, 2, 10});
-            SceneObject& water = w.Create("Water");
-            NavSurface& surface = water.AddComponent<NavSurface>();
-            surface.size = {100, 100};
-            surface.agentRadius = 1.2f;
-            surface.BakeNow();
-        }
-        NavigationWorld& nav = w.runtime.GetService<NavigationWorld>();
-        nav.SetSettling(settling);
-        std::vector<NavAgent*> ships;
-        auto add = [&](Vec3 at, float stopping = 0) -> NavAgent& {
-            NavAgent& a = w.Create("Ship").AddComponent<NavAgent>();
-            a.Place().SetPosition(at);
-            a.speed = 5;
-            a.acceleration = 12;
-            a.angularSpeed = 200;
-            a.radius = 1.2f;
-            a.stoppingDistance = stopping;
-            ships.push_back(&a);
-            return a;
-        };
-        NavAgent& patrol = add({-30, 0, -20});   // back and forth past the others
-        NavAgent& arrives = add({30, 0, 30}, 2);  // sails in and stands at its stopping distance
-        NavAgent& fights = add({-20, 0, 20});     // stops on its way, fights, sails on
-        NavAgent& waits = add({20, 0, -10});      // stopped from the start with somewhere to go
-        add({-8.5f, 0, -20});                     // no path, in the patrol's way: pushed aside
-        arrives.SetDestination({20, 0, 20});
-        fights.SetDestination({25, 0, 25});
-        waits.isStopped = true;
-        waits.SetDestination({-25, 0, -25});
-        Run run;
-        const double steps[] = {1.0 / 60, 1.0 / 50, 1.0 / 45, 1.0 / 60, 1.0 / 30};
-        for (int f = 0; f < 1500; ++f) {
-            if (f % 300 == 0) patrol.SetDestination(f % 600 == 0 ? Vec3{30, 0, -20} : Vec3{-30, 0, -20});
-            if (f == 40) fights.isStopped = true;
-            if (f == 900) fights.isStopped = false;
-            if (f == 1200) waits.isStopped = false;
-            w.runtime.Frame(steps[f % 5]);
-            std::vector<Track> now;
-            for (const NavAgent* a : ships) {
-                const Vec3 p = a->Place().Position();
-                now.push_back({p.x, p.z, a->remainingDistance(), a->Place().Rotation()});
-            }
-            run.frames.push_back(now);
-            run.mostSettled = std::max(run.mostSettled, nav.SettledCount());
-        }
-        return run;
-    };
-    const Run every = play(false), settled = play(true);
-    EXPECT_EQ(every.mostSettled, 0u);
-    EXPECT_GE(settled.mostSettled, 3u) << "the ships braking on their paths sat out, not only the free one";
-    ASSERT_EQ(every.frames.size(), settled.frames.size());
-    for (size_t f = 0; f < every.frames.size(); ++f) {
-        for (size_t i = 0; i < every.frames[f].size(); ++i) {
-            ASSERT_TRUE(every.frames[f][i] == settled.frames[f][i]) << "ship " << i << " at frame " << f;
-        }
+// A harbour of sailing, stopping, arriving, resuming and pushed ships at uneven frame times, played with
+// settling on or off; with `fleet`, also fifty ships at anchor in rows either side of z = 0, too far apart to
+// wake each other, and a squadron of ten that sails onto the middle row's ships and back.
+struct Track {
+    float x, z, remaining;
+    Quat rotation;
+    bool operator==(const Track& o) const { return std::memcmp(this, &o, sizeof(Track)) == 0; }
+};
+struct Harbour {
+    std::vector<std::vector<Track>> frames;
+    size_t mostSettled = 0;
+};
+Harbour PlayHarbour(bool settling, bool fleet) {
+    Layers::LoadDefaults();
+    TestWorld w;
+    {
+        SceneObject& rock = w.Create("Rock");
+        rock.SetLayer(Layers::NameToLayer("Obstacle"));
+        rock.AddComponent<BoxCollider>().SetSize({10, 2, 10});
+        SceneObject& water = w.Create("Water");
+        NavSurface& surface = water.AddComponent<NavSurface>();
+        surface.size = {100, 100};
+        surface.agentRadius = 1.2f;
+        surface.BakeNow();
     }
-    const Track end = settled.frames.back()[2];
-    EXPECT_LT(Flat({end.x, 0, end.z}, {25, 0, 25}), 1.0f) << "the fighter sailed on to its point";
+    NavigationWorld& nav = w.runtime.GetService<NavigationWorld>();
+    nav.SetSettling(settling);
+    std::vector<NavAgent*> ships;
+    auto add = [&](Vec3 at, float stopping = 0) -> NavAgent& {
+        NavAgent& a = w.Create("Ship").AddComponent<NavAgent>();
+        a.Place().SetPosition(at);
+        a.speed = 5;
+        a.acceleration = 12;
+        a.angularSpeed = 200;
+        a.radius = 1.2f;
+        a.stoppingDistance = stopping;
+        ships.push_back(&a);
+        return a;
+    };
+    NavAgent& patrol = add({-30, 0, -20});   // back and forth past the others
+    NavAgent& arrives = add({30, 0, 30}, 2);  // sails in and stands at its stopping distance
+    NavAgent& fights = add({-20, 0, 20});     // stops on its way, fights, sails on
+    NavAgent& waits = add({20, 0, -10});      // stopped from the start with somewhere to go
+    add({-8.5f, 0, -20});                     // no path, in the patrol's way: pushed aside
+    arrives.SetDestination({20, 0, 20});
+    fights.SetDestination({25, 0, 25});
+    waits.isStopped = true;
+    waits.SetDestination({-25, 0, -25});
+    std::vector<NavAgent*> squadron;
+    if (fleet) {
+        std::vector<float> columns;
+        for (int i = 0; i < 14; ++i) {
+            const float x = -44 + 6.5f * static_cast<float>(i);
+            if (std::fabs(x) > 8) columns.push_back(x);
+        }
+        for (int row = 0; row < 5; ++row) {
+            for (const float x : columns) add({x, 0, -13 + 6.5f * static_cast<float>(row)});
+        }
+        for (size_t i = 0; i < 10; ++i) squadron.push_back(&add({columns[i] + (i % 2 ? 2.0f : -2.0f), 0, -30}));
+    }
+    Harbour run;
+    const double steps[] = {1.0 / 60, 1.0 / 50, 1.0 / 45, 1.0 / 60, 1.0 / 30};
+    for (int f = 0; f < 1500; ++f) {
+        if (f % 300 == 0) patrol.SetDestination(f % 600 == 0 ? Vec3{30, 0, -20} : Vec3{-30, 0, -20});
+        if (f == 40) fights.isStopped = true;
+        if (f == 900) fights.isStopped = false;
+        if (f == 1200) waits.isStopped = false;
+        if (f == 100 || f == 700) {  // each onto a ship of the middle row, and back
+            for (size_t i = 0; i < squadron.size(); ++i) {
+                const Vec3 p = squadron[i]->Place().Position();
+                squadron[i]->SetDestination(f == 100 ? Vec3{p.x + (i % 2 ? -2.0f : 2.0f), 0, 0} : Vec3{p.x, 0, -30});
+            }
+        }
+        w.runtime.Frame(steps[f % 5]);
+        std::vector<Track> now;
+        for (const NavAgent* a : ships) {
+            const Vec3 p = a->Place().Position();
+            now.push_back({p.x, p.z, a->remainingDistance(), a->Place().Rotation()});
+        }
+        run.frames.push_back(now);
+        run.mostSettled = std::max(run.mostSettled, nav.SettledCount());
+    }
+    return run;
+}
+
+// Ships braking on a path they keep (stopped to fight, or arrived short of their point) sit out the crowd's
+// step too, and a fleet at anchor crossed by a squadron wakes where the squadron passes, and nothing of what
+// any ship does changes: every ship moves bit for bit as it does when every ship takes every step.
+TEST(NavSettling, ShipsBrakingOnTheirPathsSitOutTheCrowdAndNothingChanges) {
+    for (const bool fleet : {false, true}) {
+        SCOPED_TRACE(fleet ? "with the fleet" : "the harbour alone");
+        const Harbour every = PlayHarbour(false, fleet), settled = PlayHarbour(true, fleet);
+        EXPECT_EQ(every.mostSettled, 0u);
+        EXPECT_GE(settled.mostSettled, fleet ? 50u : 3u) << "the ships braking on their paths sat out, not only the free ones";
+        ASSERT_EQ(every.frames.size(), settled.frames.size());
+        for (size_t f = 0; f < every.frames.size(); ++f) {
+            for (size_t i = 0; i < every.frames[f].size(); ++i) {
+                ASSERT_TRUE(every.frames[f][i] == settled.frames[f][i]) << "ship " << i << " at frame " << f;
+            }
+        }
+        const Track end = settled.frames.back()[2];
+        EXPECT_LT(Flat({end.x, 0, end.z}, {25, 0, 25}), 1.0f) << "the fighter sailed on to its point";
+    }
 }
 
 TEST_F(NavAgentTest, ADestinationOffTheMeshTakesTheNearestPoint) {

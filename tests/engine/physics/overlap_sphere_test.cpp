@@ -1,11 +1,10 @@
 // Sphere-overlap queries: which shapes touch, layer masks, triggers, result order, the buffer form and the
 // visitor form.
 
-#include <cmath>
-
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -182,6 +181,64 @@ TEST(PhysicsOverlap, ALayerTestedOneByOneAnswersAsItsTreeDoes) {
         found += oneByOne[i].size();
     }
     EXPECT_GT(found, 100u) << "the probes must meet the shapes";
+}
+
+// FirstOverlap tests shapes only until one is taken: it must give what the visitor form gives when it stops
+// at the first taken, over layers small, middling and large (tested one by one, box first, by tree), with
+// triggers and whatever is taken.
+TEST(PhysicsOverlap, FirstOverlapFindsWhatTheVisitorStoppingAtTheFirstTakenFinds) {
+    TestWorld w;
+    const struct {
+        const char* layer;
+        int count;
+    } layers[] = {{"Player", 3}, {"Enemy", 20}, {"Obstacle", 60}};
+    int made = 0;
+    for (const auto& l : layers) {
+        for (int i = 0; i < l.count; ++i, ++made) {
+            const float t = static_cast<float>(made);
+            const Vec3 at{std::fmod(t * 4.1f, 15.0f), 0, std::fmod(t * 2.9f, 12.0f)};
+            const std::string name = std::string(l.layer) + std::to_string(i);
+            Collider* c = nullptr;
+            switch (made % 3) {
+                case 0: c = &AddCollider<BoxCollider>(w, name, at, {0, t * 23, 0}); break;
+                case 1: c = &AddCollider<SphereCollider>(w, name, at); break;
+                default: c = &AddCollider<CapsuleCollider>(w, name, at, {90, t * 7, 0}); break;
+            }
+            c->Owner().SetLayer(Layers::NameToLayer(l.layer));
+            c->SetTrigger(made % 5 == 0);
+        }
+    }
+    const std::function<bool(Collider&)> takers[] = {
+        [](Collider&) { return true; },
+        [](Collider&) { return false; },
+        [](Collider& c) { return c.Owner().Name().back() == '7'; },
+        [](Collider& c) { return c.IsTrigger(); },
+    };
+    const LayerBits masks[] = {LayerBits::All(), Layers::Mask({"Enemy"}), Layers::Mask({"Player", "Obstacle"})};
+    int taken = 0, compared = 0;
+    for (int x = -1; x <= 15; x += 2) {
+        for (int z = -1; z <= 13; z += 2) {
+            for (float r : {0.5f, 2.0f, 6.0f}) {
+                for (const LayerBits mask : masks) {
+                    for (const QueryTriggers triggers : {QueryTriggers::Include, QueryTriggers::Ignore}) {
+                        for (const auto& take : takers) {
+                            const Vec3 at{static_cast<float>(x), 0, static_cast<float>(z)};
+                            Collider* visited = nullptr;
+                            Physics::OverlapSphere(at, r, mask, [&](Collider& c) {
+                                if (take(c)) visited = &c;
+                                return visited == nullptr;
+                            }, triggers);
+                            Collider* first = Physics::FirstOverlap(at, r, mask, [&](Collider& c) { return take(c); }, triggers);
+                            ASSERT_EQ(first, visited) << x << "," << z << " r " << r;
+                            taken += first != nullptr;
+                            ++compared;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(taken, compared / 4) << "the probes must take something often";
 }
 
 TEST(PhysicsOverlap, BufferFormFillsTheFirstInCreationOrderAndReturnsTheCount) {

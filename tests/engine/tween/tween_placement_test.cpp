@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+#include <memory>
 #include <cmath>
 
 #include "engine/math/random.h"
@@ -153,6 +157,45 @@ TEST_F(TweenPlacement, OverlappingShakesSwingAboutOneRestAndSettleOnItExactly) {
         EXPECT_EQ(end.z, want.z);
         EXPECT_EQ(end.w, want.w);
     }
+}
+
+TEST(TweenStacking, TweensOfOneValueStartedOverOneAnotherShowWhatEveryWriteWouldHaveShown) {
+    // A newer running tween's write covers an older one's, which then writes nothing. Each way of
+    // writing one value is played against the same tweens as plain setters, which write every frame:
+    // every frame's value must be the same, bit for bit.
+    enum class Way { Moves, DeclaredSetters, PlacementSetters, PlainSetters };
+    auto play = [](Way way) {
+        TestWorld w(0.05);
+        SceneObject& shared = w.Create("Shared");
+        Placement& p = shared.Place();
+        auto value = std::make_shared<Vec3>();
+        std::vector<std::vector<uint32_t>> seen;
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame % 3 == 0 && frame < 24) {
+                const int i = frame / 3;
+                const Vec3 end{float(i), float(i % 3), -float(i)};
+                const float d = 0.3f + 0.15f * static_cast<float>((i * 7) % 5);
+                const Ease ease = i % 2 ? Ease::InOutSine : Ease::OutQuad;
+                auto get = [value] { return *value; };
+                auto set = [value](Vec3 v) { *value = v; };
+                switch (way) {
+                    case Way::Moves: Tweens::Move(p, end, d).SetEase(ease); break;
+                    case Way::PlacementSetters:
+                        Tweens::To([&p] { return p.Position(); }, [&p](Vec3 v) { p.SetPosition(v); }, end, d)
+                            .SetEase(ease);
+                        break;
+                    case Way::DeclaredSetters: Tweens::To(get, set, end, d).SetEase(ease).SetWrites(value.get()); break;
+                    case Way::PlainSetters: Tweens::To(get, set, end, d).SetEase(ease); break;
+                }
+            }
+            w.Step(1);
+            const Vec3 v = way == Way::Moves || way == Way::PlacementSetters ? p.Position() : *value;
+            seen.push_back({std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z)});
+        }
+        return seen;
+    };
+    EXPECT_EQ(play(Way::Moves), play(Way::PlacementSetters));
+    EXPECT_EQ(play(Way::DeclaredSetters), play(Way::PlainSetters));
 }
 
 TEST_F(TweenPlacement, ShakeWithoutFadeKeepsItsStrength) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/math/format.h"
 #include "engine/math/random.h"
 #include "game/combat/player_health.h"
 #include "game/feedback/damage_floating_text.h"
@@ -76,6 +77,27 @@ TEST(DamageFloatingText, EveryHitShowsItsDamageWithOneDecimalAndCritColourOnlyFo
     holder.SetActive(false);
     shots.Raise(OnShotEventArg({}, 5, false));
     EXPECT_FALSE(Texts(holder)[static_cast<size_t>(i)]->Owner().ActiveSelf()) << "a disabled listener shows nothing";
+}
+
+TEST(DamageFloatingText, AmountsComingBackAmongMoreThanAreKeptShowTheirOwnTexts) {
+    // The last few texts are kept and reused; eleven amounts in turn, each several times, push every one
+    // out and bring it back.
+    kv::test::TestWorld w;
+    TextTemplate t;
+    GameEventShotArg shots;
+    kv::SceneObject& holder = Build(w, "Damage", [&](kv::SceneObject& o) {
+        feedback_test::TextTiming timing;
+        timing.pool = 3;
+        AddManager(o, t, timing);
+        auto& d = o.AddComponent<DamageFloatingText>();
+        SetField(d, "onShotEvent", kv::Ref<GameEventShotArg>(&shots));
+    });
+    const float amounts[] = {5, 12.25f, 7.5f, -0.0f, 0.0f, 100, 3.75f, 8, 9.05f, 11, 12.25f};
+    for (int i = 0; i < 40; ++i) {
+        const float damage = amounts[(i * 7) % 11];
+        shots.Raise(OnShotEventArg({}, damage, false));
+        EXPECT_EQ(Texts(holder)[static_cast<size_t>(i % 3)]->Label()->text, kv::FormatFixed(damage, 1)) << i;
+    }
 }
 
 TEST(DamageFloatingText, NumbersLandingTogetherStackALineApartAndASecondLaterStartLowAgain) {
