@@ -39,8 +39,9 @@ public:
     /// Writes only where it ends, leaving its in-between values out: for what only the eye sees between
     /// the ends while nothing draws the frames. It still reads its start value when it starts, ends in
     /// the same frame and writes the same end. Where it stands is written first when it is killed, and
-    /// when another placement tween starts on its placement. Game code that reads the value in between
-    /// (a getter included) sees the last write. Ignored inside a sequence.
+    /// when another tween starts on the value it writes (its placement's position, rotation or scale,
+    /// or what SetWrites declares). Game code that reads the value in between (any other getter
+    /// included) sees the last write. Ignored inside a sequence.
     Tween& SetEndsOnly(bool endsOnly = true);
 
     /// Declares that the setter writes the whole of `value` (a label's colour, say), as a placement tween

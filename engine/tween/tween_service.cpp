@@ -34,11 +34,12 @@ double detail::SecondsOf(float seconds) {
         uint32_t bits = 0;  // 0 is never stored: a zero duration returns above
         double value = 0;
     };
-    constexpr uint32_t kEntries = 32;
+    constexpr uint32_t kEntries = 32;  // the hash below yields 5 bits
     thread_local Entry cache[kEntries];
     uint32_t bits;
     std::memcpy(&bits, &seconds, sizeof bits);
-    Entry& e = cache[(bits ^ (bits >> 13)) % kEntries];
+    // Round durations have all-zero low bits: a multiplicative hash spreads them by their high ones.
+    Entry& e = cache[(bits * 0x9E3779B1u) >> 27];
     if (e.bits != bits) e = {bits, DecimalSeconds(seconds)};
     return e.value;
 }
