@@ -37,17 +37,35 @@ LookupWatch* AddLookupWatch(bool (*matches)(Component&)) {
     return &w;
 }
 
-void NoteLookups(Component& c) {
+namespace {
+
+void Note(Component& c, bool structure) {
     for (int k = 0; k < gWatchCount; ++k) {
         LookupWatch& w = gWatches[static_cast<size_t>(k)];
-        if (Matches(w, c)) ++w.changes;
+        if (Matches(w, c)) {
+            ++w.changes;
+            if (structure) ++w.structureChanges;
+        }
     }
 }
 
+void NoteTree(SceneObject& root, bool structure) {
+    for (const auto& c : root.Components()) Note(*c, structure);
+    for (size_t i = 0; i < root.ChildCount(); ++i) NoteTree(root.Child(i), structure);
+}
+
+}  // namespace
+
+void NoteLookups(Component& c) { Note(c, true); }
+
 void NoteLookups(SceneObject& root) {
     if (gWatchCount == 0) return;
-    for (const auto& c : root.Components()) NoteLookups(*c);
-    for (size_t i = 0; i < root.ChildCount(); ++i) NoteLookups(root.Child(i));
+    NoteTree(root, true);
+}
+
+void NoteActivation(SceneObject& root) {
+    if (gWatchCount == 0) return;
+    NoteTree(root, false);
 }
 
 }  // namespace kv::detail

@@ -18,6 +18,9 @@ namespace detail {
 struct LookupWatch {
     bool (*matches)(Component&) = nullptr;  // converts to one of the lookup's types
     uint64_t changes = 0;
+    /// The changes other than objects switched on or off (added, destroyed, attached, detached, moved):
+    /// the ones that can change where a matching component stands in hierarchy order.
+    uint64_t structureChanges = 0;
     // Per dynamic type, whether it matches (1 no, 2 yes): a conversion is tried once per type.
     static constexpr int kTypes = 256;
     const std::type_info* types[kTypes] = {};
@@ -30,6 +33,8 @@ LookupWatch* AddLookupWatch(bool (*matches)(Component&));
 void NoteLookups(Component& c);
 /// A change to every component of `root` and its descendants.
 void NoteLookups(SceneObject& root);
+/// `root` switched on or off: a change to its and its descendants' components, but not to the hierarchy.
+void NoteActivation(SceneObject& root);
 
 }  // namespace detail
 }  // namespace kv

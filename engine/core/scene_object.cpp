@@ -48,7 +48,7 @@ void SceneObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
-    if (scene_) detail::NoteLookups(*this);
+    if (scene_) detail::NoteActivation(*this);
     if (Runtime* r = GetRuntime()) r->OnActiveChanged(*this, was);
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/lookup_watch.h"
+#include "engine/core/scene.h"
 #include "engine/core/object.h"
 #include "engine/ui/joystick.h"
 #include "engine/render/camera.h"
@@ -22,13 +24,6 @@
 namespace kv {
 
 namespace {
-
-bool HasCanvasAbove(const SceneObject& o) {
-    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) {
-        if (p->GetComponent<Canvas>()) return true;
-    }
-    return false;
-}
 
 // Channels above 1 show at full intensity, as the design's colours of 255 expect.
 Rgba Displayed(Rgba c) {
@@ -256,6 +251,66 @@ struct Drawn {
     }
 };
 
+// --- the canvases, in hierarchy order --------------------------------------------------------------------
+
+struct KeptCanvas {
+    Canvas* canvas;
+    bool nested;  // under another canvas: drawn as part of that one
+};
+
+// Every canvas of the loaded scenes, switched on or not, in hierarchy order (FindAll's order, with the
+// ones on inactive objects too), with whether another canvas sits above it. Pooled world-space canvases
+// (floating numbers) switch on and off every frame; that changes which are drawn, read from their flags
+// each frame, but not this list, which is walked again only when the hierarchy changed around a canvas
+// (one added, destroyed, attached, detached or moved).
+class CanvasList {
+public:
+    const std::vector<KeptCanvas>& Of(Runtime& runtime) {
+        static detail::LookupWatch* const watch =
+            detail::AddLookupWatch([](Component& c) { return dynamic_cast<Canvas*>(&c) != nullptr; });
+        if (!watch || runtime_ != &runtime || structure_ != watch->structureChanges) {
+            Walk(runtime);
+            runtime_ = &runtime;
+            if (watch) structure_ = watch->structureChanges;
+        }
+        return kept_;
+    }
+
+private:
+    void Walk(Runtime& runtime) {
+        kept_.clear();
+        for (const auto& scene : runtime.Scenes()) Walk(*scene);
+        Walk(runtime.SurvivorScene());
+    }
+    void Walk(const Scene& scene) {
+        for (size_t i = 0; i < scene.RootCount(); ++i) Walk(scene.Root(i), 0);
+    }
+    // `above`: canvases on the objects above this one.
+    void Walk(const SceneObject& o, int above) {
+        // What FindAll passes by: objects on their way out.
+        if (o.IsBeingDestroyed() || !o.IsAlive()) return;
+        bool here = false;
+        for (const auto& owned : o.Components()) {
+            Component* c = owned.get();
+            if (!c->IsAlive()) continue;
+            const PartSlot& p = PartsOf(c);
+            if (!(p.bits & kCanvas)) continue;
+            kept_.push_back({As<Canvas>(c, p.canvas), above > 0});
+            here = true;
+        }
+        for (size_t i = 0; i < o.ChildCount(); ++i) Walk(o.Child(i), above + (here ? 1 : 0));
+    }
+
+    std::vector<KeptCanvas> kept_;
+    const Runtime* runtime_ = nullptr;
+    uint64_t structure_ = 0;
+};
+
+CanvasList& Canvases() {
+    static thread_local CanvasList list;
+    return list;
+}
+
 // --- one canvas, walked down its hierarchy ----------------------------------------------------------
 
 // A walk in hierarchy order over the canvas's active objects (what GetComponentsInChildren sees), placing
@@ -382,17 +437,15 @@ void UiDrawing::AddJoystick(UiDrawList& out, const Joystick& stick) {
 
 void UiDrawing::Build(UiDrawList& out, Runtime& runtime, const Camera* camera) {
     // Kept between frames (their capacity too): a frame's interface allocates nothing once seen.
-    static thread_local std::vector<Canvas*> canvases, screen, world;
+    static thread_local std::vector<Canvas*> screen, world;
     static thread_local std::vector<Joystick*> sticks;
     Layouts().Sweep();
-    runtime.FindAllOf(canvases);
     screen.clear();
     world.clear();
-    for (Canvas* c : canvases) {
-        if (!c->IsActiveAndEnabled() || HasCanvasAbove(c->Owner())) continue;
-        (c->mode == CanvasMode::ScreenSpace ? screen : world).push_back(c);
+    for (const KeptCanvas& k : Canvases().Of(runtime)) {
+        if (k.nested || !k.canvas->IsActiveAndEnabled()) continue;
+        (k.canvas->mode == CanvasMode::ScreenSpace ? screen : world).push_back(k.canvas);
     }
-
     if (camera) {
         const Vec3 right = camera->Place().Right(), up = camera->Place().Up();
         for (Canvas* c : world) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/input/input_system.h"
 #include "engine/ui/joystick.h"
 #include "engine/render/camera.h"
@@ -255,6 +258,65 @@ TEST_F(UiDrawingTest, WorldSpaceElementsLieInTheirParentsRectsScaledByEveryObjec
     // The rounded corners shrink with the scales above the inner rect.
     const Vec2 total = innerRect.TotalScale();
     EXPECT_EQ(list.Quad(1)->radius, UiDrawing::CornerRadius(innerPlaced.Size(), std::min(std::fabs(total.x), std::fabs(total.y))));
+}
+
+// The canvases are kept in hierarchy order between frames; whatever is switched on or off, moved, nested,
+// added or destroyed, each frame draws what a search of the scene for canvases would find, in its order.
+TEST_F(UiDrawingTest, CanvasesDrawInHierarchyOrderWhateverSwitchesOnOffMovesOrComes) {
+    float next = 0;
+    auto canvas = [&](SceneObject* parent) -> SceneObject& {
+        SceneObject& o = w.Create("Canvas", parent ? &parent->Place() : nullptr);
+        o.AddComponent<Canvas>();
+        o.AddComponent<UiRect>();
+        MakeImage(o, {10, 10}, {0, 0}, Rgba{next++ / 100, 0, 0, 1});  // the canvas's name in the picture
+        return o;
+    };
+    SceneObject& holder = w.Create("Holder");
+    std::vector<SceneObject*> c;
+    for (int i = 0; i < 4; ++i) c.push_back(&canvas(&holder));
+    c.push_back(&canvas(nullptr));
+    c.push_back(&canvas(c[1]));  // nested: drawn as part of c[1]
+    SceneObject& other = w.Create("Other");
+    auto expected = [&] {
+        std::vector<float> names;
+        for (Canvas* k : w.runtime.FindAll<Canvas>()) {
+            bool nested = false;
+            for (const SceneObject* p = k->Owner().Parent(); p; p = p->Parent()) nested = nested || p->GetComponent<Canvas>();
+            if (nested || !k->IsActiveAndEnabled()) continue;
+            for (UiImage* image : k->Owner().GetComponentsInChildren<UiImage>()) {
+                if (image->IsActiveAndEnabled()) names.push_back(image->color.r);
+            }
+        }
+        return names;
+    };
+    auto drawn = [&] {
+        const UiDrawList list = Draw();
+        std::vector<float> names;
+        for (size_t i = 0; i < list.QuadCount(); ++i) names.push_back(list.Quad(i)->color.r);
+        return names;
+    };
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [&] { c[2]->SetActive(false); },
+        [&] { c[2]->SetActive(true); },
+        [&] { c[0]->GetComponent<Canvas>()->SetEnabled(false); },
+        [&] { c[0]->Place().SetParent(&other.Place()); },  // moved while its canvas is off
+        [&] { c[0]->GetComponent<Canvas>()->SetEnabled(true); },
+        [&] { c[3]->Place().SetParent(&other.Place()); },
+        [&] { c[3]->Place().SetParent(&holder.Place()); },  // back, after its old siblings
+        [&] { c[5]->Place().SetParent(&holder.Place()); },  // no longer nested
+        [&] { c[4]->Place().SetParent(&c[2]->Place()); },   // nested now
+        [&] { holder.SetActive(false); },
+        [&] { holder.SetActive(true); },
+        [&] { DestroyNow(*c[1]); },
+        [&] { c.push_back(&canvas(&holder)); },
+        [&] { other.AddComponent<Canvas>(); },  // a canvas above c[0]
+        [&] { DestroyNow(*other.GetComponent<Canvas>()); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        EXPECT_EQ(drawn(), expected()) << "after change " << i;
+    }
 }
 
 TEST_F(UiDrawingTest, TheHeldJoystickShowsItsRingAndKnob) {
