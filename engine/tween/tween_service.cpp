@@ -72,8 +72,8 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
             TakeNewest(e.index);
         }
         if (r->deferred && dt > 0 && (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
-            // Writing only its end, and not due in this frame: its time is all there is to advance
-            // (as AdvanceTop would, to the bit).
+            // Writing only its end, or covered by a newer one, and not due in this frame: its time is all
+            // there is to advance (as AdvanceTop would, to the bit).
             const double before = r->elapsed;
             r->elapsed += dt;
             if (!(r->elapsed + kTimeSlack >= r->deferSpan)) {  // PhaseOf's test, its product made once
