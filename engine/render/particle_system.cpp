@@ -130,7 +130,9 @@ void ParticleSystem::EmitFrom(int count, Vec3 origin, Quat rotation, uint32_t ta
     const float cosMax = std::cos(maxAngle);
     const float spread = 2 * randomness;
     // The emitter's axes, turned once for the burst: a direction's parts along them make its velocity.
-    const Burst burst{origin, rotation * Vec3{1, 0, 0}, rotation * Vec3{0, 1, 0}, rotation * Vec3{0, 0, 1}, cosMax, spread, tag};
+    const Burst burst{origin, rotation * Vec3{1, 0, 0}, rotation * Vec3{0, 1, 0}, rotation * Vec3{0, 0, 1},
+                      cosMax,  spread,
+                      tag,     showings_[tag]};
     for (int i = 0; i < count; ++i) Spawn(burst);
 }
 
@@ -166,7 +168,7 @@ void ParticleSystem::Spawn(const Burst& burst) {
     p.lifetime = std::max(0.01f, vary(lifetime, b >> 10));
     p.size = std::max(0.0f, vary(startSize, b >> 20));
     p.tag = burst.tag;
-    p.showing = showings_[burst.tag];
+    p.showing = burst.showing;
 }
 
 Rgba ParticleSystem::ColorAt(const Particle& p) const { return Rgba::Lerp(startColor, endColor, p.age / p.lifetime); }

@@ -138,7 +138,7 @@ private:
     struct Burst {
         Vec3 origin, right, up, forward;  // the emitter's place and axes
         float cosMax, spread;
-        uint32_t tag;
+        uint32_t tag, showing;
     };
     void Spawn(const Burst& burst);
     bool Seen() const;
