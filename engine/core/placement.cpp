@@ -8,11 +8,6 @@
 
 namespace kv {
 
-Placement* Placement::Parent() const {
-    SceneObject* p = owner_->parent_;
-    return p ? &p->placement_ : nullptr;
-}
-
 size_t Placement::ChildCount() const { return owner_->children_.size(); }
 Placement& Placement::Child(size_t index) const { return owner_->children_.at(index)->placement_; }
 
@@ -70,20 +65,10 @@ void Placement::DeriveRotation() const {
     inverseReady_ = false;
 }
 
-Vec3 Placement::Position() const {
-    ReadyPosition();
-    return worldPosition_;
-}
-
 void Placement::SetPosition(Vec3 world) {
     const Placement* p = Parent();
     localPosition_ = p ? p->InverseTransformPoint(world) : world;
     Moved();
-}
-
-Quat Placement::Rotation() const {
-    ReadyRotation();
-    return worldRotation_;
 }
 
 Quat Placement::InverseRotation() const {
@@ -99,11 +84,6 @@ void Placement::SetRotation(Quat world) {
     const Placement* p = Parent();
     localRotation_ = (p ? p->InverseRotation() * world : world).Normalized();
     Turned();
-}
-
-Vec3 Placement::LossyScale() const {
-    ReadyRotation();
-    return worldScale_;
 }
 
 Vec3 Placement::TransformPoint(Vec3 local) const {

@@ -34,7 +34,7 @@ public:
 
     SceneObject& Owner() const { return *owner_; }
     /// The parent's placement, or null at the root of a hierarchy.
-    Placement* Parent() const;
+    inline Placement* Parent() const;  // defined in scene_object.h
     size_t ChildCount() const;
     Placement& Child(size_t index) const;
     /// Moves this object under `parent` (null: to the root of its scene). With keepWorld the world
@@ -62,14 +62,23 @@ public:
         Turned();
     }
 
-    Vec3 Position() const;
+    Vec3 Position() const {
+        ReadyPosition();
+        return worldPosition_;
+    }
     void SetPosition(Vec3 world);
-    Quat Rotation() const;
+    Quat Rotation() const {
+        ReadyRotation();
+        return worldRotation_;
+    }
     void SetRotation(Quat world);
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
     /// World scale as the product of the scales up the chain (rotation-free approximation).
-    Vec3 LossyScale() const;
+    Vec3 LossyScale() const {
+        ReadyRotation();
+        return worldScale_;
+    }
 
     Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
     Vec3 Right() const { return Rotation() * Vec3::Right(); }

@@ -138,4 +138,9 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children_;
 };
 
+inline Placement* Placement::Parent() const {
+    SceneObject* p = owner_->parent_;
+    return p ? &p->placement_ : nullptr;
+}
+
 }  // namespace kv
