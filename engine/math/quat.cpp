@@ -196,6 +196,11 @@ Quat Quat::SlerpPath::At(float t) const {
     return NormalizedFromD(wa * a[0] + wb * b[0], wa * a[1] + wb * b[1], wa * a[2] + wb * b[2], wa * a[3] + wb * b[3]);
 }
 
+Quat Quat::SlerpPath::BlendAt(float t) const {
+    const double wa = 1.0 - t, wb = t;
+    return NormalizedFromD(wa * a[0] + wb * b[0], wa * a[1] + wb * b[1], wa * a[2] + wb * b[2], wa * a[3] + wb * b[3]);
+}
+
 Quat Quat::Lerp(Quat a, Quat b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
 
 Quat Quat::LerpUnclamped(Quat a, Quat b, float t) {

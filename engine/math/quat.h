@@ -72,6 +72,9 @@ struct Quat {
         double sinTheta = 0;
         static SlerpPath Between(Quat from, Quat to);
         Quat At(float t) const;
+        /// The normalised linear blend of the same two ends: the same path at a slightly uneven pace (at
+        /// most about 8 degrees ahead or behind on a half turn), without the sines, for what is only seen.
+        Quat BlendAt(float t) const;
     };
     /// Normalised linear blend, t clamped to [0, 1], the short way round.
     static Quat Lerp(Quat a, Quat b, float t);

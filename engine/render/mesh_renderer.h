@@ -48,10 +48,6 @@ public:
 private:
     friend class RenderSystem;
     RenderSystem* renderSystem_ = nullptr;  // while registered
-    // Its place in the last frame's sorted draw list (see RenderSystem's sort), valid for that frame only.
-    uint32_t drawRank_ = 0;
-    uint64_t drawRankFrame_ = 0;
-    uint8_t drawRankList_ = 0;  // 0 solid, 1 see-through
     // The model matrix of the placement it was last drawn at (most meshes stand still between frames).
     struct DrawnAt {
         Vec3 position, scale;

@@ -119,7 +119,6 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
     f.sunColor.a = 1;
 
     if (camera) {
-        ++framesBuilt_;
         // First what is drawn and where it sorts, then each draw written once, in its sorted place.
         opaqueKeys_.clear();
         transparentKeys_.clear();
@@ -133,18 +132,15 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
             // A distance is never negative: its bits order as the floats do (+0 for a -0, NaN last).
             const float ordered = depth + 0.0f;
             uint32_t bits = std::isnan(ordered) ? 0xffffffffu : std::bit_cast<uint32_t>(ordered);
-            const uint8_t list = r->color.a < 0.999f ? 1 : 0;
-            if (list == 1) bits = ~bits;
-            const bool rankedLast = r->drawRankFrame_ == framesBuilt_ - 1 && r->drawRankList_ == list;
-            (list == 1 ? transparentKeys_ : opaqueKeys_)
-                .push_back({bits, static_cast<uint32_t>(seen_.size()), rankedLast ? r->drawRank_ : kUnranked,
-                            r->CreationSequence(), r});
-            seen_.push_back({std::move(mesh), position, depth});
+            const bool seeThrough = r->color.a < 0.999f;
+            if (seeThrough) bits = ~bits;
+            (seeThrough ? transparentKeys_ : opaqueKeys_).push_back({bits, static_cast<uint32_t>(seen_.size())});
+            seen_.push_back({r, std::move(mesh), position, depth});
         }
         // Solid meshes near to far: on a software renderer a pixel hidden by one already drawn fails the
         // depth test before it is shaded (the sea under the hulls, the far sea under the near one).
-        SortDraws(opaqueKeys_, 0);
-        SortDraws(transparentKeys_, 1);
+        SortDraws(opaqueKeys_);
+        SortDraws(transparentKeys_);
         EmitDraws(opaqueKeys_, f.opaque);
         EmitDraws(transparentKeys_, f.transparent);
         for (ParticleSystem* ps : particleSystems_.Slots()) {
@@ -158,48 +154,36 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
     UiDrawing::Build(f.ui, runtime_, camera);
 }
 
-// Between two frames few meshes change places in depth: starting from last frame's order, an insertion
-// sort has little to do. The order is total (depth, then creation), so any sort gives the same list.
-void RenderSystem::SortDraws(std::vector<DrawKey>& keys, uint8_t list) {
-    // Last frame's order first (each rank names one place), then the new ones in creation order.
-    byRank_.assign(lastCount_[list], kUnranked);
-    fresh_.clear();
-    for (uint32_t i = 0; i < keys.size(); ++i) {
-        const uint32_t rank = keys[i].lastRank;
-        if (rank < byRank_.size() && byRank_[rank] == kUnranked) byRank_[rank] = i;
-        else fresh_.push_back(i);
+// The keys come in creation order; a radix sort on the depth's bits is stable, so equals keep that order:
+// the list a stable sort of the creation-ordered list gives, in a few passes over small keys and nothing
+// that grows with how much moved.
+void RenderSystem::SortDraws(std::vector<DrawKey>& keys) {
+    const size_t n = keys.size();
+    if (n < 2) return;
+    uint32_t counts[4][256] = {};
+    for (const DrawKey& k : keys) {
+        for (int b = 0; b < 4; ++b) ++counts[b][(k.depth >> (8 * b)) & 0xff];
     }
-    placed_.clear();
-    for (uint32_t i : byRank_) {
-        if (i != kUnranked) placed_.push_back(keys[i]);
+    sorting_.resize(n);
+    for (int b = 0; b < 4; ++b) {
+        uint32_t* count = counts[b];
+        if (count[(keys[0].depth >> (8 * b)) & 0xff] == n) continue;  // every key has this byte
+        uint32_t at = 0;
+        for (int v = 0; v < 256; ++v) {
+            const uint32_t c = count[v];
+            count[v] = at;
+            at += c;
+        }
+        for (const DrawKey& k : keys) sorting_[count[(k.depth >> (8 * b)) & 0xff]++] = k;
+        keys.swap(sorting_);
     }
-    for (uint32_t i : fresh_) placed_.push_back(keys[i]);
-    // Insertion sort while it is cheap; past a budget (a camera cut, the first frame) a full sort.
-    size_t moves = 0;
-    const size_t budget = 8 * placed_.size() + 64;
-    for (size_t i = 1; i < placed_.size() && moves <= budget; ++i) {
-        const DrawKey k = placed_[i];
-        size_t j = i;
-        for (; j > 0 && k < placed_[j - 1]; --j) placed_[j] = placed_[j - 1];
-        placed_[j] = k;
-        moves += i - j;
-    }
-    if (moves > budget) std::sort(placed_.begin(), placed_.end());
-    keys.swap(placed_);
-    for (uint32_t i = 0; i < keys.size(); ++i) {
-        MeshRenderer& r = *keys[i].renderer;
-        r.drawRank_ = i;
-        r.drawRankFrame_ = framesBuilt_;
-        r.drawRankList_ = list;
-    }
-    lastCount_[list] = static_cast<uint32_t>(keys.size());
 }
 
 void RenderSystem::EmitDraws(const std::vector<DrawKey>& keys, std::vector<MeshDraw>& out) {
     out.reserve(keys.size());
     for (const DrawKey& k : keys) {
-        MeshRenderer& r = *k.renderer;
         Seen& seen = seen_[k.draw];
+        MeshRenderer& r = *seen.renderer;
         const Placement& p = r.Place();
         const Quat rotation = p.Rotation();
         const Vec3 scale = p.LossyScale();

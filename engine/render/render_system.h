@@ -145,21 +145,18 @@ private:
     /// A draw of the frame being built and where it sorts: near to far for solid meshes, far to near for
     /// see-through ones, creation order among equals (as a stable sort of the creation-ordered list gives).
     struct DrawKey {
-        uint32_t depth;     // the distance's order as an integer, reversed for see-through meshes
-        uint32_t draw;      // its index in seen_
-        uint32_t lastRank;  // its place in last frame's sorted list, or kUnranked
-        uint64_t sequence;
-        MeshRenderer* renderer;
-        bool operator<(const DrawKey& o) const { return depth != o.depth ? depth < o.depth : sequence < o.sequence; }
+        uint32_t depth;  // the distance's order as an integer, reversed for see-through meshes
+        uint32_t draw;   // its index in seen_
     };
     /// What a draw's first pass found, for writing it in its sorted place.
     struct Seen {
+        MeshRenderer* renderer;
         std::shared_ptr<const Mesh> mesh;
         Vec3 position;
         float depth;
     };
-    static constexpr uint32_t kUnranked = 0xffffffffu;
-    void SortDraws(std::vector<DrawKey>& keys, uint8_t list);
+    /// Sorts by depth, keeping the keys' order among equals.
+    void SortDraws(std::vector<DrawKey>& keys);
     void EmitDraws(const std::vector<DrawKey>& keys, std::vector<MeshDraw>& out);
 
     Runtime& runtime_;
@@ -173,12 +170,9 @@ private:
     Renderer* renderer_ = &null_;
     RenderFrame frame_;
     uint64_t framesRendered_ = 0;
-    uint64_t framesBuilt_ = 0;
     // Kept between frames, with their capacity: building a frame allocates nothing once the scene is seen.
     std::vector<Seen> seen_;
-    std::vector<DrawKey> opaqueKeys_, transparentKeys_, placed_;
-    std::vector<uint32_t> byRank_, fresh_;
-    uint32_t lastCount_[2] = {0, 0};  // the sorted lists' lengths last frame: solid, see-through
+    std::vector<DrawKey> opaqueKeys_, transparentKeys_, sorting_;
 };
 
 }  // namespace kv

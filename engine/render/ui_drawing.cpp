@@ -254,8 +254,8 @@ struct Drawn {
 // --- the canvases, in hierarchy order --------------------------------------------------------------------
 
 struct KeptCanvas {
-    Canvas* canvas;
-    bool nested;  // under another canvas: drawn as part of that one
+    Ref<Canvas> canvas;  // reads empty once destroyed, should a destruction ever go unnoted
+    bool nested;         // under another canvas: drawn as part of that one
 };
 
 // Every canvas of the loaded scenes, switched on or not, in hierarchy order (FindAll's order, with the
@@ -268,16 +268,19 @@ public:
     const std::vector<KeptCanvas>& Of(Runtime& runtime) {
         static detail::LookupWatch* const watch =
             detail::AddLookupWatch([](Component& c) { return dynamic_cast<Canvas*>(&c) != nullptr; });
-        if (!watch || runtime_ != &runtime || structure_ != watch->structureChanges) {
+        if (!watch || runtime_ != &runtime || structure_ != watch->structureChanges || lostOne_) {
             Walk(runtime);
             runtime_ = &runtime;
             if (watch) structure_ = watch->structureChanges;
         }
         return kept_;
     }
+    /// A kept canvas read empty: walk again next time.
+    void Lost() { lostOne_ = true; }
 
 private:
     void Walk(Runtime& runtime) {
+        lostOne_ = false;
         kept_.clear();
         for (const auto& scene : runtime.Scenes()) Walk(*scene);
         Walk(runtime.SurvivorScene());
@@ -295,7 +298,7 @@ private:
             if (!c->IsAlive()) continue;
             const PartSlot& p = PartsOf(c);
             if (!(p.bits & kCanvas)) continue;
-            kept_.push_back({As<Canvas>(c, p.canvas), above > 0});
+            kept_.push_back({Ref<Canvas>(As<Canvas>(c, p.canvas)), above > 0});
             here = true;
         }
         for (size_t i = 0; i < o.ChildCount(); ++i) Walk(o.Child(i), above + (here ? 1 : 0));
@@ -304,6 +307,7 @@ private:
     std::vector<KeptCanvas> kept_;
     const Runtime* runtime_ = nullptr;
     uint64_t structure_ = 0;
+    bool lostOne_ = false;
 };
 
 CanvasList& Canvases() {
@@ -442,9 +446,12 @@ void UiDrawing::Build(UiDrawList& out, Runtime& runtime, const Camera* camera) {
     Layouts().Sweep();
     screen.clear();
     world.clear();
-    for (const KeptCanvas& k : Canvases().Of(runtime)) {
-        if (k.nested || !k.canvas->IsActiveAndEnabled()) continue;
-        (k.canvas->mode == CanvasMode::ScreenSpace ? screen : world).push_back(k.canvas);
+    CanvasList& canvases = Canvases();
+    for (const KeptCanvas& k : canvases.Of(runtime)) {
+        Canvas* c = k.canvas.Get();
+        if (!c) canvases.Lost();
+        if (!c || k.nested || !c->IsActiveAndEnabled()) continue;
+        (c->mode == CanvasMode::ScreenSpace ? screen : world).push_back(c);
     }
     if (camera) {
         const Vec3 right = camera->Place().Right(), up = camera->Place().Up();

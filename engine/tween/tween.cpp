@@ -62,6 +62,11 @@ Tween& Tween::SetRelative(bool relative) {
     return *this;
 }
 
+Tween& Tween::SetSeenBetween(bool seen) {
+    if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) r->seenBetween = seen;
+    return *this;
+}
+
 Tween& Tween::SetWrites(const void* value) {
     if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) {
         if (!r->started && r->kind <= detail::TweenKind::Rgba) r->writes = value;

@@ -44,6 +44,11 @@ public:
     /// included) sees the last write. Ignored inside a sequence.
     Tween& SetEndsOnly(bool endsOnly = true);
 
+    /// For turns (Rotate, LocalRotate, LookAt) whose in-between rotations are only seen: they are made
+    /// as a normalised blend of the two ends (Quat::SlerpPath::BlendAt), the same path at a slightly
+    /// uneven pace, without the sines. The ends are exact as ever.
+    Tween& SetSeenBetween(bool seen = true);
+
     /// Declares that the setter writes the whole of `value` (a label's colour, say), as a placement tween
     /// writes its position, rotation or scale: while a newer running tween writes the same value, this one
     /// writes nothing (the newer one's write would cover it), and a tween starting on it reads what the

@@ -60,7 +60,7 @@ inline Quat Turn(detail::TweenRecord& r, float eased) {
         r.turn = Quat::SlerpPath::Between(r.qFrom, r.qTo);
         r.turnMade = true;
     }
-    return r.turn.At(eased);
+    return r.seenBetween ? r.turn.BlendAt(eased) : r.turn.At(eased);
 }
 
 // The change of one loop applied `loops` times, for incremental rotations.

@@ -1,6 +1,8 @@
 // Per kind of tween: how it is made, how it reads its start value, and how it writes an eased value.
 #include "engine/tween/tween_service.h"
 
+#include <cstring>
+
 #include "engine/core/placement.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/mathf.h"
@@ -187,14 +189,14 @@ bool TweenService::StartRecord(uint32_t index) {
         case TweenKind::LocalRotate: {
             r.qFrom = r.kind == TweenKind::Rotate ? p->Rotation() : p->LocalRotation();
             r.qTo = Quat::Euler(r.relative ? r.qFrom.EulerAngles() + r.aux : r.aux);
-            r.turnMade = false;
+            r.turnMade = r.turnWritten = false;
             break;
         }
         case TweenKind::LookAt: {
             r.qFrom = p->Rotation();
             const Vec3 dir = r.aux - p->Position();
             r.qTo = dir.SqrLength() < 1e-12f ? r.qFrom : Quat::LookRotation(dir, r.up);
-            r.turnMade = false;
+            r.turnMade = r.turnWritten = false;
             break;
         }
         case TweenKind::Shake: {
@@ -218,6 +220,33 @@ bool TweenService::StartRecord(uint32_t index) {
     }
     TakeNewest(index);
     return true;
+}
+
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+// A turn's world rotation. The same rotation under the same parent rotation, onto the local rotation it
+// left last time, gives the same local rotation to the bit: nothing to write (a cannon turning toward
+// where it already points).
+void TweenService::WriteTurn(Record& r, Quat world) {
+    Placement* p = r.place;
+    const Placement* parent = p->Parent();
+    const Quat above = parent ? parent->Rotation() : Quat::Identity();
+    if (r.turnWritten && SameBits(world, r.lastWorld) && SameBits(above, r.lastAbove) &&
+        SameBits(p->LocalRotation(), r.lastOwn)) {
+        return;
+    }
+    p->SetRotation(world);
+    r.turnWritten = true;
+    r.lastWorld = world;
+    r.lastAbove = above;
+    r.lastOwn = p->LocalRotation();
 }
 
 bool TweenService::Write(uint32_t index, float eased, int64_t loop) {
@@ -274,10 +303,10 @@ bool TweenService::Write(uint32_t index, float eased, int64_t loop) {
             Quat q = Turn(r, eased);
             if (loop != 0) q = local ? q * Power(r.qFrom, r.qTo, loop, true) : Power(r.qFrom, r.qTo, loop, false) * q;
             if (local) p->SetLocalRotation(q);
-            else p->SetRotation(q);
+            else WriteTurn(r, q);
             return true;
         }
-        case TweenKind::LookAt: p->SetRotation(Turn(r, eased)); return true;
+        case TweenKind::LookAt: WriteTurn(r, Turn(r, eased)); return true;
         case TweenKind::Shake:
             r.shakeOffset = ShakeOffset(r, eased);
             ShakeMoved(index);  // the group writes the placement

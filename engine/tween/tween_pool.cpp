@@ -50,6 +50,7 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
     r.writes = nullptr;
     r.coverIndex = r.coverGeneration = 0;
     r.newest = false;
+    r.seenBetween = false;
     r.delay = r.waited = r.elapsed = 0;
     r.duration = detail::SecondsOf(duration);
     r.parent = -1;

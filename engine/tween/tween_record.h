@@ -91,6 +91,9 @@ struct TweenRecord {
     Quat qFrom, qTo;
     Quat::SlerpPath turn;  // from qFrom to qTo, made when a turn first needs it
     bool turnMade = false;
+    bool seenBetween = false;  // a turn's in-between values are only seen (Tween::SetSeenBetween)
+    bool turnWritten = false;  // a turn's last write, to leave out one that would change nothing
+    Quat lastWorld, lastAbove, lastOwn;
     Vec3 aux;  // Euler end, look target or shake strength
     Vec3 up = Vec3::Up();
     int vibrato = 10;

@@ -157,6 +157,8 @@ private:
     /// Makes a running tween the newest writer of its value, or has it covered by a newer one.
     void TakeNewest(uint32_t index);
 
+    void WriteTurn(Record& r, Quat world);
+
     void AdvanceTop(uint32_t index, double dt);
     bool StartRecord(uint32_t index);
     bool Apply(uint32_t index, double localTime, bool& finished);

@@ -50,11 +50,12 @@ void Cannon::OnUpdate() {
     // The turn already holds the cannon's object through its placement; the link to the cannon itself also
     // ends it when the component goes alone, so the callback never reaches a dead cannon. Only `this` is
     // captured, so the callback fits inside std::function and a shot costs no allocation. Play reads only
-    // where the turn ends (and where it stands when the next one starts), so while nothing draws the
-    // frames the turn in between is left out.
+    // where the turn ends (the muzzle at the launch; a turn's end does not depend on where it started),
+    // so the turn in between is only seen: left out while nothing draws the frames, blended cheaply else.
     kv::Tweens::LookAt(Place(), currentTarget, 0.5f)
         .SetLink(*this)
         .SetEndsOnly(!kv::RenderSystem::CurrentDraws())
+        .SetSeenBetween()
         .OnComplete([this] { Launch(); });
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -72,6 +74,31 @@ TEST(MathQuat, TheSeenEulerStaysWithinFloatStepsOfTheExactOne) {
         EXPECT_NEAR(seen.y, exact.y, 2e-6f);
         EXPECT_NEAR(seen.z, exact.z, 2e-6f);
         EXPECT_NEAR(seen.w, exact.w, 2e-6f);
+    }
+}
+
+TEST(MathQuat, TheBlendedTurnKeepsThePathOfTheSlerpAndItsEnds) {
+    // For what is only seen: the same rotations as the slerp's path, at a pace at most about 8 degrees
+    // off on a half turn and less on smaller ones, and the very ends.
+    struct Case {
+        float degrees;
+        float paceOff;  // most degrees ahead of or behind the slerp
+    };
+    for (const Case c : {Case{10, 0.01f}, Case{90, 1.2f}, Case{179, 8.3f}}) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees");
+        const Quat from = Quat::Euler(10, 20, 30);
+        const Quat to = Quat::AngleAxis(c.degrees, Vec3{1, 2, -0.5f}) * from;
+        const Quat::SlerpPath path = Quat::SlerpPath::Between(from, to);
+        float most = 0;
+        for (int i = 0; i <= 20; ++i) {
+            const float t = static_cast<float>(i) / 20.0f;
+            const Quat blend = path.BlendAt(t), exact = path.At(t);
+            // On the path: as far from both ends together as the turn is long.
+            EXPECT_NEAR(Quat::Angle(from, blend) + Quat::Angle(blend, to), c.degrees, 0.05f) << t;
+            most = std::max(most, Quat::Angle(blend, exact));
+        }
+        EXPECT_LE(most, c.paceOff);
+        EXPECT_TRUE(path.BlendAt(0) == from && path.BlendAt(1) == to);
     }
 }
 

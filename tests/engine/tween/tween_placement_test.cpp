@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -196,6 +197,42 @@ TEST(TweenStacking, TweensOfOneValueStartedOverOneAnotherShowWhatEveryWriteWould
     };
     EXPECT_EQ(play(Way::Moves), play(Way::PlacementSetters));
     EXPECT_EQ(play(Way::DeclaredSetters), play(Way::PlainSetters));
+}
+
+TEST(TweenTurns, ATurnAlreadyThereKeepsItsPlaceWhateverElseMovesIt) {
+    // A turn toward where it already points writes nothing while nothing changes; each case changes
+    // something in the middle, and the turn must hold its world rotation all the same.
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& ship, SceneObject& gun)> change;
+    };
+    const Case cases[] = {
+        {"nothing", [](SceneObject&, SceneObject&) {}},
+        {"the ship turns under it", [](SceneObject& ship, SceneObject&) {
+             ship.Place().SetRotation(Quat::Euler(0, 35, 0));
+         }},
+        {"something else turns it", [](SceneObject&, SceneObject& gun) {
+             gun.Place().SetLocalRotation(Quat::Euler(20, 0, 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld w(0.05);
+        SceneObject& ship = w.Create("Ship");
+        SceneObject& gun = w.Create("Gun", &ship.Place());
+        gun.Place().SetLocalPosition({1, 0, 0});
+        const Vec3 target{1, 0, 10};
+        for (const bool seen : {false, true}) {
+            gun.Place().SetRotation(Quat::LookRotation(target - gun.Place().Position()));
+            const Quat aim = gun.Place().Rotation();
+            Tweens::LookAt(gun.Place(), target, 0.5f).SetSeenBetween(seen);
+            w.Step(3);
+            c.change(ship, gun);
+            w.Step(1);
+            EXPECT_LT(Quat::Angle(gun.Place().Rotation(), aim), 0.01f) << "held, seen " << seen;
+            w.Step(10);
+        }
+    }
 }
 
 TEST_F(TweenPlacement, ShakeWithoutFadeKeepsItsStrength) {

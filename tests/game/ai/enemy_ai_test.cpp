@@ -95,9 +95,9 @@ TEST(BeamAngle, BringsTheTargetAbeam) {
 }
 
 // The beam is the angle to the bow less 90, negated unless the angle to the right is under 90. It is
-// worked out with one arc cosine where the sign of a dot product settles the side; every float must stay
-// what the two angles give: headings all round, targets all round and a hair either side of the beam,
-// on the ship and close to it.
+// worked out with one arc cosine where the sign of a dot product settles the side, and none for a target
+// abeam; every float (its sign too) must stay what the two angles give: headings all round, targets all
+// round and a hair either side of the beam, on the ship and close to it.
 TEST(BeamAngle, IsWhatTheAnglesToTheBowAndTheRightGive) {
     auto byTwoAngles = [](const kv::Placement& ship, kv::Vec3 target) {
         const kv::Vec3 d = target - ship.Position();
@@ -117,7 +117,8 @@ TEST(BeamAngle, IsWhatTheAnglesToTheBowAndTheRightGive) {
             targets.push_back(me + kv::Quat::AngleAxis(bearing, kv::Vec3::Up()) * fwd * 12.0f);
         }
         for (const float side : {1.0f, -1.0f}) {
-            for (const float hair : {0.0f, 1e-9f, -1e-9f, 3e-8f, -3e-8f, 1e-7f, 6e-7f, -6e-7f, 2e-6f, 1e-5f, 1e-4f}) {
+            for (const float hair : {0.0f, 1e-9f, -1e-9f, 3e-8f, -3e-8f, 6.4e-8f, -6.4e-8f, 6.7e-8f, -6.7e-8f, 1e-7f, 6e-7f, -6e-7f, 2e-6f, 1e-5f,
+                                     1e-4f}) {
                 for (const float reach : {0.01f, 1.0f, 40.0f}) {
                     targets.push_back(me + (fwd * hair + right * side) * reach);
                     targets.push_back(me + (fwd * side + right * hair) * reach);
@@ -126,7 +127,7 @@ TEST(BeamAngle, IsWhatTheAnglesToTheBowAndTheRightGive) {
         }
         for (const kv::Vec3 t : targets) {
             const float want = byTwoAngles(ship.Place(), t), got = CombatState::BeamAngle(ship.Place(), t);
-            EXPECT_TRUE(want == got || (std::isnan(want) && std::isnan(got)))
+            EXPECT_TRUE((want == got && std::signbit(want) == std::signbit(got)) || (std::isnan(want) && std::isnan(got)))
                 << "heading " << heading << " target " << t.x << ", " << t.y << ", " << t.z << ": " << got << " against " << want;
             ++checked;
         }
