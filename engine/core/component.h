@@ -108,6 +108,7 @@ private:
     bool destroyed_ = false;
     uint8_t lookupWatchesKnown_ = 0;  // how many lookup watches lookupWatches_ has been worked out for
     uint32_t lookupWatches_ = 0;      // bit k: lookup watch k matches this component's type
+    uint32_t passSlot_ = 0;           // its byte in the runtime's pass flags, once inPasses_
 };
 
 namespace detail {

@@ -224,6 +224,7 @@ void Runtime::SyncComponent(Component& c) {
     bool want = c.enabled_ && o.ActiveInHierarchy() && !o.destroying_;
     if (want && !c.enabledState_) {
         c.enabledState_ = true;
+        NotePassLive(c);
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             startQueue_.push_back(&c);
@@ -232,6 +233,7 @@ void Runtime::SyncComponent(Component& c) {
         Call(c, "OnEnable", [cp] { cp->OnEnable(); });
     } else if (!want && c.enabledState_) {
         c.enabledState_ = false;
+        NotePassLive(c);
         Component* cp = &c;
         Call(c, "OnDisable", [cp] { cp->OnDisable(); });
     }
@@ -296,6 +298,7 @@ void Runtime::DestroyObjectNow(SceneObject& root) {
             routines_.StopAllOf(c);
             if (c.enabledState_) {
                 c.enabledState_ = false;
+                NotePassLive(c);
                 Component* cp = &c;
                 Call(c, "OnDisable", [cp] { cp->OnDisable(); });
             }
@@ -311,6 +314,7 @@ void Runtime::DestroyObjectNow(SceneObject& root) {
             }
             routines_.StopAllOf(c);  // OnDestroy may have started none, but be sure
             c.destroyed_ = true;
+            NotePassLive(c);
             c.EndLife();
             deadComponents_.push_back(&c);
         }
@@ -327,11 +331,13 @@ void Runtime::DestroyComponentNow(Component& c) {
     Component* cp = &c;
     if (c.enabledState_) {
         c.enabledState_ = false;
+        NotePassLive(c);
         Call(c, "OnDisable", [cp] { cp->OnDisable(); });
     }
     if (c.created_) Call(c, "OnDestroy", [cp] { cp->OnDestroy(); });
     routines_.StopAllOf(c);
     c.destroyed_ = true;
+    NotePassLive(c);
     c.EndLife();
     deadComponents_.push_back(&c);
     passesDirty_ = true;
@@ -340,12 +346,17 @@ void Runtime::DestroyComponentNow(Component& c) {
 void Runtime::CollectGarbage() {
     if (!passesDirty_ && deadObjects_.empty()) return;
     auto dead = [](Component* c) { return c->destroyed_; };
-    std::erase_if(updates_, dead);
-    std::erase_if(physicsSteps_, dead);
-    std::erase_if(lateUpdates_, dead);
+    auto deadEntry = [this](const PassEntry& e) { return !passLive_[e.slot] && e.component->destroyed_; };
+    std::erase_if(updates_, deadEntry);
+    std::erase_if(physicsSteps_, deadEntry);
+    std::erase_if(lateUpdates_, deadEntry);
     std::erase_if(startQueue_, dead);
     // Components destroyed on their own are removed from their (still living) objects.
     for (Component* c : deadComponents_) {
+        if (c->inPasses_) {
+            c->inPasses_ = false;
+            freePassSlots_.push_back(c->passSlot_);
+        }
         SceneObject* o = c->owner_;
         if (o && o->IsAlive()) {
             std::erase_if(o->components_, [c](const auto& p) { return p.get() == c; });

@@ -350,8 +350,14 @@ private:
     void Awaken(SceneObject& root);
     void StartPass();
     void PhysicsStep();
+    // A pass list's entry carries the component's slot in passLive_, so that a pass can skip a switched-off
+    // component without reading it: at a thousand ships most pooled ones are off and far out of cache.
+    struct PassEntry {
+        Component* component;
+        uint32_t slot;
+    };
     template <uint32_t Hook>
-    void RunPass(std::vector<Component*>& list);
+    void RunPass(std::vector<PassEntry>& list);
     void AddToPasses(Component& c);
     void FlushDestroys();
     void DestroyObjectNow(SceneObject& o);
@@ -380,9 +386,12 @@ private:
 
     std::vector<Component*> startQueue_;
     std::vector<Component*> startScratch_;
-    std::vector<Component*> updates_;
-    std::vector<Component*> physicsSteps_;
-    std::vector<Component*> lateUpdates_;
+    std::vector<PassEntry> updates_;
+    std::vector<PassEntry> physicsSteps_;
+    std::vector<PassEntry> lateUpdates_;
+    std::vector<uint8_t> passLive_;        // by slot: enabled and not destroyed, as the passes test it
+    std::vector<uint32_t> freePassSlots_;  // slots of collected components
+    void NotePassLive(const Component& c);
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::unique_ptr<SceneObject>> deadObjects_;
     std::vector<Component*> deadComponents_;  // still owned by their objects until collected

@@ -92,12 +92,12 @@ void Runtime::PhysicsStep() {
 }
 
 template <uint32_t Hook>
-void Runtime::RunPass(std::vector<Component*>& list) {
+void Runtime::RunPass(std::vector<PassEntry>& list) {
     // New components join the lists only in the start pass, so the list does not change under us.
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c->enabledState_ || c->destroyed_) continue;
+        if (!passLive_[list[i].slot]) continue;
+        Component* c = list[i].component;
         if constexpr (Hook == kHookUpdate) Call(*c, "OnUpdate", [c] { c->OnUpdate(); });
         else if constexpr (Hook == kHookPhysicsStep) Call(*c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
         else Call(*c, "OnLateUpdate", [c] { c->OnLateUpdate(); });
@@ -124,14 +124,27 @@ void Runtime::StartPass() {
 void Runtime::AddToPasses(Component& c) {
     if (c.inPasses_) return;
     c.inPasses_ = true;
-    auto insert = [&c](std::vector<Component*>& list) {
-        auto it = std::upper_bound(list.begin(), list.end(), &c, PassOrder);
-        list.insert(it, &c);
+    if (freePassSlots_.empty()) {
+        c.passSlot_ = static_cast<uint32_t>(passLive_.size());
+        passLive_.push_back(0);
+    } else {
+        c.passSlot_ = freePassSlots_.back();
+        freePassSlots_.pop_back();
+    }
+    NotePassLive(c);
+    auto insert = [&c](std::vector<PassEntry>& list) {
+        auto it = std::upper_bound(list.begin(), list.end(), &c,
+                                   [](const Component* a, const PassEntry& b) { return PassOrder(a, b.component); });
+        list.insert(it, PassEntry{&c, c.passSlot_});
     };
     uint32_t hooks = c.Type().hooks;
     if (hooks & kHookUpdate) insert(updates_);
     if (hooks & kHookPhysicsStep) insert(physicsSteps_);
     if (hooks & kHookLateUpdate) insert(lateUpdates_);
+}
+
+void Runtime::NotePassLive(const Component& c) {
+    if (c.inPasses_) passLive_[c.passSlot_] = c.enabledState_ && !c.destroyed_;
 }
 
 }  // namespace kv

@@ -143,6 +143,55 @@ using PlainWriter = Writer<0, 'p'>;
 using OtherPlainWriter = Writer<0, 'q'>;
 using EarlyWriter = Writer<-10, 'e'>;
 
+// The passes skip switched-off and destroyed components by a flag kept beside the list, and the flags of
+// collected components are handed to new ones: each call must still follow the component's own state.
+TEST(Frame, PassesCallExactlyTheComponentsOnAtTheirTurnAsComponentsComeAndGo) {
+    TestWorld w(0.01);
+    auto add = [&](const std::string& tag) -> Recorder& {
+        auto& r = w.Create(tag).AddComponent<Recorder>();
+        r.tag = tag;
+        return r;
+    };
+    auto updates = [] { return Recorder::Without({"OnLateUpdate", "OnStart", "OnEnable", "OnCreate", "OnDisable",
+                                                  "OnDestroy", "OnPhysicsStep"}); };
+    Recorder& a = add("a");
+    Recorder& b = add("b");
+    Recorder& c = add("c");
+    Recorder& d = add("d");
+    // a switches c off and destroys d before their turn in the same pass.
+    a.onUpdate = [&](Recorder&) {
+        if (a.updates == 2) {
+            c.SetEnabled(false);
+            w.runtime.DestroyNow(d.Owner());
+        }
+    };
+    w.Step();
+    Recorder::journal.clear();
+    w.Step();
+    EXPECT_EQ(updates(), (Lines{"a.OnUpdate", "b.OnUpdate"}));
+    a.onUpdate = nullptr;
+
+    // New components take the collected one's place in the flags; the switched-off one stays out until on.
+    Recorder::journal.clear();
+    Recorder& e = add("e");
+    Recorder& f = add("f");
+    b.Owner().SetActive(false);
+    w.Step();
+    EXPECT_EQ(updates(), (Lines{"a.OnUpdate", "e.OnUpdate", "f.OnUpdate"}));
+    Recorder::journal.clear();
+    c.SetEnabled(true);
+    b.Owner().SetActive(true);
+    w.runtime.DestroyNow(e);
+    w.Step();
+    EXPECT_EQ(updates(), (Lines{"a.OnUpdate", "b.OnUpdate", "c.OnUpdate", "f.OnUpdate"}));
+    Recorder::journal.clear();
+    Recorder& g = add("g");
+    w.Step();
+    EXPECT_EQ(updates(), (Lines{"a.OnUpdate", "b.OnUpdate", "c.OnUpdate", "f.OnUpdate", "g.OnUpdate"}));
+    EXPECT_EQ(f.updates, 3);
+    EXPECT_EQ(g.updates, 1);
+}
+
 TEST(Frame, ServicesRunInEachMomentByPriorityThenInTheOrderMade) {
     std::string out;
     LateWriter::out = PlainWriter::out = OtherPlainWriter::out = EarlyWriter::out = &out;
