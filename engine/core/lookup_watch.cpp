@@ -38,55 +38,27 @@ LookupWatch* AddLookupWatch(bool (*matches)(Component&)) {
     return &w;
 }
 
+// Each component keeps which watches match its type (worked out once per watch), so that a note costs a
+// bit walk instead of a type lookup per watch: pooled objects switch on and off all the time.
+struct LookupBits {
+    static uint32_t Of(Component& c) {
+        if (c.lookupWatchesKnown_ != gWatchCount) {
+            for (int k = c.lookupWatchesKnown_; k < gWatchCount; ++k) {
+                if (Matches(gWatches[static_cast<size_t>(k)], c)) c.lookupWatches_ |= uint32_t{1} << k;
+            }
+            c.lookupWatchesKnown_ = static_cast<uint8_t>(gWatchCount);
+        }
+        return c.lookupWatches_;
+    }
+};
+
 namespace {
 
-// Per dynamic type, which watches it matches: a note costs one probe here instead of one per watch, and
-// the watches a type does not match (pooled effects switching on and off) are not visited at all.
-struct TypeWatches {
-    const std::type_info* type = nullptr;
-    uint32_t matches = 0;  // bit k: watch k counts this type
-    uint32_t known = 0;    // bit k: watch k has been asked (watches made later are asked when first met)
-};
-constexpr size_t kTypeSlots = 1024;
-std::array<TypeWatches, kTypeSlots> gTypes;
-
-TypeWatches* WatchesOf(Component& c) {
-    const std::type_info* type = &typeid(c);
-    size_t i = (reinterpret_cast<uintptr_t>(type) >> 4) % kTypeSlots;
-    for (size_t probes = 0; probes < kTypeSlots; ++probes, i = (i + 1) % kTypeSlots) {
-        TypeWatches& e = gTypes[i];
-        if (e.type == type) return &e;
-        if (!e.type) {
-            e.type = type;
-            return &e;
-        }
-    }
-    return nullptr;  // more dynamic types than the table holds
-}
+static_assert(kWatches <= 32, "one bit a watch");
 
 void Note(Component& c, bool structure) {
-    TypeWatches* e = WatchesOf(c);
-    if (!e) {
-        for (int k = 0; k < gWatchCount; ++k) {
-            LookupWatch& w = gWatches[static_cast<size_t>(k)];
-            if (Matches(w, c)) {
-                ++w.changes;
-                if (structure) ++w.structureChanges;
-            }
-        }
-        return;
-    }
-    const uint32_t all = gWatchCount == 32 ? ~0u : (1u << gWatchCount) - 1;
-    if ((e->known & all) != all) {
-        for (int k = 0; k < gWatchCount; ++k) {
-            const uint32_t bit = 1u << k;
-            if (e->known & bit) continue;
-            if (Matches(gWatches[static_cast<size_t>(k)], c)) e->matches |= bit;
-            e->known |= bit;
-        }
-    }
-    for (uint32_t m = e->matches & all; m != 0; m &= m - 1) {
-        LookupWatch& w = gWatches[static_cast<size_t>(std::countr_zero(m))];
+    for (uint32_t bits = LookupBits::Of(c); bits != 0; bits &= bits - 1) {
+        LookupWatch& w = gWatches[static_cast<size_t>(std::countr_zero(bits))];
         ++w.changes;
         if (structure) ++w.structureChanges;
     }
