@@ -192,14 +192,7 @@ void RenderSystem::EmitDraws(const std::vector<DrawKey>& keys, std::vector<MeshD
             !SameBits(at.scale, scale)) {
             at = {seen.position, scale, rotation, Mat4::TRS(seen.position, rotation, scale), true};
         }
-        MeshDraw& d = out.emplace_back();
-        d.mesh = std::move(seen.mesh);
-        d.model = at.model;
-        d.color = r.color;
-        d.secondColor = r.secondColor;
-        d.unlit = r.unlit;
-        d.doubleSided = r.doubleSided;
-        d.depth = seen.depth;
+        out.emplace_back(std::move(seen.mesh), at.model, r.color, r.secondColor, r.unlit, r.doubleSided, seen.depth);
     }
 }
 
