@@ -13,6 +13,10 @@
 
 namespace kv {
 
+namespace detail {
+struct LookupBits;
+}
+
 class Component;
 class SceneObject;
 class Placement;
@@ -90,6 +94,7 @@ private:
     friend class SceneObject;
     friend class Runtime;
     friend class RoutineScheduler;
+    friend struct detail::LookupBits;
 
     SceneObject* owner_ = nullptr;
     uint64_t sequence_ = 0;     // creation order, the tie-break within one execution order
@@ -101,6 +106,8 @@ private:
     bool startQueued_ = false;
     bool inPasses_ = false;
     bool destroyed_ = false;
+    uint8_t lookupWatchesKnown_ = 0;  // how many lookup watches lookupWatches_ has been worked out for
+    uint32_t lookupWatches_ = 0;      // bit k: lookup watch k matches this component's type
 };
 
 namespace detail {

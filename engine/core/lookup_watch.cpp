@@ -1,6 +1,7 @@
 #include "engine/core/lookup_watch.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,15 +38,29 @@ LookupWatch* AddLookupWatch(bool (*matches)(Component&)) {
     return &w;
 }
 
+// Each component keeps which watches match its type (worked out once per watch), so that a note costs a
+// bit walk instead of a type lookup per watch: pooled objects switch on and off all the time.
+struct LookupBits {
+    static uint32_t Of(Component& c) {
+        if (c.lookupWatchesKnown_ != gWatchCount) {
+            for (int k = c.lookupWatchesKnown_; k < gWatchCount; ++k) {
+                if (Matches(gWatches[static_cast<size_t>(k)], c)) c.lookupWatches_ |= uint32_t{1} << k;
+            }
+            c.lookupWatchesKnown_ = static_cast<uint8_t>(gWatchCount);
+        }
+        return c.lookupWatches_;
+    }
+};
+
 namespace {
 
+static_assert(kWatches <= 32, "one bit a watch");
+
 void Note(Component& c, bool structure) {
-    for (int k = 0; k < gWatchCount; ++k) {
-        LookupWatch& w = gWatches[static_cast<size_t>(k)];
-        if (Matches(w, c)) {
-            ++w.changes;
-            if (structure) ++w.structureChanges;
-        }
+    for (uint32_t bits = LookupBits::Of(c); bits != 0; bits &= bits - 1) {
+        LookupWatch& w = gWatches[static_cast<size_t>(std::countr_zero(bits))];
+        ++w.changes;
+        if (structure) ++w.structureChanges;
     }
 }
 

@@ -358,5 +358,24 @@ TEST(Lookups, FindAllOfSeesEveryChangeToTheObjects) {
     }
 }
 
+// A component works out once which lookups match its type; one asked for the first time after the component
+// had been switched on and off must still hear of its next switch.
+TEST(Lookups, ALookupFirstAskedLateHearsOfComponentsSwitchedBefore) {
+    class LateKind : public Component {
+        KV_COMPONENT(LateKind)
+    };
+    TestWorld w;
+    SceneObject& pooled = w.Create("Pooled");
+    auto& late = pooled.AddComponent<LateKind>();
+    (void)w.runtime.FindAll<Plain>();  // a lookup made before, so that the component works some out
+    pooled.SetActive(false);  // notes the lookups made so far, not the one below
+    pooled.SetActive(true);
+    EXPECT_EQ(w.runtime.FindAll<LateKind>(), std::vector<LateKind*>{&late});
+    pooled.SetActive(false);
+    EXPECT_TRUE(w.runtime.FindAll<LateKind>().empty());
+    pooled.SetActive(true);
+    EXPECT_EQ(w.runtime.FindAll<LateKind>(), std::vector<LateKind*>{&late});
+}
+
 }  // namespace
 }  // namespace kv::test
