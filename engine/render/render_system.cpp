@@ -66,10 +66,6 @@ void RenderSystem::Leave(Light& c) { LeaveList(c); }
 void RenderSystem::Leave(MeshRenderer& c) { LeaveList(c); }
 void RenderSystem::Leave(ParticleSystem& c) { LeaveList(c); }
 
-bool RenderSystem::CurrentDraws() {
-    const RenderSystem* system = Runtime::Current().FindService<RenderSystem>();
-    return system && system->Draws();
-}
 
 void RenderSystem::Render() {
     ++framesRendered_;
