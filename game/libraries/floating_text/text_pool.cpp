@@ -5,7 +5,6 @@
 #include <typeinfo>
 
 #include "engine/core/scene_object.h"
-#include "engine/math/random.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
@@ -16,25 +15,25 @@ namespace FloatingText {
 namespace {
 
 /// Whether switching a copy on does nothing but what is seen, its pitch and its sound: on its object a
-/// canvas, rects, the floating text, at most one pitch randomizer and one sound; below it rects and labels;
-/// every object on and every component enabled.
+/// canvas, rects, the floating text, at most one sound and one component whose enabling can be played (a
+/// pitch randomizer); below it rects and labels; every object on and every component enabled.
 bool Plain(const kv::SceneObject& o, bool root) {
     if (!o.ActiveSelf() && !root) return false;
-    int randomizers = 0, sounds = 0;
+    int played = 0, sounds = 0;
     for (const auto& c : o.Components()) {
         if (!c->Enabled()) return false;
         const std::type_info& type = typeid(*c);
         if (type == typeid(kv::UiRect) || (!root && type == typeid(kv::UiText))) continue;
         if (root && (type == typeid(kv::Canvas) || type == typeid(FloatingCanvas))) continue;
-        if (root && type == typeid(GameCore::AudioRandomizer)) {
-            ++randomizers;
+        if (root && dynamic_cast<const PlayedEnabling*>(c.get())) {
+            ++played;
         } else if (root && type == typeid(kv::AudioSource)) {
             ++sounds;
         } else {
             return false;
         }
     }
-    if (randomizers > 1 || sounds > 1) return false;
+    if (played > 1 || sounds > 1) return false;
     for (size_t i = 0; i < o.ChildCount(); ++i) {
         if (!Plain(o.Child(i), false)) return false;
     }
@@ -54,7 +53,12 @@ void TextPool::Init(FloatingCanvas* textTemplate, int count) {
             return;
         }
         slots_[i].source = copy->Owner().GetComponent<kv::AudioSource>();
-        slots_[i].randomizer = copy->Owner().GetComponent<GameCore::AudioRandomizer>();
+        for (const auto& c : copy->Owner().Components()) {
+            if (auto* played = dynamic_cast<PlayedEnabling*>(c.get())) {
+                slots_[i].played = c.get();
+                slots_[i].enabling = played;
+            }
+        }
         copy->SetPool(this, static_cast<uint32_t>(i));
     }
     sounding_.reserve(Count());
@@ -71,7 +75,7 @@ FloatingCanvas& TextPool::Show(kv::Vec3 position) {
         if (!o.ActiveSelf()) {
             // On already, played while nothing drew: seen now, without a second pitch or sound.
             if (s.on) {
-                if (s.randomizer) s.randomizer->SetEnabled(false);
+                if (s.played) s.played->SetEnabled(false);
                 if (s.source) s.source->SetEnabled(false);
                 s.quiet = true;
             }
@@ -87,11 +91,8 @@ FloatingCanvas& TextPool::Show(kv::Vec3 position) {
 
 void TextPool::Enabling(uint32_t slot) {
     Slot& s = slots_[slot];
-    // The randomizer draws from the shared random numbers, exactly once, as its enabling did.
-    if (s.randomizer && s.source) {
-        const kv::Vec2 range = s.randomizer->PitchRange();
-        s.source->SetPitch(kv::Random::Range(range.x, range.y));
-    }
+    // A pitch randomizer draws from the shared random numbers, exactly once, as its enabling did.
+    if (s.enabling) s.enabling->PlayEnabling();
     if (s.source && s.source->playOnEnable && !s.sound) {
         s.sound = true;
         sounding_.push_back(slot);
@@ -107,7 +108,7 @@ void TextPool::SwitchOff(uint32_t copy) {
         c->Owner().SetActive(false);
         if (s.quiet) {
             // Off now, so enabling them again wakes nothing.
-            if (s.randomizer) s.randomizer->SetEnabled(true);
+            if (s.played) s.played->SetEnabled(true);
             if (s.source) s.source->SetEnabled(true);
         }
     }

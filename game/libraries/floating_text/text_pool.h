@@ -1,9 +1,9 @@
 #pragma once
 // TextPool: the ring of floating texts a FloatingTextManager hands out. While nothing draws the frames, a
-// plain text (its label, shadow, a pitch randomizer and a sound) is not switched on: the pool keeps each
-// copy's on/off as its object's would be and does what switching it on would do that is heard or feeds
-// play (the pitch drawn from the shared random numbers, the sound after the updates). Drawn, or for any
-// other template, the copies are switched on and off.
+// plain text (its labels, a sound and one component whose enabling can be played, such as a pitch
+// randomizer) is not switched on: the pool keeps each copy's on/off as its object's would be and does what
+// switching it on would do that is heard or feeds play (the pitch drawn from the shared random numbers,
+// the sound after the updates). Drawn, or for any other template, the copies are switched on and off.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,8 @@
 
 #include "engine/math/vec2.h"
 #include "engine/services/audio_source.h"
-#include "game/feedback/audio_randomizer.h"
 #include "game/libraries/floating_text/floating_canvas.h"
+#include "game/libraries/pool/played_enabling.h"
 #include "game/libraries/pool/pool_base.h"
 
 namespace FloatingText {
@@ -40,7 +40,8 @@ public:
     void OnLateUpdate() override;
 
 private:
-    /// What switching copy `slot` on does that is heard or feeds play: its pitch, its sound after the updates.
+    /// What switching copy `slot` on does that is heard or feeds play: its played component's enabling (a
+    /// pitch), its sound after the updates.
     void Enabling(uint32_t slot);
 
     struct Slot {
@@ -48,7 +49,8 @@ private:
         bool sound = false;  // its sound waits for the end of the frame's updates
         bool quiet = false;  // switched on to be seen while on already: its pitch and sound were taken
         kv::AudioSource* source = nullptr;
-        GameCore::AudioRandomizer* randomizer = nullptr;
+        kv::Component* played = nullptr;  // the component whose enabling the pool plays (a pitch randomizer)
+        PlayedEnabling* enabling = nullptr;
     };
     bool plain_ = false;
     bool hierarchyOff_ = false;  // the pool's object was switched off with copies on
