@@ -164,51 +164,50 @@ bool Passes(const Entry& e, LayerBits mask, QueryTriggers triggers) {
 
 bool ByOrder(const Entry* a, const Entry* b) { return a->order < b->order; }
 
-// The boxes of a layer's colliders as its tree holds them, one array a coordinate, in the order of the
+// The boxes of a layer's colliders as its tree holds them, seen from above, one array a coordinate, in the order of the
 // layer's member list: testing a query's box against all of them is one pass the compiler can widen.
 struct Boxes {
     // Each array holds the boxes and then three that meet nothing, so that four can always be read.
     static constexpr float kFar = std::numeric_limits<float>::infinity();
-    std::vector<float> lx{kFar, kFar, kFar}, ly{kFar, kFar, kFar}, lz{kFar, kFar, kFar};
-    std::vector<float> hx{-kFar, -kFar, -kFar}, hy{-kFar, -kFar, -kFar}, hz{-kFar, -kFar, -kFar};
+    std::vector<float> lx{kFar, kFar, kFar}, lz{kFar, kFar, kFar};
+    std::vector<float> hx{-kFar, -kFar, -kFar}, hz{-kFar, -kFar, -kFar};
 
     void Push(const btVector3& lo, const btVector3& hi) {
         const size_t i = lx.size() - 3;
-        lx.push_back(kFar), ly.push_back(kFar), lz.push_back(kFar);
-        hx.push_back(-kFar), hy.push_back(-kFar), hz.push_back(-kFar);
+        lx.push_back(kFar), lz.push_back(kFar);
+        hx.push_back(-kFar), hz.push_back(-kFar);
         Set(i, lo, hi);
     }
     void Set(size_t i, const btVector3& lo, const btVector3& hi) {
-        lx[i] = lo.x(), ly[i] = lo.y(), lz[i] = lo.z(), hx[i] = hi.x(), hy[i] = hi.y(), hz[i] = hi.z();
+        lx[i] = lo.x(), lz[i] = lo.z(), hx[i] = hi.x(), hz[i] = hi.z();
     }
     void RemoveSwappingLast(size_t i) {
         const size_t last = lx.size() - 4;
-        for (std::vector<float>* v : {&lx, &ly, &lz, &hx, &hy, &hz}) {
+        for (std::vector<float>* v : {&lx, &lz, &hx, &hz}) {
             (*v)[i] = (*v)[last];
             v->erase(v->begin() + static_cast<std::ptrdiff_t>(last));
         }
     }
-    // Bullet's test of two boxes (touching counts) against each of the first n (at most 32): bit i is set
-    // when box i meets the one from lo to hi. Four boxes at a time where the processor has the instructions.
+    // Bullet's test of two boxes (touching counts) seen from above, against each of the first n (at most 32):
+    // bit i is set when box i meets the one from lo to hi across x and z. A filter before the exact test, so
+    // heights (the sea's ships all float at one) are left to that. Four boxes at a time where it can.
     uint32_t Meet(Vec3 lo, Vec3 hi, size_t n) const {
         uint32_t bits = 0;
         size_t i = 0;
 #if defined(__SSE2__)
-        const __m128 loX = _mm_set1_ps(lo.x), loY = _mm_set1_ps(lo.y), loZ = _mm_set1_ps(lo.z);
-        const __m128 hiX = _mm_set1_ps(hi.x), hiY = _mm_set1_ps(hi.y), hiZ = _mm_set1_ps(hi.z);
+        const __m128 loX = _mm_set1_ps(lo.x), loZ = _mm_set1_ps(lo.z);
+        const __m128 hiX = _mm_set1_ps(hi.x), hiZ = _mm_set1_ps(hi.z);
         for (; i < n; i += 4) {
             // cmpngt is !(a > b), cmpnlt !(a < b): the scalar test below, unordered values included.
             __m128 m = _mm_and_ps(_mm_cmpngt_ps(_mm_loadu_ps(&lx[i]), hiX), _mm_cmpnlt_ps(_mm_loadu_ps(&hx[i]), loX));
             m = _mm_and_ps(m, _mm_and_ps(_mm_cmpngt_ps(_mm_loadu_ps(&lz[i]), hiZ), _mm_cmpnlt_ps(_mm_loadu_ps(&hz[i]), loZ)));
-            m = _mm_and_ps(m, _mm_and_ps(_mm_cmpngt_ps(_mm_loadu_ps(&ly[i]), hiY), _mm_cmpnlt_ps(_mm_loadu_ps(&hy[i]), loY)));
             bits |= static_cast<uint32_t>(_mm_movemask_ps(m)) << i;
         }
         // The padding meets nothing, but a query of NaNs would meet it.
         bits &= n == 32 ? ~uint32_t{0} : (uint32_t{1} << n) - 1;
 #endif
         for (; i < n; ++i) {
-            const bool meets = !(lx[i] > hi.x) && !(hx[i] < lo.x) && !(lz[i] > hi.z) && !(hz[i] < lo.z) &&
-                               !(ly[i] > hi.y) && !(hy[i] < lo.y);
+            const bool meets = !(lx[i] > hi.x) && !(hx[i] < lo.x) && !(lz[i] > hi.z) && !(hz[i] < lo.z);
             bits |= static_cast<uint32_t>(meets) << i;
         }
         return bits;

@@ -33,11 +33,26 @@ std::shared_ptr<const Mesh> MeshRenderer::CurrentMesh() {
     return resolved_;
 }
 
-MeshRenderer::~MeshRenderer() { RenderSystem::Leave(*this); }
+MeshRenderer::~MeshRenderer() {
+    RenderSystem::Leave(*this);
+    // The object's placement outlives its components (they go first when it is freed).
+    if (watching_) Owner().Place().RemoveWatcher(*this);
+}
 void MeshRenderer::OnEnable() {
     dynamicKnown_ = false;
+    placementMoved_ = true;
+    if (!watching_) {
+        Place().AddWatcher(*this);
+        watching_ = true;
+    }
     RenderSystem::Join(*this);
 }
-void MeshRenderer::OnDisable() { RenderSystem::Leave(*this); }
+void MeshRenderer::OnDisable() {
+    RenderSystem::Leave(*this);
+    if (watching_) {
+        Place().RemoveWatcher(*this);
+        watching_ = false;
+    }
+}
 
 }  // namespace kv

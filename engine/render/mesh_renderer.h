@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/placement.h"
 #include "engine/core/object.h"
 #include "engine/math/rgba.h"
 #include "engine/math/quat.h"
@@ -18,7 +19,7 @@ namespace kv {
 class DynamicMesh;
 class RenderSystem;
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, private PlacementWatcher {
     KV_COMPONENT(MeshRenderer)
 public:
     static void Describe(Schema<MeshRenderer>& s);
@@ -48,6 +49,11 @@ public:
 private:
     friend class RenderSystem;
     RenderSystem* renderSystem_ = nullptr;  // while registered
+    // Told when its object's world placement goes stale after it was read: until then the placement it
+    // was last drawn at still holds, and nothing of it need be read again.
+    void PlacementChanged() override { placementMoved_ = true; }
+    bool watching_ = false;
+    bool placementMoved_ = true;
     // The model matrix of the placement it was last drawn at (most meshes stand still between frames).
     struct DrawnAt {
         Vec3 position, scale;

@@ -66,10 +66,6 @@ void RenderSystem::Leave(Light& c) { LeaveList(c); }
 void RenderSystem::Leave(MeshRenderer& c) { LeaveList(c); }
 void RenderSystem::Leave(ParticleSystem& c) { LeaveList(c); }
 
-bool RenderSystem::CurrentDraws() {
-    const RenderSystem* system = Runtime::Current().FindService<RenderSystem>();
-    return system && system->Draws();
-}
 
 void RenderSystem::Render() {
     ++framesRendered_;
@@ -127,7 +123,8 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
             if (!r || r->color.a <= 0) continue;
             std::shared_ptr<const Mesh> mesh = r->CurrentMesh();
             if (!mesh || mesh->TriangleCount() == 0) continue;
-            const Vec3 position = r->Place().Position();
+            const MeshRenderer::DrawnAt& at = r->drawnAt_;
+            const Vec3 position = at.valid && !r->placementMoved_ ? at.position : r->Place().Position();
             const float depth = Vec3::Distance(position, f.cameraPosition);
             // A distance is never negative: its bits order as the floats do (+0 for a -0, NaN last).
             const float ordered = depth + 0.0f;
@@ -184,22 +181,19 @@ void RenderSystem::EmitDraws(const std::vector<DrawKey>& keys, std::vector<MeshD
     for (const DrawKey& k : keys) {
         Seen& seen = seen_[k.draw];
         MeshRenderer& r = *seen.renderer;
-        const Placement& p = r.Place();
-        const Quat rotation = p.Rotation();
-        const Vec3 scale = p.LossyScale();
         MeshRenderer::DrawnAt& at = r.drawnAt_;
-        if (!at.valid || !SameBits(at.position, seen.position) || !SameBits(at.rotation, rotation) ||
-            !SameBits(at.scale, scale)) {
-            at = {seen.position, scale, rotation, Mat4::TRS(seen.position, rotation, scale), true};
+        if (!at.valid || r.placementMoved_) {
+            const Placement& p = r.Place();
+            const Quat rotation = p.Rotation();
+            const Vec3 scale = p.LossyScale();
+            if (!at.valid || !SameBits(at.position, seen.position) || !SameBits(at.rotation, rotation) ||
+                !SameBits(at.scale, scale)) {
+                at = {seen.position, scale, rotation, Mat4::TRS(seen.position, rotation, scale), true};
+            }
+            // Position, rotation and scale are read now: the next change of any is told.
+            r.placementMoved_ = false;
         }
-        MeshDraw& d = out.emplace_back();
-        d.mesh = std::move(seen.mesh);
-        d.model = at.model;
-        d.color = r.color;
-        d.secondColor = r.secondColor;
-        d.unlit = r.unlit;
-        d.doubleSided = r.doubleSided;
-        d.depth = seen.depth;
+        out.emplace_back(std::move(seen.mesh), at.model, r.color, r.secondColor, r.unlit, r.doubleSided, seen.depth);
     }
 }
 

@@ -118,14 +118,22 @@ public:
     /// process-wide count, which loads on another thread and earlier runtimes would shift.
     uint64_t NextParticleSeed() { return particleSeed_ += 0x632be59bd9b4e019ull; }
 
-    /// The renderer must outlive its use here; null goes back to the null renderer.
-    void SetRenderer(Renderer* renderer) { renderer_ = renderer ? renderer : &null_; }
+    /// The renderer must outlive its use here; null goes back to the null renderer. Whether it wants frames
+    /// is read now (a renderer's answer does not change).
+    void SetRenderer(Renderer* renderer) {
+        renderer_ = renderer ? renderer : &null_;
+        draws_ = renderer_->WantsFrames();
+    }
     Renderer& GetRenderer() const { return *renderer_; }
     /// Whether anything draws this runtime's frames (false headless: tests, autoplay without --render), so
-    /// that what exists only to be seen need not be computed.
-    bool Draws() const { return renderer_->WantsFrames(); }
+    /// that what exists only to be seen need not be computed. Asked by every cone and billboard each step.
+    bool Draws() const { return draws_; }
     /// The same for the current runtime; false when it has no render system.
-    static bool CurrentDraws();
+    static bool CurrentDraws() {
+        const Runtime* runtime = Runtime::CurrentOrNull();
+        const RenderSystem* system = runtime ? runtime->FindService<RenderSystem>() : nullptr;
+        return system && system->draws_;
+    }
 
     void Render() override;
     /// Fills `out` from the loaded scenes as Render would (public for tests and tools).
@@ -168,6 +176,7 @@ private:
     mutable CreationOrderList<ParticleSystem> particleSystems_;
     NullRenderer null_;
     Renderer* renderer_ = &null_;
+    bool draws_ = false;  // renderer_->WantsFrames()
     RenderFrame frame_;
     uint64_t framesRendered_ = 0;
     // Kept between frames, with their capacity: building a frame allocates nothing once the scene is seen.

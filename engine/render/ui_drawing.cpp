@@ -26,10 +26,9 @@ namespace kv {
 namespace {
 
 // Channels above 1 show at full intensity, as the design's colours of 255 expect.
-Rgba Displayed(Rgba c) {
-    return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
-            std::clamp(c.a, 0.0f, 1.0f)};
-}
+// (std::clamp's comparisons, written where the compiler keeps them inline.)
+[[gnu::always_inline]] inline float Clamp01(float v) { return v < 0.0f ? 0.0f : 1.0f < v ? 1.0f : v; }
+[[gnu::always_inline]] inline Rgba Displayed(Rgba c) { return {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a)}; }
 
 // --- what a component is to the interface, worked out once per dynamic type ---------------------------
 

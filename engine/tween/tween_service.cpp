@@ -54,39 +54,45 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
     Scope scope(*this);
     active_.insert(active_.end(), pending_.begin(), pending_.end());
     pending_.clear();
-    // Tweens made by the code called below go to pending_, so this list holds still; it is compacted in
-    // the same pass. An entry that a later tween's callback ends stays until the next frame's pass, where
-    // its generation no longer matches.
+    // Tweens made by the code called below go to pending_, so this list holds still. An entry whose tween
+    // has ended (its generation no longer matches) or become a step is passed over, and the list is
+    // compacted once such entries make up an eighth of it: rewriting every entry every frame cost more.
     const size_t count = active_.size();
-    size_t kept = 0;
+    size_t stale = 0;
+    const bool scaledRuns = scaledDt > 0, unscaledRuns = unscaledDt > 0;
     advancing_ = true;
     for (size_t k = 0; k < count; ++k) {
         const Listed e = active_[k];
         Record* r = e.record;
         // A record's generation moves on when its tween ends, so a match means it runs or waits.
-        if (r->generation != e.generation || r->parent >= 0) continue;
-        const double dt = r->unscaled ? unscaledDt : scaledDt;
-        if (r->deferred && !r->endsOnly && !Covered(*r)) {
-            // What covered it has ended: it writes again, unless another newer one covers it.
-            Undefer(e.index);
-            TakeNewest(e.index);
+        if (r->generation != e.generation || r->parent >= 0) {
+            ++stale;
+            continue;
         }
-        if (r->deferred && dt > 0 && (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
+        const double dt = r->unscaled ? unscaledDt : scaledDt;
+        const bool runs = r->unscaled ? unscaledRuns : scaledRuns;  // dt > 0
+        if (r->deferred) {
+            if (!r->endsOnly && !Covered(*r)) {
+                // What covered it has ended: it writes again, unless another newer one covers it.
+                Undefer(e.index);
+                TakeNewest(e.index);
+            }
+        }
+        if (r->deferred && runs && (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
             // Writing only its end, or covered by a newer one, and not due in this frame: its time is all
             // there is to advance (as AdvanceTop would, to the bit).
             const double before = r->elapsed;
-            r->elapsed += dt;
-            if (!(r->elapsed + kTimeSlack >= r->deferSpan)) {  // PhaseOf's test, its product made once
-                active_[kept++] = e;
+            const double after = before + dt;
+            if (!(after + kTimeSlack >= r->deferSpan)) {  // PhaseOf's test, its product made once
+                r->elapsed = after;
                 continue;
             }
-            r->elapsed = before;  // due: AdvanceTop takes the step itself
-        } else if (!r->started && dt > 0 && r->waited + dt + kTimeSlack < r->delay &&
+            // due: AdvanceTop takes the step itself
+        } else if (!r->started && runs && r->waited + dt + kTimeSlack < r->delay &&
                    (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
             r->waited += dt;  // still waiting out its delay, as AdvanceTop would
-            active_[kept++] = e;
             continue;
-        } else if (r->started && !r->endsOnly && r->kind != TweenKind::Sequence && r->duration > 0 && dt > 0 &&
+        } else if (r->started && !r->endsOnly && r->kind != TweenKind::Sequence && r->duration > 0 && runs &&
                    (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
             // Running and within its first loop after this step: AdvanceTop's arithmetic, written out.
             const double before = r->elapsed;
@@ -103,24 +109,27 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
                             dirtyGroups_.push_back(r->shakeGroup - 1);
                         }
                     }
-                    active_[kept++] = e;
                     continue;
                 }
                 if (r->coverIndex && Covered(*r)) {
                     Defer(e.index);  // a newer tween writes over it: from now on it keeps time only
-                    active_[kept++] = e;
                     continue;
                 }
                 Write(e.index, Evaluate(r->ease, static_cast<float>(q)), 0);
-                if (r->generation == e.generation) active_[kept++] = e;  // a setter may have ended it
-                continue;
+                continue;  // a setter may have ended it: its entry goes at the next compaction
             }
             r->elapsed = before;
         }
         AdvanceTop(e.index, dt);
-        if (r->generation == e.generation && r->parent < 0) active_[kept++] = e;
     }
-    active_.resize(kept);
+    if (stale * 8 >= count && stale > 0) {
+        // Entries of tweens ended in this pass go too: the next pass would only have passed over them.
+        active_.erase(std::remove_if(active_.begin(), active_.end(),
+                                     [](const Listed& e) {
+                                         return e.record->generation != e.generation || e.record->parent >= 0;
+                                     }),
+                      active_.end());
+    }
     advancing_ = false;
     WriteDirtyShakeGroups();  // after every tween of the frame, as one write an object
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <cstdint>
 #include <vector>
 
@@ -244,6 +246,48 @@ TEST_F(RenderSystemTest, TheMeshDrawnFollowsTheObjectsDynamicMeshesAsTheyComeAnd
     Mesh& laterMesh = filled(later);
     r.Owner().SetActive(true);
     EXPECT_EQ(drawnMesh(), &laterMesh);
+}
+
+// A mesh keeps the placement it was drawn at until its object's placement tells it of a change; whatever
+// moves it (itself, a parent, a new parent, while it was switched off), each frame draws it where it is.
+TEST_F(RenderSystemTest, AMeshIsDrawnWhereItsObjectIsNowWhateverMovedIt) {
+    SceneObject& parent = w.Create("Parent");
+    SceneObject& other = w.Create("Other");
+    other.Place().SetPosition({4, 0, 1});
+    MeshRenderer& r = Put("cube", {1, 0, 2});
+    r.Owner().Place().SetParent(&parent.Place());
+    Placement& p = r.Place();
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [] {},
+        [&] { p.SetLocalPosition({2, 0, 3}); },
+        [&] { parent.Place().SetPosition({0, 1, 5}); },
+        [&] { parent.Place().SetRotation(Quat::Euler(0, 30, 0)); },
+        [&] { parent.Place().SetLocalScale({2, 1, 2}); },
+        [&] { p.SetLocalRotation(Quat::Euler(10, 0, 0)); },
+        [&] { p.SetParent(&other.Place()); },
+        [&] { other.Place().SetPosition({-3, 0, 2}); },
+        [&] {
+            r.SetEnabled(false);
+            other.Place().SetPosition({6, 0, -2});
+            r.SetEnabled(true);
+        },
+        [&] {
+            r.Owner().SetActive(false);
+            p.SetLocalPosition({0, 2, 0});
+            r.Owner().SetActive(true);
+        },
+        [&] { p.SetPosition(p.Position()); },  // the same place again
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        RenderFrame f;
+        render.BuildFrame(f);
+        ASSERT_EQ(f.opaque.size(), 1u);
+        const Mat4 model = Mat4::TRS(p.Position(), p.Rotation(), p.LossyScale());
+        EXPECT_EQ(std::memcmp(&f.opaque[0].model, &model, sizeof model), 0) << "after change " << i;
+        EXPECT_EQ(f.opaque[0].depth, Vec3::Distance(p.Position(), Camera::Main()->Place().Position())) << "after change " << i;
+    }
 }
 
 TEST_F(RenderSystemTest, TheSunAndParticlesComeWithTheFrame) {

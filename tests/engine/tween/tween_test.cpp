@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "engine/tween/tween_service.h"
 #include "tests/support/test_world.h"
@@ -169,6 +171,36 @@ TEST_F(TweenTest, TweensAdvanceInCreationOrder) {
     w.Step(10);
     EXPECT_EQ(seenByFirst, 10.0f);  // its own last write; the later tween writes after it
     EXPECT_EQ(x, -10.0f);
+}
+
+TEST_F(TweenTest, AsTweensEndAndTheirSlotsAreReusedTheOthersStillWriteOnceAFrameInCreationOrder) {
+    // Each tween logs its number when it writes; numbers grow with creation, so every frame's log must be
+    // the live tweens' numbers in increasing order, each once.
+    std::vector<int> order;
+    std::vector<std::pair<int, Tween>> live;
+    int made = 0;
+    auto make = [&] {
+        const int id = made++;
+        live.push_back({id, Tweens::To([] { return 0.0f; }, [&order, id](float) { order.push_back(id); }, 1.0f, 100.0f)});
+    };
+    for (int i = 0; i < 40; ++i) make();
+    for (int frame = 0; frame < 30; ++frame) {
+        // End a few (killed, or completed with their last write in this frame's log), then make as many,
+        // which take the freed slots.
+        for (size_t k = static_cast<size_t>(frame) % 3; k < live.size(); k += 5) {
+            if (k % 2) live[k].second.Kill();
+            else live[k].second.Complete();
+        }
+        order.clear();
+        std::erase_if(live, [](const auto& e) { return !e.second.IsActive(); });
+        const size_t ended = 40 - live.size();
+        for (size_t i = 0; i < ended; ++i) make();
+        w.Step(1);
+        std::vector<int> expected;
+        for (const auto& e : live) expected.push_back(e.first);
+        ASSERT_EQ(order, expected) << "frame " << frame;
+    }
+    EXPECT_EQ(service.ActiveCount(), 40u);
 }
 
 TEST_F(TweenTest, TweenMadeInACompletionCallbackStartsNextFrame) {
