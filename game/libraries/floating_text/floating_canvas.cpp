@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween_service.h"
 #include "game/libraries/floating_text/floating_text_helper.h"
+#include "game/libraries/floating_text/text_pool.h"
 
 namespace FloatingText {
 
@@ -34,11 +35,16 @@ void FloatingCanvas::FadeInInTime(float time, kv::Ease ease, std::function<void(
 void FloatingCanvas::FadeOutInTime(float time, kv::Ease ease, float delay) {
     if (!text) return;
     const kv::Rgba c = text->color;
-    kv::SceneObject* self = &Owner();
     FloatingTextHelper::AnimateColor(*text, {c.r, c.g, c.b, 0}, time)
         .SetEase(ease)
         .SetDelay(delay)
-        .OnComplete([self] { self->SetActive(false); });
+        .OnComplete([this] {
+            if (pool_) {
+                pool_->SwitchOff(copy_);
+            } else {
+                Owner().SetActive(false);
+            }
+        });
 }
 
 }  // namespace FloatingText

@@ -2,6 +2,7 @@
 // FloatingCanvas: one pooled floating text. Its label's colour, opacity included, is what the fades
 // animate: a fade-in ends on the colour the label has when it begins.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "engine/ui/ui_text.h"
 
 namespace FloatingText {
+
+class TextPool;
 
 class FloatingCanvas : public kv::Component {
     KV_COMPONENT(FloatingCanvas)
@@ -24,7 +27,7 @@ public:
     void SetTextColor(kv::Rgba col);
     /// From transparent (applied at once) to the label's colour now; then `onComplete`.
     void FadeInInTime(float time, kv::Ease ease, std::function<void()> onComplete);
-    /// To transparent after `delay`; then the instance's object is switched off.
+    /// To transparent after `delay`; then the instance goes off (its pool's copy, or its object).
     void FadeOutInTime(float time, kv::Ease ease, float delay);
 
     kv::UiText* Label() const { return text.Get(); }
@@ -32,10 +35,18 @@ public:
     /// Keeps the shadow label (if any) on the label's text and opacity.
     void OnLateUpdate() override;
 
+    /// Set by a pool that keeps its copies' on/off itself: the end of a fade tells it.
+    void SetPool(TextPool* pool, uint32_t copy) {
+        pool_ = pool;
+        copy_ = copy;
+    }
+
 private:
     kv::Ref<kv::UiText> text;
     /// Optional dark copy behind the label, so numbers read over sails and foam alike.
     kv::Ref<kv::UiText> shadow;
+    TextPool* pool_ = nullptr;
+    uint32_t copy_ = 0;
 };
 
 }  // namespace FloatingText

@@ -44,7 +44,7 @@ void FloatingTextManager::OnCreate() {
 
 void FloatingTextManager::SpawnText(const std::string& text, kv::Vec3 position, kv::Rgba color) {
     if (!_textPool) return;
-    FloatingCanvas& instance = _textPool->Get(position);
+    FloatingCanvas& instance = _textPool->Show(position);
     instance.SetText(text);
     instance.SetTextColor(color);
     if (randomRotation) {

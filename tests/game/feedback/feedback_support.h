@@ -75,6 +75,15 @@ inline std::vector<FloatingText::FloatingCanvas*> Texts(const kv::SceneObject& p
     return out;
 }
 
+/// Which texts of a pool are on, in the order they were made: switched on, or played by the pool while
+/// nothing draws the frames.
+inline std::vector<bool> Showing(const kv::SceneObject& pool) {
+    const auto* texts = pool.GetComponent<FloatingText::TextPool>();
+    std::vector<bool> out;
+    for (size_t i = 0; texts && i < texts->Count(); ++i) out.push_back(texts->Showing(i));
+    return out;
+}
+
 /// A camera 20 units over the origin looking straight down (+z is up on the screen).
 inline kv::Camera& TopCamera(kv::test::TestWorld& w) {
     kv::SceneObject& o = w.Create("Camera");

@@ -76,7 +76,7 @@ TEST(DamageFloatingText, EveryHitShowsItsDamageWithOneDecimalAndCritColourOnlyFo
 
     holder.SetActive(false);
     shots.Raise(OnShotEventArg({}, 5, false));
-    EXPECT_FALSE(Texts(holder)[static_cast<size_t>(i)]->Owner().ActiveSelf()) << "a disabled listener shows nothing";
+    EXPECT_FALSE(feedback_test::Showing(holder)[static_cast<size_t>(i)]) << "a disabled listener shows nothing";
 }
 
 TEST(DamageFloatingText, AmountsComingBackAmongMoreThanAreKeptShowTheirOwnTexts) {
@@ -130,8 +130,10 @@ TEST(DamageFloatingText, NumbersLandingTogetherStackALineApartAndASecondLaterSta
     w.StepSeconds(1.0);
     shots.Raise(OnShotEventArg({0, 0.5f, 0}, 10, false));
     int active = 0;
-    for (FloatingText::FloatingCanvas* text : Texts(holder)) {
-        if (!text->Owner().ActiveSelf()) continue;
+    const std::vector<bool> on = feedback_test::Showing(holder);
+    for (size_t i = 0; i < on.size(); ++i) {
+        if (!on[i]) continue;
+        const FloatingText::FloatingCanvas* text = Texts(holder)[i];
         ++active;
         EXPECT_FLOAT_EQ(text->Place().Position().y, 2.5f) << "the stacked ones have gone: back at the hit";
     }
@@ -164,7 +166,7 @@ TEST(FloatingText, ARandomTextIsOneOfTheListInOneOfTheColoursAndNoneWithoutThem)
     kv::SceneObject& holder = Build(w, "Texts", [&](kv::SceneObject& o) { manager = &AddManager(o, t, {.pool = 8}); });
     kv::Random::Seed(7);
     manager->SpawnRandomText({1, 0, 2});
-    for (const auto* text : Texts(holder)) EXPECT_FALSE(text->Owner().ActiveSelf()) << "no list, no text";
+    for (bool on : feedback_test::Showing(holder)) EXPECT_FALSE(on) << "no list, no text";
     SetField(*manager, "randomTexts", std::vector<std::string>{"Nice!", "Boom!", "Sunk!"});
     SetField(*manager, "colors", std::vector<kv::Rgba>{kv::Rgba{1, 0, 0, 1}, kv::Rgba{0, 0, 1, 1}});
     std::set<std::string> texts;

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/math/random.h"
+#include "engine/services/audio.h"
+#include "engine/services/audio_source.h"
+#include "game/feedback/audio_randomizer.h"
+#include "game/feedback/game_sounds.h"
 #include "tests/game/feedback/feedback_support.h"
 #include "tests/support/drawn_frames.h"
 
@@ -70,8 +75,9 @@ TEST(FloatingText, MoreTextsThanThePoolHoldsTakeOverTheOldest) {
     EXPECT_EQ(texts[0]->Label()->text, "c");
     EXPECT_FLOAT_EQ(texts[0]->Place().Position().x, 9) << "the oldest instance is moved to the new text";
     EXPECT_EQ(texts[1]->Label()->text, "b");
+    EXPECT_EQ(feedback_test::Showing(pool), (std::vector<bool>{true, true}));
     w.StepSeconds(2);
-    for (auto* text : texts) EXPECT_FALSE(text->Owner().ActiveSelf());
+    EXPECT_EQ(feedback_test::Showing(pool), (std::vector<bool>{false, false}));
 }
 
 TEST(FloatingText, WhileNothingDrawsTheFadesAndTheRiseWriteOnlyTheirEnds) {
@@ -103,7 +109,7 @@ TEST(FloatingText, WhileNothingDrawsTheFadesAndTheRiseWriteOnlyTheirEnds) {
         for (int f = 0; f < 40; ++f) {
             w.Step();
             std::string on;
-            for (auto* text : Texts(pool)) on += text->Owner().ActiveSelf() ? '1' : '0';
+            for (bool shown : feedback_test::Showing(pool)) on += shown ? '1' : '0';
             s.onPerFrame.push_back(on);
         }
         const kv::Vec3 p = Texts(pool)[1]->Place().Position();
@@ -117,6 +123,75 @@ TEST(FloatingText, WhileNothingDrawsTheFadesAndTheRiseWriteOnlyTheirEnds) {
     EXPECT_EQ(drawn.ends, (std::vector<float>{5, 2, 0, 1, 1, 1, 0}));
     EXPECT_NEAR(drawn.alphaDuringFadeIn, 0.5f, 1e-4f);
     EXPECT_EQ(headless.alphaDuringFadeIn, 0.0f);
+}
+
+TEST(FloatingText, APoolPlayingItsTextsDrawsThePitchesAndSoundsOfTextsSwitchedOn) {
+    // Three texts in the pool, one every third frame (so texts are taken over while on), a pause, more;
+    // the pool's object switched off twice with texts handed out meanwhile, on and off ones; frames drawn from the start, never, or from frame 20 on (texts on
+    // already are then switched on to be seen). Every form must leave the shared random numbers, which
+    // texts are on and the sounds heard exactly as texts switched on and off (a template the pool cannot
+    // play) do.
+    enum class Form { Played, Switched, Drawn, DrawnLater };
+    struct Run {
+        bool played = false;
+        std::vector<uint64_t> stream;  // the shared random numbers' state after each frame
+        std::vector<std::string> on;
+        std::vector<float> pitches;  // of every sound heard
+        int unseen = 0;              // texts on but not switched on while drawn (after the first ones ended)
+    };
+    auto play = [](Form form) {
+        kv::Audio::ResetForTests();
+        auto recorder = std::make_shared<kv::AudioRecorder>();
+        kv::Audio::SetBackend(recorder);
+        GameCore::GameSounds::Install();
+        kv::test::TestWorld w(0.05);
+        std::optional<kv::test::DrawnFrames> frames;
+        if (form == Form::Drawn) frames.emplace(w.runtime);
+        TextTemplate t;
+        auto& source = t.root->AddComponent<kv::AudioSource>();
+        source.clip = "hit";
+        source.playOnEnable = true;
+        feedback_test::SetField(t.root->AddComponent<GameCore::AudioRandomizer>(), "randomVector", kv::Vec2{0.8f, 1.2f});
+        if (form == Form::Switched) t.root->CreateChild("Inner").AddComponent<kv::Canvas>();
+        TextTiming timing;
+        timing.pool = 3;
+        kv::Random::Seed(25);
+        FloatingTextManager* m = nullptr;
+        kv::SceneObject& pool = Build(w, "Texts", [&](kv::SceneObject& o) { m = &AddManager(o, t, timing); });
+        Run run;
+        run.played = pool.GetComponent<FloatingText::TextPool>()->PlaysCopies();
+        for (int f = 0; f < 60; ++f) {
+            if (f == 20 && form == Form::DrawnLater) frames.emplace(w.runtime);
+            if (f == 12 || f == 40) pool.SetActive(false);
+            if (f == 15 || f == 44) pool.SetActive(true);
+            if ((f % 3 == 0 && (f <= 21 || f >= 42)) || f == 13) m->SpawnText(std::to_string(f), {static_cast<float>(f), 0, 0}, kv::Rgba::White());
+            w.Step();
+            run.stream.push_back(kv::Random::Global().State());
+            const std::vector<bool> shown = feedback_test::Showing(pool);
+            std::string on;
+            for (size_t i = 0; i < shown.size(); ++i) {
+                on += shown[i] ? '1' : '0';
+                if (frames && f >= 38 && shown[i] && !Texts(pool)[i]->Owner().ActiveSelf()) ++run.unseen;
+            }
+            run.on.push_back(on);
+        }
+        for (const auto& heard : recorder->started) run.pitches.push_back(heard.pitch);
+        kv::Audio::ResetForTests();
+        return run;
+    };
+    const Run switched = play(Form::Switched);
+    ASSERT_FALSE(switched.played) << "a template with more than a plain text is switched";
+    EXPECT_GE(switched.pitches.size(), 8u);
+    EXPECT_NE(switched.stream.front(), switched.stream.back()) << "the pitches draw from the shared numbers";
+    for (Form form : {Form::Played, Form::Drawn, Form::DrawnLater}) {
+        const Run run = play(form);
+        SCOPED_TRACE(static_cast<int>(form));
+        EXPECT_TRUE(run.played);
+        EXPECT_EQ(run.stream, switched.stream) << "the same draws, frame by frame";
+        EXPECT_EQ(run.on, switched.on) << "each text on and off in the same frames";
+        EXPECT_EQ(run.pitches, switched.pitches) << "the same sounds at the same pitches";
+        EXPECT_EQ(run.unseen, 0) << "drawn, every text on is switched on";
+    }
 }
 
 TEST(FloatingText, TextsKeepTheTemplateRotationUnlessTilted) {
