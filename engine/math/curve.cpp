@@ -8,30 +8,42 @@ namespace kv {
 
 Curve::Curve() = default;
 
-Curve::Curve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
-    keys_.erase(std::unique(keys_.begin(), keys_.end(),
-                            [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
-                keys_.end());
+Curve::Curve(std::vector<Keyframe> keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    keys.erase(std::unique(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
+               keys.end());
+    if (!keys.empty()) keys_ = std::make_shared<const std::vector<Keyframe>>(std::move(keys));
+}
+
+const std::vector<Keyframe>& Curve::NoKeys() {
+    static const std::vector<Keyframe> none;
+    return none;
 }
 
 void Curve::AddKey(Keyframe key) {
-    const auto at = std::lower_bound(keys_.begin(), keys_.end(), key.time,
+    const std::vector<Keyframe>& keys = Keys();
+    const auto at = std::lower_bound(keys.begin(), keys.end(), key.time,
                                      [](const Keyframe& k, float t) { return k.time < t; });
-    if (at != keys_.end() && at->time == key.time) return;
-    keys_.insert(at, key);
+    if (at != keys.end() && at->time == key.time) return;
+    // A copy of its own: other curves may share the keys.
+    auto grown = std::make_shared<std::vector<Keyframe>>();
+    grown->reserve(keys.size() + 1);
+    grown->insert(grown->end(), keys.begin(), at);
+    grown->push_back(key);
+    grown->insert(grown->end(), at, keys.end());
+    keys_ = std::move(grown);
 }
 
 float Curve::Evaluate(float t) const {
-    if (keys_.empty()) return 0.0f;
-    if (!(t > keys_.front().time)) return keys_.front().value;
-    if (!(t < keys_.back().time)) return keys_.back().value;
+    if (!keys_) return 0.0f;
+    const std::vector<Keyframe>& keys = *keys_;
+    if (!(t > keys.front().time)) return keys.front().value;
+    if (!(t < keys.back().time)) return keys.back().value;
 
-    // First key strictly after t; keys_.front().time < t < keys_.back().time, so both neighbours exist.
+    // First key strictly after t; keys.front().time < t < keys.back().time, so both neighbours exist.
     // Two keys (most curves) leave no choice.
-    const auto next = keys_.size() == 2 ? keys_.begin() + 1
-                                        : std::upper_bound(keys_.begin(), keys_.end(), t,
+    const auto next = keys.size() == 2 ? keys.begin() + 1
+                                        : std::upper_bound(keys.begin(), keys.end(), t,
                                                            [](float v, const Keyframe& k) { return v < k.time; });
     const Keyframe& a = *(next - 1);
     const Keyframe& b = *next;

@@ -1,6 +1,7 @@
 #pragma once
 // A keyframed float curve: cubic Hermite segments between keys, flat beyond the ends.
 
+#include <memory>
 #include <vector>
 
 namespace kv {
@@ -24,7 +25,7 @@ public:
     /// Does not allocate.
     float Evaluate(float t) const;
 
-    const std::vector<Keyframe>& Keys() const { return keys_; }
+    const std::vector<Keyframe>& Keys() const { return keys_ ? *keys_ : NoKeys(); }
     /// Inserted in time order; ignored when a key already sits at that time.
     void AddKey(Keyframe key);
 
@@ -35,7 +36,10 @@ public:
     static Curve EaseInOut(float t0, float v0, float t1, float v1);
 
 private:
-    std::vector<Keyframe> keys_;
+    // Copies share their keys until one of them adds a key: the pooled copies of a template (a thousand
+    // cannon balls) read one array instead of one each.
+    std::shared_ptr<const std::vector<Keyframe>> keys_;
+    static const std::vector<Keyframe>& NoKeys();
 };
 
 }  // namespace kv

@@ -86,4 +86,24 @@ TEST(MathCurve, KeysStaySortedAndTimesUnique) {
 }
 
 }  // namespace
+// Copies share their keys (a thousand pooled balls read one array); a key added to one copy must leave the
+// others as they were.
+TEST(MathCurve, AKeyAddedToACopyLeavesTheOthersAlone) {
+    const Curve original({{0, 0, 0, 0}, {1, 10, 0, 0}});
+    Curve copy = original;
+    Curve other = original;
+    EXPECT_EQ(&copy.Keys(), &original.Keys()) << "copies share the keys";
+    copy.AddKey({0.5f, 100, 0, 0});
+    EXPECT_EQ(copy.Keys().size(), 3u);
+    EXPECT_EQ(original.Keys().size(), 2u);
+    EXPECT_EQ(other.Keys().size(), 2u);
+    EXPECT_EQ(original.Evaluate(0.5f), 5.0f);
+    EXPECT_EQ(copy.Evaluate(0.5f), 100.0f);
+    Curve empty;
+    EXPECT_TRUE(empty.Keys().empty());
+    EXPECT_EQ(empty.Evaluate(1), 0.0f);
+    empty.AddKey({2, 7, 0, 0});
+    EXPECT_EQ(empty.Evaluate(0), 7.0f);
+}
+
 }  // namespace kv
