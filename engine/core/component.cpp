@@ -20,6 +20,12 @@ void Component::SetEnabled(bool enabled) {
     if (Runtime* r = owner_->GetRuntime()) r->SyncComponent(*this);
 }
 
+void Component::SetPassIdle(bool idle) {
+    if (passIdle_ == idle) return;
+    passIdle_ = idle;
+    if (Runtime* r = owner_ ? owner_->GetRuntime() : nullptr) r->NotePassLive(*this);
+}
+
 RoutineHandle Component::StartRoutine(Routine&& routine) {
     Runtime* r = owner_ ? owner_->GetRuntime() : nullptr;
     if (!r || destroyed_ || !owner_->ActiveInHierarchy()) {

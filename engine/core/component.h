@@ -90,6 +90,11 @@ public:
     virtual void OnDestroy() {}
     virtual void OnQuit() {}
 
+protected:
+    /// An idle component sits out the per-frame passes (update, physics step, late update) until it says
+    /// otherwise; for components whose pass would do nothing most frames, which must then set it themselves.
+    void SetPassIdle(bool idle);
+
 private:
     friend class SceneObject;
     friend class Runtime;
@@ -106,6 +111,7 @@ private:
     bool startQueued_ = false;
     bool inPasses_ = false;
     bool destroyed_ = false;
+    bool passIdle_ = false;
     uint8_t lookupWatchesKnown_ = 0;  // how many lookup watches lookupWatches_ has been worked out for
     uint32_t lookupWatches_ = 0;      // bit k: lookup watch k matches this component's type
     uint32_t passSlot_ = 0;           // its byte in the runtime's pass flags, once inPasses_

@@ -264,6 +264,8 @@ public:
     void OnComponentAdded(Component& c);
     void OnActiveChanged(SceneObject& o, bool wasActiveInHierarchy);
     void SyncComponent(Component& c);
+    /// Brings the passes' flag for `c` up to date with its state (on, destroyed, idle).
+    void NotePassLive(const Component& c);
 
 private:
     class Operation;
@@ -391,7 +393,6 @@ private:
     std::vector<PassEntry> lateUpdates_;
     std::vector<uint8_t> passLive_;        // by slot: enabled and not destroyed, as the passes test it
     std::vector<uint32_t> freePassSlots_;  // slots of collected components
-    void NotePassLive(const Component& c);
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::unique_ptr<SceneObject>> deadObjects_;
     std::vector<Component*> deadComponents_;  // still owned by their objects until collected

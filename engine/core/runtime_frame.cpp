@@ -144,7 +144,7 @@ void Runtime::AddToPasses(Component& c) {
 }
 
 void Runtime::NotePassLive(const Component& c) {
-    if (c.inPasses_) passLive_[c.passSlot_] = c.enabledState_ && !c.destroyed_;
+    if (c.inPasses_) passLive_[c.passSlot_] = c.enabledState_ && !c.destroyed_ && !c.passIdle_;
 }
 
 }  // namespace kv

@@ -13,13 +13,21 @@ void AudioSource::Describe(Schema<AudioSource>& s) {
 
 void AudioSource::Play() { Audio::Play(clip, volume, pitch); }
 
-void AudioSource::OnEnable() { pending_ = playOnEnable; }
+// Most sources wait with nothing to play: they sit out the late update until switched on again.
+void AudioSource::OnEnable() {
+    pending_ = playOnEnable;
+    SetPassIdle(!pending_);
+}
 
-void AudioSource::OnDisable() { pending_ = false; }
+void AudioSource::OnDisable() {
+    pending_ = false;
+    SetPassIdle(true);
+}
 
 void AudioSource::OnLateUpdate() {
     if (!pending_) return;
     pending_ = false;
+    SetPassIdle(true);
     Play();
 }
 

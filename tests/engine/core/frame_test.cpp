@@ -192,6 +192,42 @@ TEST(Frame, PassesCallExactlyTheComponentsOnAtTheirTurnAsComponentsComeAndGo) {
     EXPECT_EQ(g.updates, 1);
 }
 
+// A component that has nothing to do sits out its passes while idle, whatever it is switched to meanwhile.
+class Dozer : public Component {
+    KV_COMPONENT(Dozer)
+public:
+    void OnUpdate() override { ++updates; }
+    void OnLateUpdate() override { ++lateUpdates; }
+    void Doze(bool idle) { SetPassIdle(idle); }
+    int updates = 0;
+    int lateUpdates = 0;
+};
+
+TEST(Frame, AnIdleComponentSitsOutItsPassesUntilItWakes) {
+    TestWorld w(0.01);
+    auto& d = w.Create("D").AddComponent<Dozer>();
+    d.Doze(true);  // before its first frame: it still starts, then waits
+    w.Step();
+    EXPECT_EQ(d.updates, 0);
+    d.Doze(false);
+    w.Step();
+    EXPECT_EQ(d.updates, 1);
+    EXPECT_EQ(d.lateUpdates, 1);
+    d.Doze(true);
+    d.Owner().SetActive(false);
+    d.Owner().SetActive(true);  // switching on does not wake it
+    w.Step();
+    EXPECT_EQ(d.updates, 1);
+    d.Owner().SetActive(false);
+    d.Doze(false);  // awake but off: still nothing
+    w.Step();
+    EXPECT_EQ(d.updates, 1);
+    d.Owner().SetActive(true);
+    w.Step();
+    EXPECT_EQ(d.updates, 2);
+    EXPECT_EQ(d.lateUpdates, 2);
+}
+
 TEST(Frame, ServicesRunInEachMomentByPriorityThenInTheOrderMade) {
     std::string out;
     LateWriter::out = PlainWriter::out = OtherPlainWriter::out = EarlyWriter::out = &out;
