@@ -20,7 +20,12 @@ void Cannon::Describe(kv::Schema<Cannon>& s) {
 void Cannon::OnCreate() {
     cannonBallPool = kv::FindFirst<CannonBallPool>();
     if (!shootPosition) shootPosition = &Owner();
+    NoteReady();
 }
+
+// The update does something only once the interval has opened and a target was given: until then the
+// cannon sits out the frame's updates (a thousand-ship battle has two thousand cannons mostly waiting).
+void Cannon::NoteReady() { SetPassIdle(!(canShoot && targetFound)); }
 
 void Cannon::OnStart() { shootRoutine = StartRoutine(ShootInterval()); }
 
@@ -29,6 +34,7 @@ kv::Routine Cannon::ShootInterval() {
         // The rate as the wait begins; a change is seen from the next interval on.
         co_await kv::WaitSeconds{1.0 / static_cast<double>(currentFireRate)};
         canShoot = true;
+        NoteReady();
     }
 }
 
@@ -37,6 +43,7 @@ void Cannon::StartShooting(kv::Vec3 target, float fireRate, float damage_) {
     currentTarget = target;
     damage = damage_;
     targetFound = true;
+    NoteReady();
 }
 
 void Cannon::StopShootingCompletely() {
@@ -47,6 +54,7 @@ void Cannon::OnUpdate() {
     if (!canShoot || !targetFound) return;
     canShoot = false;
     targetFound = false;
+    NoteReady();
     // The turn already holds the cannon's object through its placement; the link to the cannon itself also
     // ends it when the component goes alone, so the callback never reaches a dead cannon. Only `this` is
     // captured, so the callback fits inside std::function and a shot costs no allocation. Play reads only

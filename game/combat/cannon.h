@@ -43,6 +43,7 @@ public:
 
 private:
     kv::Routine ShootInterval();
+    void NoteReady();
     /// The look tween's completion: takes a ball and sends it off with the values of this moment.
     void Launch();
 
