@@ -20,8 +20,7 @@ void Component::SetEnabled(bool enabled) {
     if (Runtime* r = owner_->GetRuntime()) r->SyncComponent(*this);
 }
 
-void Component::SetPassIdle(bool idle) {
-    if (passIdle_ == idle) return;
+void Component::ChangePassIdle(bool idle) {
     passIdle_ = idle;
     if (Runtime* r = owner_ ? owner_->GetRuntime() : nullptr) r->NotePassLive(*this);
 }

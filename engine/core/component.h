@@ -93,9 +93,13 @@ public:
 protected:
     /// An idle component sits out the per-frame passes (update, physics step, late update) until it says
     /// otherwise; for components whose pass would do nothing most frames, which must then set it themselves.
-    void SetPassIdle(bool idle);
+    void SetPassIdle(bool idle) {
+        if (passIdle_ != idle) ChangePassIdle(idle);
+    }
 
 private:
+    void ChangePassIdle(bool idle);
+
     friend class SceneObject;
     friend class Runtime;
     friend class RoutineScheduler;

@@ -93,11 +93,14 @@ void Runtime::PhysicsStep() {
 
 template <uint32_t Hook>
 void Runtime::RunPass(std::vector<PassEntry>& list) {
-    // New components join the lists only in the start pass, so the list does not change under us.
+    // New components join the lists (and the flags) only in the start pass, and leave them only when
+    // garbage is collected after the frame, so neither moves under us.
     const size_t n = list.size();
+    const PassEntry* entries = list.data();
+    const uint8_t* live = passLive_.data();
     for (size_t i = 0; i < n; ++i) {
-        if (!passLive_[list[i].slot]) continue;
-        Component* c = list[i].component;
+        if (!live[entries[i].slot]) continue;
+        Component* c = entries[i].component;
         if constexpr (Hook == kHookUpdate) Call(*c, "OnUpdate", [c] { c->OnUpdate(); });
         else if constexpr (Hook == kHookPhysicsStep) Call(*c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
         else Call(*c, "OnLateUpdate", [c] { c->OnLateUpdate(); });
