@@ -64,6 +64,7 @@ void ParticleSystem::Describe(Schema<ParticleSystem>& s) {
 }
 
 void ParticleSystem::Play() {
+    SetPassIdle(false);
     emitting_ = true;
     cycleTime_ = 0;
     emitDebt_ = 0;
@@ -110,6 +111,7 @@ void ParticleSystem::SweepNow() const {
 void ParticleSystem::EmitFrom(int count, Vec3 origin, Quat rotation, uint32_t tag) {
     count = std::min(count, maxParticles - ParticleCount());
     if (count <= 0) return;
+    SetPassIdle(false);
     if (tag >= showings_.size()) showings_.resize(tag + 1, 0);
     if (!Seen()) {
         if (unseenDeaths_.empty()) {
@@ -210,6 +212,7 @@ float ParticleSystem::SizeAt(const Particle& p) const {
 
 void ParticleSystem::Detach() {
     if (detached_) return;
+    SetPassIdle(false);
     detached_ = true;
     loop = false;
     Place().SetParent(nullptr, true);
@@ -234,7 +237,11 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::OnUpdate() {
     // Most systems wait idle on their objects (a ship's sinking smoke, its level-up sparks).
-    if (!emitting_ && particles_.empty() && unseenDeaths_.empty() && !detached_) return;
+    // Idle, it sits out the updates until Play, an emission or Detach wakes it: nothing else ends idleness.
+    if (!emitting_ && particles_.empty() && unseenDeaths_.empty() && !detached_) {
+        SetPassIdle(true);
+        return;
+    }
     const float dt = Time::DeltaTime();
     if (dt > 0) {
         const float keep = std::max(0.0f, 1 - drag * dt);

@@ -61,6 +61,30 @@ TEST_F(ParticleTest, BurstsWhenEnabledMovesInWorldSpaceAndDiesAfterItsLifetime) 
     EXPECT_FALSE(ps.IsPlaying());
 }
 
+// A system left idle sits out the updates; each way out of idleness brings its particles back to life.
+TEST_F(ParticleTest, AnIdleSystemWakesForPlayABurstAndDetach) {
+    SceneObject& o = w.Create("Effect");
+    ParticleSystem& ps = MakeSystem(o);
+    ps.playOnEnable = false;
+    o.SetActive(true);
+    w.Step(2);  // idle since its first update
+    ps.Play();
+    w.Step(1);
+    ASSERT_EQ(ps.ParticleCount(), 10);
+    EXPECT_NEAR(ps.Particles().front().age, 0.1f, 1e-5f);
+    w.Step(12);  // all dead, the burst done: idle again
+    EXPECT_EQ(ps.ParticleCount(), 0);
+    ps.EmitBurst(3, {1, 2, 3}, Quat{}, 0);
+    w.Step(1);
+    ASSERT_EQ(ps.ParticleCount(), 3);
+    EXPECT_NEAR(ps.Particles().front().age, 0.1f, 1e-5f);
+    w.Step(12);
+    Ref<SceneObject> ref(o);
+    ps.Detach();  // nothing playing: removed at its next update
+    w.Step(1);
+    EXPECT_FALSE(ref);
+}
+
 // A burst fills its shape: every particle starts inside the ball about the emitter, leaves within the cone
 // about the object's up (turned with the object) at a speed within the variation, and together they reach
 // across the whole cap and ball rather than bunching on one side or an axis.
