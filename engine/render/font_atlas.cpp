@@ -247,30 +247,12 @@ std::u32string FontAtlas::DecodeUtf8(std::string_view s) {
     return out;
 }
 
-float FontAtlas::MeasureLine(std::string_view utf8, float px, bool bold) const {
-    const Face& f = FaceFor(bold);
-    const float k = px / kBasePixels;
-    float width = 0;
-    size_t i = 0;
-    bool has = !utf8.empty();
-    char32_t c = has ? NextCodepoint(utf8, i) : 0;
-    while (has) {
-        const bool hasNext = i < utf8.size();
-        const char32_t next = hasNext ? NextCodepoint(utf8, i) : 0;
-        if (const stbtt_packedchar* g = f.Find(c)) {
-            width += g->xadvance * k;
-            if (hasNext) width += f.Kern(c, next) * f.baseScale * k;
-        }
-        c = next;
-        has = hasNext;
-    }
-    return width;
-}
+namespace {
 
-void FontAtlas::LayoutLine(std::string_view utf8, Vec2 baseline, float px, bool bold, std::vector<GlyphQuad>& out) const {
-    const Face& f = FaceFor(bold);
-    const float k = px / kBasePixels;
-    float pen = baseline.x;
+/// Walks a line's glyphs from `pen`, calling `visit(glyph, pen)` before each advance; the pen after the
+/// line comes back. One walk for measuring and laying out, so both make the same sums.
+template <class FaceT, class Visit>
+float WalkLine(const FaceT& f, std::string_view utf8, float k, float pen, Visit visit) {
     size_t i = 0;
     bool has = !utf8.empty();
     char32_t c = has ? NextCodepoint(utf8, i) : 0;
@@ -278,20 +260,34 @@ void FontAtlas::LayoutLine(std::string_view utf8, Vec2 baseline, float px, bool 
         const bool hasNext = i < utf8.size();
         const char32_t next = hasNext ? NextCodepoint(utf8, i) : 0;
         if (const stbtt_packedchar* g = f.Find(c)) {
-            if (g->x1 > g->x0 && g->y1 > g->y0) {
-                GlyphQuad q;
-                q.min = {pen + g->xoff * k, baseline.y - g->yoff2 * k};
-                q.max = {pen + g->xoff2 * k, baseline.y - g->yoff * k};
-                q.uvMin = {static_cast<float>(g->x0) / kAtlasWidth, static_cast<float>(g->y0) / kAtlasHeight};
-                q.uvMax = {static_cast<float>(g->x1) / kAtlasWidth, static_cast<float>(g->y1) / kAtlasHeight};
-                out.push_back(q);
-            }
+            visit(*g, pen);
             pen += g->xadvance * k;
             if (hasNext) pen += f.Kern(c, next) * f.baseScale * k;
         }
         c = next;
         has = hasNext;
     }
+    return pen;
+}
+
+}  // namespace
+
+float FontAtlas::MeasureLine(std::string_view utf8, float px, bool bold) const {
+    return WalkLine(FaceFor(bold), utf8, px / kBasePixels, 0.0f, [](const stbtt_packedchar&, float) {});
+}
+
+void FontAtlas::LayoutLine(std::string_view utf8, Vec2 baseline, float px, bool bold, std::vector<GlyphQuad>& out) const {
+    const float k = px / kBasePixels;
+    WalkLine(FaceFor(bold), utf8, k, baseline.x, [&](const stbtt_packedchar& g, float pen) {
+        if (g.x1 > g.x0 && g.y1 > g.y0) {
+            GlyphQuad q;
+            q.min = {pen + g.xoff * k, baseline.y - g.yoff2 * k};
+            q.max = {pen + g.xoff2 * k, baseline.y - g.yoff * k};
+            q.uvMin = {static_cast<float>(g.x0) / kAtlasWidth, static_cast<float>(g.y0) / kAtlasHeight};
+            q.uvMax = {static_cast<float>(g.x1) / kAtlasWidth, static_cast<float>(g.y1) / kAtlasHeight};
+            out.push_back(q);
+        }
+    });
 }
 
 void FontAtlas::WrapLineViews(std::string_view utf8, float px, bool bold, float maxWidth,
