@@ -40,12 +40,8 @@ void TimedHide::HideForGood() {
 
 kv::Routine TimedHide::Run() {
     while (kv::FindFirst<MenuPanelManager>()) co_await kv::NextFrame{};
-    if (showAfter <= 0) {
-        if (kv::SceneObject* shown = target.Get()) shown->SetActive(true);
-    } else {
-        co_await kv::WaitSeconds{showAfter};
-        if (kv::SceneObject* shown = target.Get()) shown->SetActive(true);
-    }
+    if (showAfter > 0) co_await kv::WaitSeconds{showAfter};
+    if (kv::SceneObject* shown = target.Get()) shown->SetActive(true);
     co_await kv::WaitSeconds{std::max(hideAfter - std::max(showAfter, 0.0f), 0.0f)};
     if (kv::SceneObject* shown = target.Get()) shown->SetActive(false);
 }
