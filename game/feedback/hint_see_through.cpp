@@ -45,7 +45,8 @@ bool HintSeeThrough::ShipUnder() const {
     const float around = reach * (canvas ? canvas->ScaleFactor() : 1.0f);
     const kv::ScreenRect r = rect->GetScreenRect();
     const kv::ScreenRect grown{r.min - kv::Vec2{around, around}, r.max + kv::Vec2{around, around}};
-    for (const EnemyHealth* enemy : kv::Runtime::Current().FindAll<EnemyHealth>()) {
+    kv::Runtime::Current().FindAllOf(enemies_);  // kept between frames until the objects change
+    for (const EnemyHealth* enemy : enemies_) {
         if (enemy->isDead()) continue;
         const kv::Vec3 s = camera->WorldToScreen(enemy->Place().Position());
         if (s.z >= 0 && grown.Contains({s.x, s.y})) return true;

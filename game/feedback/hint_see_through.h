@@ -11,6 +11,7 @@
 namespace kv {
 class UiGraphic;
 }
+class EnemyHealth;
 
 namespace GameCore {
 
@@ -38,6 +39,7 @@ private:
 
     std::vector<kv::UiGraphic*> graphics_;
     std::vector<kv::Rgba> authored_;
+    mutable std::vector<EnemyHealth*> enemies_;
     float shown_ = 1;
 };
 
