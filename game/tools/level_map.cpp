@@ -39,7 +39,7 @@ std::string KindOf(const std::string& tablePath) {
     std::string stem = std::filesystem::path(tablePath).filename().string();
     for (const char* suffix : {".asset.json", "LevelData"}) {
         const std::string s = suffix;
-        if (stem.size() > s.size() && stem.compare(stem.size() - s.size(), s.size(), s) == 0) stem.resize(stem.size() - s.size());
+        if (stem.size() > s.size() && stem.ends_with(s)) stem.resize(stem.size() - s.size());
     }
     std::string out;
     for (size_t i = 0; i < stem.size(); ++i) {
@@ -53,7 +53,7 @@ std::string KindOf(const std::string& tablePath) {
 std::string SceneName(const std::string& scene) {
     std::string name = std::filesystem::path(scene).filename().string();
     const std::string suffix = ".scene.json";
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    if (name.size() > suffix.size() && name.ends_with(suffix)) {
         name.resize(name.size() - suffix.size());
     }
     return name;

@@ -9,13 +9,6 @@
 #include "engine/ui/ui_rect.h"
 
 namespace GameCore::Tools {
-namespace {
-
-bool EndsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-}  // namespace
 
 LiveReload::LiveReload(GameSession& session) : session_(session), root_(session.Assets().Root()) {
     kv::Runtime& runtime = session_.Runtime();
@@ -77,8 +70,8 @@ std::vector<std::string> LiveReload::FilesOfScene() const {
     // scenes only the current one: earlier levels' are no part of this one. Sprites and meshes are kept
     // by their libraries, and the files at the top of the folder (the build list) are read at start only.
     for (const std::string& f : session_.Assets().FilesRead()) {
-        if (!EndsWith(f, ".json") || f.find('/') == std::string::npos) continue;
-        if (EndsWith(f, ".scene.json") && f != scene_) continue;
+        if (!f.ends_with(".json") || f.find('/') == std::string::npos) continue;
+        if (f.ends_with(".scene.json") && f != scene_) continue;
         files.push_back(f);
     }
     if (!scene_.empty()) {
