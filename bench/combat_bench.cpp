@@ -16,7 +16,7 @@
 #include "engine/navigation/nav_agent.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
-#include "engine/render/renderer.h"
+#include "engine/render/discarding_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "game/feedback/damage_shaker.h"
@@ -222,13 +222,6 @@ void AddEffects(Battle& battle) {
     if (!hud) throw std::logic_error("the level interface has no Hud");
     battle.runtime.Spawn(*hud, &canvas.Place(), true);
 }
-
-/// Takes every frame as a window would and throws it away: what exists only to be seen (cones, particle
-/// sprites, the draw list) is worked out as on a phone, without the pixels.
-class DiscardingRenderer : public Renderer {
-public:
-    void Draw(const RenderFrame&) override {}
-};
 
 void FightWithAI(benchmark::State& state, int fleets, float cellSize, bool effects = false, bool drawn = false) {
     Battle battle(fleets);

@@ -107,7 +107,6 @@ struct FontAtlas::Face {
 namespace {
 
 // One code point of `s` from byte `i` on, moving `i` past it; malformed bytes give U+FFFD and one byte.
-// The same decoding as DecodeUtf8, without building the string.
 char32_t NextCodepoint(std::string_view s, size_t& i) {
     const auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
@@ -221,29 +220,7 @@ float FontAtlas::Ascent(float px) const { return regular_->ascent * regular_->ba
 std::u32string FontAtlas::DecodeUtf8(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            const auto cb = static_cast<unsigned char>(s[i + k]);
-            if ((cb >> 6) != 0x2) ok = false;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += len;
-    }
+    for (size_t i = 0; i < s.size();) out.push_back(NextCodepoint(s, i));
     return out;
 }
 

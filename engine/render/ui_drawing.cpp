@@ -403,8 +403,6 @@ void AddGraphics(const QuadSink& sink, const Canvas& canvas, const ScreenRect* c
 
 }  // namespace
 
-ScreenRect UiDrawing::Layout(const UiRect& rect, const ScreenRect& p, float k) { return rect.LayoutIn(p, k); }
-
 float UiDrawing::CornerRadius(Vec2 size, float scale) {
     return std::min(std::min(size.x, size.y) * 0.5f, 16.0f * scale);
 }

@@ -20,8 +20,6 @@ class UiDrawing {
 public:
     /// Appends the interface of the runtime's loaded scenes; world-space canvases only with a camera.
     static void Build(UiDrawList& out, Runtime& runtime, const Camera* camera);
-    /// UiRect's layout inside a parent rectangle, `scale` units of the parent per interface unit.
-    static ScreenRect Layout(const UiRect& rect, const ScreenRect& parent, float scale);
     /// One image at a screen rectangle. Horizontal and vertical fills crop the quad; radial fills mask it.
     static void AddImage(UiDrawList& out, const UiImage& image, const ScreenRect& rect, float scale);
     /// One text label in a rectangle; nothing (and one logged error) when the font is missing.

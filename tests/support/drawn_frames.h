@@ -4,7 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/render/render_system.h"
-#include "engine/render/renderer.h"
+#include "engine/render/discarding_renderer.h"
 
 namespace kv::test {
 
@@ -16,12 +16,8 @@ public:
     DrawnFrames& operator=(const DrawnFrames&) = delete;
 
 private:
-    class Drawing : public Renderer {
-    public:
-        void Draw(const RenderFrame&) override {}
-    };
     RenderSystem& render_;
-    Drawing renderer_;
+    DiscardingRenderer renderer_;
 };
 
 }  // namespace kv::test

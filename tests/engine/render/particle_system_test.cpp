@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/discarding_renderer.h"
 #include "engine/core/time.h"
 #include "engine/math/curve.h"
 #include "engine/render/particle_system.h"
@@ -14,12 +15,6 @@
 
 namespace kv::test {
 namespace {
-
-/// Stands for a window: something draws the frames, so bursts make sprites.
-class DrawingRenderer : public Renderer {
-public:
-    void Draw(const RenderFrame&) override {}
-};
 
 class ParticleTest : public ::testing::Test {
 protected:
@@ -39,7 +34,7 @@ protected:
         return ps;
     }
     TestWorld w{0.1};
-    DrawingRenderer drawing;
+    DiscardingRenderer drawing;  // something draws the frames, so bursts make sprites
 };
 
 TEST_F(ParticleTest, BurstsWhenEnabledMovesInWorldSpaceAndDiesAfterItsLifetime) {

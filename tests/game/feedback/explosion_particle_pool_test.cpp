@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/render/discarding_renderer.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/time.h"
 #include "engine/engine_types.h"
@@ -27,11 +28,6 @@ namespace {
 
 using feedback_test::Build;
 using feedback_test::SetField;
-
-class DrawingRenderer : public kv::Renderer {
-public:
-    void Draw(const kv::RenderFrame&) override {}
-};
 
 // A splash and a flash above it, every particle alike (no randomness, no spread), so that two runs agree
 // on every particle whatever streams they draw from. `extra` is one more component on the copy.
@@ -73,7 +69,7 @@ Played Play(const std::string& blast, bool drawn) {
     folder.Write("templates/Blast.template.json", blast);
     kv::AssetDatabase db(folder.Path());
     kv::test::TestWorld w;
-    DrawingRenderer drawing;
+    kv::DiscardingRenderer drawing;
     if (drawn) w.runtime.GetService<kv::RenderSystem>().SetRenderer(&drawing);
     kv::Random::Seed(25);
     DataAssetEvents::GameEventVec3 landed;

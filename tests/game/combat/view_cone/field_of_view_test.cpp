@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tests/game/combat/combat_fixture.h"
+#include "engine/render/discarding_renderer.h"
 #include "engine/core/log.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/sphere_collider.h"
@@ -27,12 +28,6 @@ struct Cone {
     float resolution = 0.1f;
     int iterations = 4;
     bool redraw = false;
-};
-
-/// Stands for a window: something draws the frames, so the cones are cast.
-class DrawingRenderer : public kv::Renderer {
-public:
-    void Draw(const kv::RenderFrame&) override {}
 };
 
 class ViewCone : public ::testing::Test {
@@ -70,7 +65,7 @@ protected:
     }
 
     kv::test::TestWorld w;
-    DrawingRenderer drawing;
+    kv::DiscardingRenderer drawing;  // something draws the frames, so the cones are cast
 };
 
 TEST_F(ViewCone, AnOpenSeaGivesAnArcOfRaysRoundedHalfToEven) {
