@@ -12,8 +12,6 @@
 #include "engine/navigation/nav_bake_store.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_surface.h"
-#include "engine/navigation/navigation_baker.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "game/ai/enemy_health.h"
 #include "game/ai/enemy_state_machine.h"
@@ -433,13 +431,7 @@ LevelMap ReadLevelMap(const std::string& scene, const std::vector<kv::SceneObjec
         if (sea.Mesh()) map.water = sea.Mesh()->Triangles();
         if (const auto* bound = sea.Owner().GetComponent<Movement::SeaBound>()) map.boundMargin = bound->margin;
     }
-    const kv::LayerBits obstacles = kv::Layers::Mask({"Obstacle"});
-    for (kv::Collider* c : ActiveComponents<kv::Collider>(roots)) {
-        if (c->IsTrigger() || !obstacles.Contains(c->Owner().Layer())) continue;
-        for (auto& outline : kv::NavigationBaker::Footprints({&c->Owner()}, obstacles)) {
-            map.obstacles.push_back({c->Owner().Path(), std::move(outline)});
-        }
-    }
+    map.obstacles = ObstacleOutlines(roots, kv::Layers::Mask({"Obstacle"}));
     const auto players = ActiveComponents<Movement::PlayerMovement>(roots);
     if (!players.empty()) {
         map.hasPlayer = true;
