@@ -80,14 +80,7 @@ private:
         out_.push_back({file_, object, field, what});
     }
 
-    void CollectObstacles() {
-        for (kv::Collider* c : ActiveComponents<kv::Collider>(roots_)) {
-            if (c->IsTrigger() || !obstacles_.Contains(c->Owner().Layer())) continue;
-            for (auto& fp : kv::NavigationBaker::Footprints({&c->Owner()}, obstacles_)) {
-                obstacleShapes_.push_back({c->Owner().Path(), std::move(fp)});
-            }
-        }
-    }
+    void CollectObstacles() { obstacleShapes_ = ObstacleOutlines(roots_, obstacles_); }
 
     const std::string* ObstacleAt(kv::Vec3 p) const {
         for (const auto& [name, shape] : obstacleShapes_) {
@@ -324,6 +317,16 @@ void CheckStoredNavigation(const std::string& path, const std::vector<kv::SceneO
 }  // namespace
 
 std::string LevelProblem::Text() const { return kv::AssetError::Compose(file, object, field, what); }
+
+std::vector<std::pair<std::string, kv::NavFootprint>> ObstacleOutlines(const std::vector<kv::SceneObject*>& roots,
+                                                                       kv::LayerBits layers) {
+    std::vector<std::pair<std::string, kv::NavFootprint>> out;
+    for (kv::Collider* c : ActiveComponents<kv::Collider>(roots)) {
+        if (c->IsTrigger() || !layers.Contains(c->Owner().Layer())) continue;
+        for (auto& fp : kv::NavigationBaker::Footprints({&c->Owner()}, layers)) out.push_back({c->Owner().Path(), std::move(fp)});
+    }
+    return out;
+}
 
 bool IsPlayableLevel(const kv::BuildList& list, int index) { return index > 0 && !IsTransition(list.PathOf(index)); }
 

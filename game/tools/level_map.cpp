@@ -12,8 +12,6 @@
 #include "engine/navigation/nav_bake_store.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_surface.h"
-#include "engine/navigation/navigation_baker.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "game/ai/enemy_health.h"
 #include "game/ai/enemy_state_machine.h"
@@ -163,7 +161,7 @@ public:
         DrawPickups();
         DrawShips();
         DrawLabels();
-        DrawTitleAndLegend(width);
+        DrawTitleAndLegend();
         canvas_ = nullptr;
         return c.Finish();
     }
@@ -210,8 +208,7 @@ private:
             if (!(e.range > 0)) continue;
             const MapColour colour = KindColour(e.kind);
             const kv::Vec2 centre = At(e.position);
-            const float r = e.range * scale_;
-            canvas_->StrokeCircle(centre, r, 1.5f, WithAlpha(colour, 110));
+            canvas_->StrokeCircle(centre, e.range * scale_, 1.5f, WithAlpha(colour, 110));
             const float heading = std::atan2(e.forward.x, e.forward.z);  // radians from +z, clockwise seen from above
             const float half = std::clamp(e.angle, 0.0f, 360.0f) * 0.5f * 0.0174533f;
             for (float side : {-1.5707963f, 1.5707963f}) {
@@ -223,7 +220,6 @@ private:
                 }
                 canvas_->Fill(wedge, WithAlpha(colour, 46));
             }
-            (void)r;
         }
     }
 
@@ -321,7 +317,7 @@ private:
         canvas_->Text(text, at, px, colour, bold);
     }
 
-    void DrawTitleAndLegend(int width) {
+    void DrawTitleAndLegend() {
         canvas_->Text(map_.title, {kPad, kPad - 4}, 24, kText, true);
         float x = origin_.x + mapW_ + kPad, y = origin_.y;
         auto heading = [&](const std::string& text) {
@@ -391,7 +387,6 @@ private:
         canvas_->Text(text, {x + len + 10, y}, 14, kText);
         y += 30;
         canvas_->Text("north (+z) is up", {x, y}, 13, WithAlpha(kText, 200));
-        (void)width;
     }
 
     const LevelMap& map_;
@@ -433,13 +428,7 @@ LevelMap ReadLevelMap(const std::string& scene, const std::vector<kv::SceneObjec
         if (sea.Mesh()) map.water = sea.Mesh()->Triangles();
         if (const auto* bound = sea.Owner().GetComponent<Movement::SeaBound>()) map.boundMargin = bound->margin;
     }
-    const kv::LayerBits obstacles = kv::Layers::Mask({"Obstacle"});
-    for (kv::Collider* c : ActiveComponents<kv::Collider>(roots)) {
-        if (c->IsTrigger() || !obstacles.Contains(c->Owner().Layer())) continue;
-        for (auto& outline : kv::NavigationBaker::Footprints({&c->Owner()}, obstacles)) {
-            map.obstacles.push_back({c->Owner().Path(), std::move(outline)});
-        }
-    }
+    map.obstacles = ObstacleOutlines(roots, kv::Layers::Mask({"Obstacle"}));
     const auto players = ActiveComponents<Movement::PlayerMovement>(roots);
     if (!players.empty()) {
         map.hasPlayer = true;

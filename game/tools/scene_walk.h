@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/navigation/navigation_baker.h"
+#include "engine/math/layer_bits.h"
 #include "engine/scenes/build_list.h"
 #include "game/tools/level_checker.h"
 
@@ -32,6 +35,11 @@ std::vector<T*> ActiveComponents(const std::vector<kv::SceneObject*>& roots) {
     }
     return out;
 }
+
+/// The outlines (x, z) of the solid colliders on `layers` under `roots` that would be active, each with
+/// its object's path.
+std::vector<std::pair<std::string, kv::NavFootprint>> ObstacleOutlines(const std::vector<kv::SceneObject*>& roots,
+                                                                       kv::LayerBits layers);
 
 /// A scene played as a level: neither the start-up scene nor a transition.
 bool IsPlayableLevel(const kv::BuildList& list, int index);
