@@ -10,6 +10,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/math/same_bits.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/navigation/nav_agent.h"
@@ -459,7 +460,6 @@ struct NavigationWorld::Impl {
     }
 
     // The update gave back the agent as it was, bit for bit: the next one would too.
-    static bool SameBits(const float* a, const float* b, int n) { return std::memcmp(a, b, sizeof(float) * n) == 0; }
     bool Unchanged(const NavAgent& a, const dtCrowdAgent& ag) const {
         const Held& h = held[static_cast<size_t>(a.crowdIndex_)];
         const float* was = &before[static_cast<size_t>(a.crowdIndex_) * 3];

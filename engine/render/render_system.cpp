@@ -1,10 +1,10 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "engine/math/same_bits.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -13,13 +13,6 @@
 
 namespace kv {
 
-namespace {
-// Bit for bit, so that a model matrix is reused only where TRS would give the very same one.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
 
 RenderSystem::RenderSystem(Runtime& runtime) : runtime_(runtime) {}
 
@@ -128,7 +121,7 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
             const float depth = Vec3::Distance(position, f.cameraPosition);
             // A distance is never negative: its bits order as the floats do (+0 for a -0, NaN last).
             const float ordered = depth + 0.0f;
-            uint32_t bits = std::isnan(ordered) ? 0xffffffffu : std::bit_cast<uint32_t>(ordered);
+            uint32_t bits = std::isnan(ordered) ? 0xffffffffu : BitsOf(ordered);
             const bool seeThrough = r->color.a < 0.999f;
             if (seeThrough) bits = ~bits;
             (seeThrough ? transparentKeys_ : opaqueKeys_).push_back({bits, static_cast<uint32_t>(seen_.size())});
@@ -193,7 +186,7 @@ void RenderSystem::EmitDraws(const std::vector<DrawKey>& keys, std::vector<MeshD
             // Position, rotation and scale are read now: the next change of any is told.
             r.placementMoved_ = false;
         }
-        out.emplace_back(std::move(seen.mesh), at.model, r.color, r.secondColor, r.unlit, r.doubleSided, seen.depth);
+        out.push_back(MeshDraw{std::move(seen.mesh), at.model, r.color, r.secondColor, r.unlit, r.doubleSided, seen.depth});
     }
 }
 

@@ -1,7 +1,6 @@
 #include "engine/render/ui_drawing.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -9,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/math/same_bits.h"
 #include "engine/core/log.h"
 #include "engine/core/lookup_watch.h"
 #include "engine/core/scene.h"
@@ -152,11 +152,6 @@ void DrawImage(const QuadSink& sink, const UiImage& image, const ScreenRect& r, 
 
 // --- text layouts, kept per label -----------------------------------------------------------------------
 
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool SameBits(const ScreenRect& a, const ScreenRect& b) {
-    return SameBits(a.min.x, b.min.x) && SameBits(a.min.y, b.min.y) && SameBits(a.max.x, b.max.x) &&
-           SameBits(a.max.y, b.max.y);
-}
 
 // A label's glyphs depend only on its string, size, rectangle, alignment and weight: laid out again only
 // when one of them changed (a floating number reused for another hit), never because a frame passed.

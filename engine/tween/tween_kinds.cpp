@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/math/mathf.h"
 #include "engine/math/random.h"
+#include "engine/math/same_bits.h"
 
 #include "engine/tween/tween_internal.h"
 
@@ -221,15 +222,6 @@ bool TweenService::StartRecord(uint32_t index) {
     TakeNewest(index);
     return true;
 }
-
-namespace {
-
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
 
 // A turn's world rotation. The same rotation under the same parent rotation, onto the local rotation it
 // left last time, gives the same local rotation to the bit: nothing to write (a cannon turning toward
