@@ -45,6 +45,21 @@ float DegreesBetween(kv::Quat a, kv::Quat b) {
     return 2 * std::acos(d) * kv::Mathf::Rad2Deg;
 }
 
+/// A health bar showing `ship`'s health, its fill image starting at `startFill`; returns the fill
+/// image.
+kv::UiImage& AddHealthBar(kv::test::TestWorld& w, GameCore::Combat::Health& ship, float startFill = 1) {
+    kv::UiImage* fill = nullptr;
+    Build(w, "Bar", [&](kv::SceneObject& o) {
+        o.AddComponent<kv::UiRect>();
+        fill = &o.AddComponent<kv::UiImage>();
+        fill->fillAmount = startFill;
+        auto& bar = o.AddComponent<GameCore::Combat::UI::HealthBar>();
+        SetField(bar, "image", kv::Ref<kv::UiImage>(fill));
+        SetField(bar, "health", kv::Ref<GameCore::Combat::Health>(&ship));
+    });
+    return *fill;
+}
+
 TEST(EnemyIndicator, MarkersSitAtTheEdgeTheEnemyLiesBeyondFiftyPixelsIn) {
     struct Case {
         const char* what;
@@ -328,15 +343,7 @@ TEST(HealthBar, TheFillEasesToTheShareOfHealthLeftOverAQuarterSecond) {
     kv::test::DrawnFrames drawn(w.runtime);
     auto data = combat_test::MakeHealthData(120);
     auto& ship = combat_test::AddShip(w, "Ship", {}, *data);
-    kv::UiImage* fill = nullptr;
-    Build(w, "Bar", [&](kv::SceneObject& o) {
-        o.AddComponent<kv::UiRect>();
-        fill = &o.AddComponent<kv::UiImage>();
-        fill->fillAmount = 0;
-        auto& bar = o.AddComponent<GameCore::Combat::UI::HealthBar>();
-        SetField(bar, "image", kv::Ref<kv::UiImage>(fill));
-        SetField(bar, "health", kv::Ref<GameCore::Combat::Health>(&ship));
-    });
+    kv::UiImage* fill = &AddHealthBar(w, ship, 0);
     w.StepSeconds(0.3);
     EXPECT_FLOAT_EQ(fill->fillAmount, 1) << "full once the health has filled itself";
     ship.TakeDamage(90);
@@ -352,14 +359,7 @@ TEST(HealthBar, ABarrageOfHitsRunsOneFillThatEasesOnFromWhereTheLastStood) {
     kv::test::DrawnFrames drawn(w.runtime);
     auto data = combat_test::MakeHealthData(100);
     auto& ship = combat_test::AddShip(w, "Ship", {}, *data);
-    kv::UiImage* fill = nullptr;
-    Build(w, "Bar", [&](kv::SceneObject& o) {
-        o.AddComponent<kv::UiRect>();
-        fill = &o.AddComponent<kv::UiImage>();
-        auto& bar = o.AddComponent<GameCore::Combat::UI::HealthBar>();
-        SetField(bar, "image", kv::Ref<kv::UiImage>(fill));
-        SetField(bar, "health", kv::Ref<GameCore::Combat::Health>(&ship));
-    });
+    kv::UiImage* fill = &AddHealthBar(w, ship);
     w.StepSeconds(0.3);
     auto& tweens = w.runtime.GetService<kv::TweenService>();
     const size_t before = tweens.ActiveCount();
@@ -562,14 +562,7 @@ TEST(DamageShaker, WhileNothingDrawsBarsAndShakesWriteOnlyTheirEndsAndTakeTheSam
             SetField(shaker, "health", kv::Ref<GameCore::Combat::Health>(&ship));
             SetField(shaker, "duration", 0.5f);
         });
-        kv::UiImage* fill = nullptr;
-        Build(w, "Bar", [&](kv::SceneObject& o) {
-            o.AddComponent<kv::UiRect>();
-            fill = &o.AddComponent<kv::UiImage>();
-            auto& bar = o.AddComponent<GameCore::Combat::UI::HealthBar>();
-            SetField(bar, "image", kv::Ref<kv::UiImage>(fill));
-            SetField(bar, "health", kv::Ref<GameCore::Combat::Health>(&ship));
-        });
+        kv::UiImage* fill = &AddHealthBar(w, ship);
         w.StepSeconds(0.3);
         Seen s;
         ship.TakeDamage(30);
