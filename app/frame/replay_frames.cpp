@@ -57,33 +57,31 @@ ReplayRun::ReplayRun(GameCore::GameSession& session, kv::Replay replay, const st
     }
 }
 
+bool ReplayRun::Play(kv::Runtime& runtime, double dt, int& exitCode) {
+    try {
+        runtime.Frame(dt);
+        playback_.AfterFrame();
+        return true;
+    } catch (const kv::ReplayError& e) {
+        std::cerr << "korvessa: " << e.what() << "\n";
+        exitCode = 2;
+        return false;
+    }
+}
+
 bool ReplayRun::Frame(kv::Runtime& runtime, kv::RenderDriver& driver, int& exitCode) {
     if (playback_.Done()) {
         ended_ = true;
         return false;
     }
     const double dt = playback_.NextDt();
-    try {
-        runtime.Frame(dt);
-        playback_.AfterFrame();
-    } catch (const kv::ReplayError& e) {
-        std::cerr << "korvessa: " << e.what() << "\n";
-        exitCode = 2;
-        return false;
-    }
+    if (!Play(runtime, dt, exitCode)) return false;
     // The frames before the kept minutes run unseen, as many as fit in a few hundredths of a second (the
     // window, or the page's animation frame, stays responsive).
     if (playback_.Player().FramesPlayed() < showFrom_) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
         while (playback_.Player().FramesPlayed() < showFrom_ && !playback_.Done() && std::chrono::steady_clock::now() < until) {
-            try {
-                runtime.Frame(playback_.NextDt());
-                playback_.AfterFrame();
-            } catch (const kv::ReplayError& e) {
-                std::cerr << "korvessa: " << e.what() << "\n";
-                exitCode = 2;
-                return false;
-            }
+            if (!Play(runtime, playback_.NextDt(), exitCode)) return false;
         }
         due_ = std::chrono::steady_clock::now();
         return true;

@@ -47,6 +47,9 @@ public:
     void Stop();
 
 private:
+    /// Runs one recorded frame of `dt`; false (exitCode 2, the reason on stderr) when the game went elsewhere.
+    bool Play(kv::Runtime& runtime, double dt, int& exitCode);
+
     GameCore::Replay::Playback playback_;
     uint64_t showFrom_ = 0;
     double speed_;

@@ -15,10 +15,7 @@ public:
 
     /// Full edge lengths in the object's local space; scaled by the object's world scale.
     Vec3 Size() const { return size_; }
-    void SetSize(Vec3 size) {
-        size_ = size;
-        ShapeChanged();
-    }
+    void SetSize(Vec3 size) { SetShapeField(size_, size); }
 
     ColliderShape Shape() const override { return ColliderShape::Box; }
 

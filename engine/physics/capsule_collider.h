@@ -17,16 +17,10 @@ public:
 
     /// Scaled by the larger of the world scale's x and z.
     float Radius() const { return radius_; }
-    void SetRadius(float radius) {
-        radius_ = radius;
-        ShapeChanged();
-    }
+    void SetRadius(float radius) { SetShapeField(radius_, radius); }
     /// Tip to tip, scaled by the world scale's y; a height below 2 x radius makes a ball.
     float Height() const { return height_; }
-    void SetHeight(float height) {
-        height_ = height;
-        ShapeChanged();
-    }
+    void SetHeight(float height) { SetShapeField(height_, height); }
 
     ColliderShape Shape() const override { return ColliderShape::Capsule; }
 

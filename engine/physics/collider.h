@@ -35,16 +35,10 @@ public:
     /// A trigger reports the colliders that start touching it (OnTriggerEnter) and is still found by queries
     /// unless they ignore triggers.
     bool IsTrigger() const { return isTrigger_; }
-    void SetTrigger(bool trigger) {
-        isTrigger_ = trigger;
-        ShapeChanged();
-    }
+    void SetTrigger(bool trigger) { SetShapeField(isTrigger_, trigger); }
     /// Offset of the shape from the object's origin, in the object's local (scaled) space.
     Vec3 Center() const { return center_; }
-    void SetCenter(Vec3 center) {
-        center_ = center;
-        ShapeChanged();
-    }
+    void SetCenter(Vec3 center) { SetShapeField(center_, center); }
 
     virtual ColliderShape Shape() const = 0;
     /// In the physics world: enabled, on an active object, not destroyed.
@@ -57,6 +51,12 @@ public:
 protected:
     /// The shape's fields changed: the world reads the collider again at its next sync, as after a move.
     void ShapeChanged();
+    // Every setter of a shape field goes through here, so that none forgets to tell the world.
+    template <class T>
+    void SetShapeField(T& field, T value) {
+        field = value;
+        ShapeChanged();
+    }
 
 private:
     friend class PhysicsWorld;

@@ -737,7 +737,6 @@ void PhysicsWorld::Register(Collider& collider) {
     e.changed = &w.changed;
     e.order = collider.CreationSequence();
     e.reportedBadPlace = false;
-    e.object.setUserPointer(&e);
     w.SyncEntry(e, true);  // reads the placement, so that it tells of its next change
     collider.Owner().Place().AddWatcher(e);
     w.SetAabb(e);

@@ -15,10 +15,7 @@ public:
 
     /// Scaled by the largest axis of the object's world scale, so the ball stays a ball.
     float Radius() const { return radius_; }
-    void SetRadius(float radius) {
-        radius_ = radius;
-        ShapeChanged();
-    }
+    void SetRadius(float radius) { SetShapeField(radius_, radius); }
 
     ColliderShape Shape() const override { return ColliderShape::Sphere; }
 

@@ -28,6 +28,15 @@ class UiDrawingTest : public ::testing::Test {
 protected:
     UiDrawingTest() { input.SetScreenSize({540, 960}); }
 
+    /// A camera behind and over the origin, looking at it, for world-space canvases.
+    SceneObject& MakeCamera() {
+        SceneObject& cam = w.Create("Camera");
+        cam.Place().SetPosition({0, 10, -10});
+        cam.Place().LookAt({0, 0, 0});
+        cam.AddComponent<Camera>();
+        return cam;
+    }
+
     SceneObject& MakeCanvas(int sortOrder = 0, CanvasMode mode = CanvasMode::ScreenSpace) {
         SceneObject& o = w.Create("Canvas");
         auto& c = o.AddComponent<Canvas>();
@@ -159,10 +168,7 @@ TEST_F(UiDrawingTest, ColourChannelsAboveOneShowAtFullIntensity) {
 }
 
 TEST_F(UiDrawingTest, WorldSpaceCanvasesFaceTheCameraAtTheirObject) {
-    SceneObject& cam = w.Create("Camera");
-    cam.Place().SetPosition({0, 10, -10});
-    cam.Place().LookAt({0, 0, 0});
-    cam.AddComponent<Camera>();
+    SceneObject& cam = MakeCamera();
     SceneObject& ship = w.Create("Ship");
     ship.Place().SetPosition({3, 0, 4});
     SceneObject& bar = w.Create("Bar", &ship.Place());
@@ -195,10 +201,7 @@ TEST_F(UiDrawingTest, WorldSpaceCanvasesFaceTheCameraAtTheirObject) {
 // the other (UiRect::LayoutIn down the chain), however deep, with objects without a rect and scaled
 // objects between, and its text is sized by the scales above it.
 TEST_F(UiDrawingTest, WorldSpaceElementsLieInTheirParentsRectsScaledByEveryObjectAbove) {
-    SceneObject& cam = w.Create("Camera");
-    cam.Place().SetPosition({0, 10, -10});
-    cam.Place().LookAt({0, 0, 0});
-    cam.AddComponent<Camera>();
+    SceneObject& cam = MakeCamera();
     SceneObject& bar = w.Create("Bar");
     bar.Place().SetPosition({3, 2, 4});
     bar.Place().SetLocalScale({0.02f, 0.03f, 0.02f});
