@@ -21,6 +21,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/same_bits.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
@@ -109,6 +110,17 @@ Vec3 Dimensions(const Collider& c, ColliderShape kind) {
     return {};
 }
 
+// What a sync made of a collider's placement and fields: its world shape, Bullet's transform and the box
+// filed in the tree.
+struct Synced {
+    Pose pose;
+    Vec3 center{};
+    Vec3 dimensions{};
+    WorldShape shape;
+    btTransform transform;
+    btVector3 lo, hi;
+};
+
 // An entry watches its collider's placement: a move (of it or of anything above it) or a change of layer
 // puts it on the world's list of entries to sync, so a sync reads only what changed.
 // What a query reads of a candidate comes first, in two cache lines; Bullet's parts come after.
@@ -133,6 +145,11 @@ struct Entry final : PlacementWatcher {
     Vec3 dimensions{};
     bool reportedBadPlace = false;
     int layerSlot = -1;  // where it stands in its layer's list (Impl::members)
+    // The sync before the last one, for a collider that goes back to where it was then (a ship whose turn
+    // swaps it between two rotations a float step apart every frame): it gets what that sync made.
+    bool placed = false;  // the last sync made a finite shape of a finite place
+    bool hasBefore = false;
+    Synced before;
 };
 
 void Entry::PlacementChanged() {
@@ -330,10 +347,12 @@ struct PhysicsWorld::Impl {
 
     btDbvtBroadphase& Tree(int layer);
     void SetAabb(Entry& e);
+    void File(Entry& e, const btVector3& lo, const btVector3& hi);
     void Leave(Entry& e);
     template <class Visit>
     void ForEachTree(LayerBits mask, Visit&& visit);
     void SyncEntry(Entry& e, bool force);
+    void Apply(Entry& e, const Synced& s, bool rebuild);
     void SyncChanged();
     void SetTrigger(Entry& e, bool trigger);
     void PrepareForQuery();
@@ -370,6 +389,11 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
     const btVector3 grow(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= grow;
     hi += grow;
+    File(e, lo, hi);
+}
+
+// Into the tree of its object's layer, moving it there if it changed layer.
+void PhysicsWorld::Impl::File(Entry& e, const btVector3& lo, const btVector3& hi) {
     const int layer = e.collider->Owner().Layer();
     if (e.proxy && layer == e.layer) {
         Tree(layer).setAabb(e.proxy, lo, hi, &dispatcher);
@@ -433,25 +457,49 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
         Same(pose.scale, e.pose.scale) && Same(c.Center(), e.center) && Same(dims, e.dimensions)) {
         return;
     }
+    if (!force && e.hasBefore && SameBits(pose, e.before.pose) && SameBits(c.Center(), e.before.center) &&
+        SameBits(dims, e.before.dimensions)) {
+        // Back where it was a sync ago: that sync's shape, transform and box are what a fresh one makes.
+        Synced now{e.pose, e.center, e.dimensions, e.shape, e.object.getWorldTransform(), e.proxy->m_aabbMin,
+                   e.proxy->m_aabbMax};
+        Apply(e, e.before, false);
+        File(e, e.before.lo, e.before.hi);
+        e.before = now;
+        return;
+    }
     const WorldShape shape = WorldShape::Of(c, pose.position, pose.rotation, pose.scale);
-    if (!Finite(shape)) {
+    const bool finite = Finite(shape);
+    if (!finite) {
         // A NaN in Bullet's tree would hide other colliders from every query; keep the last good place.
         if (!e.reportedBadPlace) Log::Error("collider " + c.DebugName() + " has a non-finite placement or size");
         e.reportedBadPlace = true;
         if (!force) return;
     }
+    e.hasBefore = e.placed && e.proxy;
+    if (e.hasBefore) {
+        e.before = {e.pose, e.center, e.dimensions, e.shape, e.object.getWorldTransform(), e.proxy->m_aabbMin,
+                    e.proxy->m_aabbMax};
+    }
+    e.placed = finite;
+    Synced made{pose, c.Center(), dims, finite ? shape : WorldShape{}, {}, {}, {}};
+    made.transform = btTransform(Bt(made.shape.rotation), Bt(made.shape.center));
+    Apply(e, made, force);
+    if (e.proxy) SetAabb(e);
+}
+
+// Makes `s` the entry's shape and Bullet's transform; the box is filed apart.
+void PhysicsWorld::Impl::Apply(Entry& e, const Synced& s, bool rebuild) {
     const WorldShape previous = e.shape;
-    e.pose = pose;
-    e.center = c.Center();
-    e.dimensions = dims;
-    e.shape = Finite(shape) ? shape : WorldShape{};
-    if (force || !Same(previous.halfExtents, e.shape.halfExtents) || previous.radius != e.shape.radius ||
+    e.pose = s.pose;
+    e.center = s.center;
+    e.dimensions = s.dimensions;
+    e.shape = s.shape;
+    if (rebuild || !Same(previous.halfExtents, e.shape.halfExtents) || previous.radius != e.shape.radius ||
         previous.halfSegment != e.shape.halfSegment) {
         e.bulletShape.Build(e.shape);
         e.object.setCollisionShape(e.bulletShape.Get());
     }
-    e.object.setWorldTransform(btTransform(Bt(e.shape.rotation), Bt(e.shape.center)));
-    if (e.proxy) SetAabb(e);
+    e.object.setWorldTransform(s.transform);
 }
 
 // Placements, layers and the colliders' own fields tell their entries when they change; only those are
@@ -785,6 +833,7 @@ void PhysicsWorld::Register(Collider& collider) {
     e.changed = &w.changed;
     e.order = collider.CreationSequence();
     e.reportedBadPlace = false;
+    e.placed = e.hasBefore = false;
     w.SyncEntry(e, true);  // reads the placement, so that it tells of its next change
     collider.Owner().Place().AddWatcher(e);
     w.SetAabb(e);
