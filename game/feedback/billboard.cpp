@@ -5,7 +5,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
-#include "game/feedback/seen_only.h"
+#include "game/libraries/utilities/seen_only.h"
 
 namespace GameCore {
 

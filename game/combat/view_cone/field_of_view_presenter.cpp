@@ -11,7 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render_system.h"
 #include "engine/tween/tween_service.h"
-#include "game/feedback/seen_only.h"
+#include "game/libraries/utilities/seen_only.h"
 
 namespace GameCore {
 

@@ -23,7 +23,7 @@
 #include "game/ai/enemy_health.h"
 #include "game/feedback/audio_randomizer.h"
 #include "game/feedback/billboard.h"
-#include "game/feedback/seen_only.h"
+#include "game/libraries/utilities/seen_only.h"
 #include "game/feedback/cannon_ball_test.h"
 #include "game/feedback/damage_shaker.h"
 #include "game/feedback/enemy_indicator_controller.h"

@@ -16,7 +16,7 @@
 #include "engine/render/renderer.h"
 #include "game/combat/view_cone/field_of_view_controller.h"
 #include "game/combat/view_cone/field_of_view_presenter.h"
-#include "game/feedback/seen_only.h"
+#include "game/libraries/utilities/seen_only.h"
 
 namespace {
 

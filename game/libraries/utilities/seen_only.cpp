@@ -1,4 +1,4 @@
-#include "game/feedback/seen_only.h"
+#include "game/libraries/utilities/seen_only.h"
 
 #include "engine/render/render_system.h"
 
