@@ -23,6 +23,7 @@
 #include "game/ai/enemy_health.h"
 #include "game/feedback/audio_randomizer.h"
 #include "game/feedback/billboard.h"
+#include "game/libraries/utilities/seen_only.h"
 #include "game/feedback/cannon_ball_test.h"
 #include "game/feedback/damage_shaker.h"
 #include "game/feedback/enemy_indicator_controller.h"
@@ -680,6 +681,13 @@ TEST(Billboard, FollowsEveryChangeThatTurnsItAndNothingWhileNothingDraws) {
         w.Step();
         const kv::Quat after = p.LocalRotation();
         EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "headless: only seen, left alone";
+        EXPECT_EQ(w.runtime.GetService<GameCore::SeenOnly>().Sleeping(), 1u) << "out of the late updates";
+        drawn.emplace(w.runtime);
+        w.Step();
+        twin.Place().LookAt(twin.Place().Position() + cam.Place().Forward(), kv::Vec3::Up());
+        const kv::Quat woken = p.LocalRotation(), fresh = twin.Place().LocalRotation();
+        EXPECT_EQ(std::memcmp(&woken, &fresh, sizeof woken), 0) << "turned in the first frame drawn again";
+        EXPECT_EQ(w.runtime.GetService<GameCore::SeenOnly>().Sleeping(), 0u);
     }
 }
 
