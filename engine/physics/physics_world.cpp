@@ -16,15 +16,12 @@
 #include <limits>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <LinearMath/btAabbUtil2.h>
 #include <btBulletCollisionCommon.h>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/same_bits.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
@@ -113,6 +110,17 @@ Vec3 Dimensions(const Collider& c, ColliderShape kind) {
     return {};
 }
 
+// What a sync made of a collider's placement and fields: its world shape, Bullet's transform and the box
+// filed in the tree.
+struct Synced {
+    Pose pose;
+    Vec3 center{};
+    Vec3 dimensions{};
+    WorldShape shape;
+    btTransform transform;
+    btVector3 lo, hi;
+};
+
 // An entry watches its collider's placement: a move (of it or of anything above it) or a change of layer
 // puts it on the world's list of entries to sync, so a sync reads only what changed.
 // What a query reads of a candidate comes first, in two cache lines; Bullet's parts come after.
@@ -137,6 +145,11 @@ struct Entry final : PlacementWatcher {
     Vec3 dimensions{};
     bool reportedBadPlace = false;
     int layerSlot = -1;  // where it stands in its layer's list (Impl::members)
+    // The sync before the last one, for a collider that goes back to where it was then (a ship whose turn
+    // swaps it between two rotations a float step apart every frame): it gets what that sync made.
+    bool placed = false;  // the last sync made a finite shape of a finite place
+    bool hasBefore = false;
+    Synced before;
 };
 
 void Entry::PlacementChanged() {
@@ -164,53 +177,96 @@ bool Passes(const Entry& e, LayerBits mask, QueryTriggers triggers) {
 
 bool ByOrder(const Entry* a, const Entry* b) { return a->order < b->order; }
 
-// The boxes of a layer's colliders as its tree holds them, seen from above, one array a coordinate, in the order of the
-// layer's member list: testing a query's box against all of them is one pass the compiler can widen.
+// The boxes of a layer's colliders as its tree holds them, seen from above, in the order of the layer's
+// member list.
 struct Boxes {
-    // Each array holds the boxes and then three that meet nothing, so that four can always be read.
-    static constexpr float kFar = std::numeric_limits<float>::infinity();
-    std::vector<float> lx{kFar, kFar, kFar}, lz{kFar, kFar, kFar};
-    std::vector<float> hx{-kFar, -kFar, -kFar}, hz{-kFar, -kFar, -kFar};
+    struct Box {
+        float lx, hx, lz, hz;
+    };
+    std::vector<Box> boxes;
 
+    size_t Count() const { return boxes.size(); }
     void Push(const btVector3& lo, const btVector3& hi) {
-        const size_t i = lx.size() - 3;
-        lx.push_back(kFar), lz.push_back(kFar);
-        hx.push_back(-kFar), hz.push_back(-kFar);
-        Set(i, lo, hi);
+        boxes.push_back({lo.x(), hi.x(), lo.z(), hi.z()});
+        indexed = false;
     }
     void Set(size_t i, const btVector3& lo, const btVector3& hi) {
-        lx[i] = lo.x(), lz[i] = lo.z(), hx[i] = hi.x(), hz[i] = hi.z();
+        boxes[i] = {lo.x(), hi.x(), lo.z(), hi.z()};
+        indexed = false;
     }
     void RemoveSwappingLast(size_t i) {
-        const size_t last = lx.size() - 4;
-        for (std::vector<float>* v : {&lx, &lz, &hx, &hz}) {
-            (*v)[i] = (*v)[last];
-            v->erase(v->begin() + static_cast<std::ptrdiff_t>(last));
-        }
+        boxes[i] = boxes.back();
+        boxes.pop_back();
+        indexed = false;
     }
-    // Bullet's test of two boxes (touching counts) seen from above, against each of the first n (at most 32):
-    // bit i is set when box i meets the one from lo to hi across x and z. A filter before the exact test, so
-    // heights (the sea's ships all float at one) are left to that. Four boxes at a time where it can.
-    uint32_t Meet(Vec3 lo, Vec3 hi, size_t n) const {
-        uint32_t bits = 0;
-        size_t i = 0;
-#if defined(__SSE2__)
-        const __m128 loX = _mm_set1_ps(lo.x), loZ = _mm_set1_ps(lo.z);
-        const __m128 hiX = _mm_set1_ps(hi.x), hiZ = _mm_set1_ps(hi.z);
-        for (; i < n; i += 4) {
-            // cmpngt is !(a > b), cmpnlt !(a < b): the scalar test below, unordered values included.
-            __m128 m = _mm_and_ps(_mm_cmpngt_ps(_mm_loadu_ps(&lx[i]), hiX), _mm_cmpnlt_ps(_mm_loadu_ps(&hx[i]), loX));
-            m = _mm_and_ps(m, _mm_and_ps(_mm_cmpngt_ps(_mm_loadu_ps(&lz[i]), hiZ), _mm_cmpnlt_ps(_mm_loadu_ps(&hz[i]), loZ)));
-            bits |= static_cast<uint32_t>(_mm_movemask_ps(m)) << i;
+    // Bullet's test of two boxes (touching counts) seen from above: box i against the ball's, from lo to hi. A
+    // filter before the exact test, so heights (the sea's ships all float at one) are left to that.
+    bool Meets(size_t i, float loX, float hiX, float loZ, float hiZ) const {
+        const Box& b = boxes[i];
+        return !(b.lx > hiX) && !(b.hx < loX) && !(b.lz > hiZ) && !(b.hz < loZ);
+    }
+    // Bit i set for each box i (at most 32) that may meet the ball's, from a coarse index: the span the boxes
+    // cover along the axis they spread over most, cut into kCells cells, and for each cell the boxes that
+    // start in or before it and those that end in or after it. A box that meets the ball's along that axis is
+    // in both sets of the ball's end cells (a coordinate's cell only grows with it), so ten players strung
+    // out over a thousand ships leave each enemy's search one box to test instead of ten. The index is made
+    // again at the first query after any box changed.
+    uint32_t Near(Vec3 center, float radius) {
+        if (!indexed) Index();
+        const float along = alongZ ? center.z : center.x;
+        const float from = along - radius, to = along + radius;
+        // A ball of NaNs meets every box along the axis (see Meets).
+        if (!(from <= to)) return all;
+        return startBy[Cell(to)] & endFrom[Cell(from)];
+    }
+
+private:
+    static constexpr size_t kCells = 32;
+    bool indexed = false;
+    bool alongZ = false;
+    uint32_t all = 0;  // a bit for every box
+    float origin = 0, scale = 0;
+    std::array<uint32_t, kCells> startBy{}, endFrom{};
+
+    // Infinities go to the end cells, NaN to the first.
+    size_t Cell(float v) const {
+        const float t = (v - origin) * scale;
+        if (!(t > 0)) return 0;
+        if (!(t < kCells - 1)) return kCells - 1;
+        return static_cast<size_t>(static_cast<int>(t));
+    }
+    void Index() {
+        indexed = true;
+        const size_t n = Count();
+        all = n == 32 ? ~uint32_t{0} : (uint32_t{1} << n) - 1;
+        constexpr float kFar = std::numeric_limits<float>::infinity();
+        float minX = kFar, maxX = -kFar, minZ = kFar, maxZ = -kFar;
+        bool finite = true;
+        for (const Box& b : boxes) {
+            finite = finite && std::isfinite(b.lx) && std::isfinite(b.hx) && std::isfinite(b.lz) && std::isfinite(b.hz);
+            minX = std::min(minX, b.lx), maxX = std::max(maxX, b.hx);
+            minZ = std::min(minZ, b.lz), maxZ = std::max(maxZ, b.hz);
         }
-        // The padding meets nothing, but a query of NaNs would meet it.
-        bits &= n == 32 ? ~uint32_t{0} : (uint32_t{1} << n) - 1;
-#endif
-        for (; i < n; ++i) {
-            const bool meets = !(lx[i] > hi.x) && !(hx[i] < lo.x) && !(lz[i] > hi.z) && !(hz[i] < lo.z);
-            bits |= static_cast<uint32_t>(meets) << i;
+        alongZ = maxZ - minZ > maxX - minX;
+        origin = alongZ ? minZ : minX;
+        const float span = alongZ ? maxZ - minZ : maxX - minX;
+        scale = kCells / span;
+        if (!finite || !(span > 0) || !std::isfinite(span) || !std::isfinite(scale)) {
+            // No index: every cell holds every box.
+            origin = scale = 0;
+            startBy.fill(all);
+            endFrom.fill(all);
+            return;
         }
-        return bits;
+        startBy.fill(0);
+        endFrom.fill(0);
+        for (size_t i = 0; i < n; ++i) {
+            const Box& b = boxes[i];
+            startBy[Cell(alongZ ? b.lz : b.lx)] |= uint32_t{1} << i;
+            endFrom[Cell(alongZ ? b.hz : b.hx)] |= uint32_t{1} << i;
+        }
+        for (size_t c = 1; c < kCells; ++c) startBy[c] |= startBy[c - 1];
+        for (size_t c = kCells - 1; c-- > 0;) endFrom[c] |= endFrom[c + 1];
     }
 };
 
@@ -291,10 +347,12 @@ struct PhysicsWorld::Impl {
 
     btDbvtBroadphase& Tree(int layer);
     void SetAabb(Entry& e);
+    void File(Entry& e, const btVector3& lo, const btVector3& hi);
     void Leave(Entry& e);
     template <class Visit>
     void ForEachTree(LayerBits mask, Visit&& visit);
     void SyncEntry(Entry& e, bool force);
+    void Apply(Entry& e, const Synced& s, bool rebuild);
     void SyncChanged();
     void SetTrigger(Entry& e, bool trigger);
     void PrepareForQuery();
@@ -309,7 +367,7 @@ struct PhysicsWorld::Impl {
 // --- per-layer trees ---------------------------------------------------------------------------------
 
 // Up to this many, a layer's colliders are tested one by one instead of walking its tree (ten players of a
-// thousand ships: a walk cost three times the loop); above kVeryFew, box against box first.
+// thousand ships: a walk cost three times the loop); above kVeryFew, only those its boxes' index leaves.
 constexpr size_t kVeryFew = 4;
 constexpr size_t kFewMembers = 32;
 
@@ -331,6 +389,11 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
     const btVector3 grow(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= grow;
     hi += grow;
+    File(e, lo, hi);
+}
+
+// Into the tree of its object's layer, moving it there if it changed layer.
+void PhysicsWorld::Impl::File(Entry& e, const btVector3& lo, const btVector3& hi) {
     const int layer = e.collider->Owner().Layer();
     if (e.proxy && layer == e.layer) {
         Tree(layer).setAabb(e.proxy, lo, hi, &dispatcher);
@@ -394,25 +457,49 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
         Same(pose.scale, e.pose.scale) && Same(c.Center(), e.center) && Same(dims, e.dimensions)) {
         return;
     }
+    if (!force && e.hasBefore && SameBits(pose, e.before.pose) && SameBits(c.Center(), e.before.center) &&
+        SameBits(dims, e.before.dimensions)) {
+        // Back where it was a sync ago: that sync's shape, transform and box are what a fresh one makes.
+        Synced now{e.pose, e.center, e.dimensions, e.shape, e.object.getWorldTransform(), e.proxy->m_aabbMin,
+                   e.proxy->m_aabbMax};
+        Apply(e, e.before, false);
+        File(e, e.before.lo, e.before.hi);
+        e.before = now;
+        return;
+    }
     const WorldShape shape = WorldShape::Of(c, pose.position, pose.rotation, pose.scale);
-    if (!Finite(shape)) {
+    const bool finite = Finite(shape);
+    if (!finite) {
         // A NaN in Bullet's tree would hide other colliders from every query; keep the last good place.
         if (!e.reportedBadPlace) Log::Error("collider " + c.DebugName() + " has a non-finite placement or size");
         e.reportedBadPlace = true;
         if (!force) return;
     }
+    e.hasBefore = e.placed && e.proxy;
+    if (e.hasBefore) {
+        e.before = {e.pose, e.center, e.dimensions, e.shape, e.object.getWorldTransform(), e.proxy->m_aabbMin,
+                    e.proxy->m_aabbMax};
+    }
+    e.placed = finite;
+    Synced made{pose, c.Center(), dims, finite ? shape : WorldShape{}, {}, {}, {}};
+    made.transform = btTransform(Bt(made.shape.rotation), Bt(made.shape.center));
+    Apply(e, made, force);
+    if (e.proxy) SetAabb(e);
+}
+
+// Makes `s` the entry's shape and Bullet's transform; the box is filed apart.
+void PhysicsWorld::Impl::Apply(Entry& e, const Synced& s, bool rebuild) {
     const WorldShape previous = e.shape;
-    e.pose = pose;
-    e.center = c.Center();
-    e.dimensions = dims;
-    e.shape = Finite(shape) ? shape : WorldShape{};
-    if (force || !Same(previous.halfExtents, e.shape.halfExtents) || previous.radius != e.shape.radius ||
+    e.pose = s.pose;
+    e.center = s.center;
+    e.dimensions = s.dimensions;
+    e.shape = s.shape;
+    if (rebuild || !Same(previous.halfExtents, e.shape.halfExtents) || previous.radius != e.shape.radius ||
         previous.halfSegment != e.shape.halfSegment) {
         e.bulletShape.Build(e.shape);
         e.object.setCollisionShape(e.bulletShape.Get());
     }
-    e.object.setWorldTransform(btTransform(Bt(e.shape.rotation), Bt(e.shape.center)));
-    if (e.proxy) SetAabb(e);
+    e.object.setWorldTransform(s.transform);
 }
 
 // Placements, layers and the colliders' own fields tell their entries when they change; only those are
@@ -484,11 +571,20 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
             }
         } else if (few.size() <= kFewMembers) {
             static_assert(kFewMembers <= 32, "one bit a member");
-            for (uint32_t meets = boxes[static_cast<size_t>(layer)].Meet(center - reach, center + reach, few.size());
-                 meets != 0; meets &= meets - 1) {
-                Entry* e = few[static_cast<size_t>(std::countr_zero(meets))];
-                if (Passes(*e, mask, triggers) && (!exact || e->shape.TouchesSphere(center, radius))) hits.push_back(e);
-            }
+            Boxes& box = boxes[static_cast<size_t>(layer)];
+            uint32_t near = box.Near(center, radius);
+            if (near == 0) continue;
+            const float loX = center.x - radius, hiX = center.x + radius;
+            const float loZ = center.z - radius, hiZ = center.z + radius;
+            do {
+                const auto i = static_cast<size_t>(std::countr_zero(near));
+                near &= near - 1;
+                if (!box.Meets(i, loX, hiX, loZ, hiZ)) continue;
+                // A layer's members are on it (see Passes).
+                Entry* e = few[i];
+                if (triggers == QueryTriggers::Ignore && e->trigger) continue;
+                if (!exact || e->shape.TouchesSphere(center, radius)) hits.push_back(e);
+            } while (near != 0);
         } else {
             Collect collect;
             collect.out = &hits;
@@ -737,6 +833,7 @@ void PhysicsWorld::Register(Collider& collider) {
     e.changed = &w.changed;
     e.order = collider.CreationSequence();
     e.reportedBadPlace = false;
+    e.placed = e.hasBefore = false;
     w.SyncEntry(e, true);  // reads the placement, so that it tells of its next change
     collider.Owner().Place().AddWatcher(e);
     w.SetAabb(e);

@@ -40,6 +40,8 @@ public:
         pool_ = pool;
         copy_ = copy;
     }
+    /// Its index among its pool's copies (set by SetPool).
+    uint32_t PoolCopy() const { return copy_; }
 
 private:
     kv::Ref<kv::UiText> text;

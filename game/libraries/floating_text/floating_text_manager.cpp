@@ -1,13 +1,16 @@
 #include "game/libraries/floating_text/floating_text_manager.h"
 #include "engine/core/placement.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/field_error.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/random.h"
 #include "engine/render/render_system.h"
+#include "engine/tween/tween_internal.h"
 #include "engine/tween/tween_service.h"
+#include "game/libraries/floating_text/unseen_texts.h"
 
 namespace FloatingText {
 
@@ -40,6 +43,16 @@ void FloatingTextManager::OnCreate() {
                                std::to_string(amountToPool));
     }
     _textPool->Init(textTemplate.Get(), amountToPool);
+    newest_.assign(_textPool->Count(), 0);
+}
+
+void FloatingTextManager::OnDestroy() {
+    if (!clocked_) return;
+    kv::SceneObject& o = Owner();
+    if (kv::Runtime* runtime = o.GetRuntime()) {
+        if (auto* clock = runtime->FindService<UnseenTexts>()) clock->Remove(*this);
+    }
+    clocked_ = false;
 }
 
 void FloatingTextManager::SpawnText(const std::string& text, kv::Vec3 position, kv::Rgba color) {
@@ -50,6 +63,14 @@ void FloatingTextManager::SpawnText(const std::string& text, kv::Vec3 position, 
     if (randomRotation) {
         const float angle = kv::Random::Range(rotationRange.x, rotationRange.y);
         instance.Place().SetLocalRotation(kv::Quat::Euler(0, 0, angle));
+    }
+    if (_textPool->PlaysCopies()) {
+        const uint32_t copy = instance.PoolCopy();
+        if (copy < newest_.size()) newest_[copy] = ++serial_;
+        if (!kv::RenderSystem::CurrentDraws()) {
+            StartUnseen(instance);
+            return;
+        }
     }
     FloatingCanvas* target = &instance;
     instance.FadeInInTime(fadeInDuration, kv::Ease::Linear, [this, target] { StartFloating(*target); });
@@ -69,6 +90,96 @@ void FloatingTextManager::StartFloating(FloatingCanvas& instance) {
         .SetEase(floatEase)
         .SetDelay(floatDelay)
         .SetEndsOnly(!kv::RenderSystem::CurrentDraws());
+}
+
+void FloatingTextManager::StartUnseen(FloatingCanvas& instance) {
+    kv::UiText* label = instance.Label();
+    if (!label) return;  // no label, no fade (as FadeInInTime): the copy stays on
+    const kv::Rgba c = label->color;
+    label->color = {c.r, c.g, c.b, 0};  // as the fade-in's start
+    const double fadeIn = kv::detail::SecondsOf(fadeInDuration);
+    if (running_.empty() || groups_[running_.back()].advanced || groups_[running_.back()].fadeIn != fadeIn) {
+        uint32_t index;
+        if (!spare_.empty()) {
+            index = spare_.back();
+            spare_.pop_back();
+        } else {
+            index = static_cast<uint32_t>(groups_.size());
+            groups_.emplace_back();
+        }
+        UnseenGroup& g = groups_[index];
+        g.fadeIn = fadeIn;
+        g.delay = g.rise = g.waited = g.elapsed = 0;
+        g.advanced = g.rising = g.started = false;
+        g.texts.clear();
+        running_.push_back(index);
+    }
+    groups_[running_.back()].texts.push_back({instance.PoolCopy(), serial_, c, {}});
+    if (!clocked_) {
+        Owner().GetRuntime()->GetService<UnseenTexts>().Add(*this);
+        clocked_ = true;
+    }
+}
+
+void FloatingTextManager::AdvanceUnseen(double dt) {
+    // A copy switched off may start nothing here, but groups started meanwhile wait for the next frame.
+    const size_t count = running_.size();
+    size_t kept = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const uint32_t index = running_[k];
+        if (StepUnseen(groups_[index], dt)) {
+            spare_.push_back(index);
+        } else {
+            running_[kept++] = index;
+        }
+    }
+    for (size_t k = count; k < running_.size(); ++k) running_[kept++] = running_[k];
+    running_.resize(kept);
+}
+
+bool FloatingTextManager::StepUnseen(UnseenGroup& g, double dt) {
+    // The tween pass's arithmetic to the bit (TweenService::AfterUpdate/AdvanceTop, PhaseOf), so each
+    // copy goes off in the very frame its fade-out tween would have ended.
+    using kv::tween_detail::kTimeSlack;
+    if (!g.rising) {
+        g.advanced = true;
+        g.elapsed += dt;
+        if (!(g.fadeIn <= 0 || g.elapsed + kTimeSlack >= g.fadeIn)) return false;
+        // Faded in (StartFloating): the wait and the rise are made now and count from the next frame.
+        g.rising = true;
+        g.waited = g.elapsed = 0;
+        g.delay = kv::detail::SecondsOf(floatDelay);
+        g.rise = kv::detail::SecondsOf(floatDuration);
+        for (UnseenText& t : g.texts) {
+            FloatingCanvas* copy = _textPool ? _textPool->Copy(t.copy) : nullptr;
+            if (!copy || newest_[t.copy] != t.serial) continue;
+            if (kv::UiText* label = copy->Label()) label->color = t.color;
+            t.end = copy->Place().Position() + kv::Vec3{0, floatAmount, 0};
+        }
+        return false;
+    }
+    if (!g.started) {
+        if (g.waited + dt + kTimeSlack < g.delay) {
+            g.waited += dt;
+            return false;
+        }
+        const double step = std::max(0.0, g.waited + dt - g.delay);
+        g.waited = g.delay;
+        g.started = true;
+        g.elapsed += step;
+    } else {
+        g.elapsed += dt;
+    }
+    if (!(g.rise <= 0 || g.elapsed + kTimeSlack >= g.rise)) return false;
+    for (const UnseenText& t : g.texts) {
+        FloatingCanvas* copy = _textPool ? _textPool->Copy(t.copy) : nullptr;
+        if (!copy || !copy->Label()) continue;  // its label gone, its fade would have ended unfinished
+        const bool newest = newest_[t.copy] == t.serial;
+        if (newest) copy->Label()->color = {t.color.r, t.color.g, t.color.b, 0};
+        _textPool->SwitchOff(t.copy);
+        if (newest) copy->Place().SetPosition(t.end);
+    }
+    return true;
 }
 
 }  // namespace FloatingText

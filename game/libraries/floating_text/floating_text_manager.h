@@ -1,8 +1,13 @@
 #pragma once
 // FloatingTextManager: shows short texts in the world that fade in, wait, then rise while fading out.
 // Every text reuses one of `amountToPool` pooled instances, handed out in turn, so a burst of more texts
-// than that takes over the oldest ones early.
+// than that takes over the oldest ones early. A text started while nothing draws, in a pool that plays its
+// copies (TextPool), has no tweens: its fade-in, wait and rise are kept as time only (UnseenTexts), and
+// its copy goes off in the frame its fade-out would have ended; only the newest text of a copy writes the
+// ends of its colour and rise.
 
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,8 +35,38 @@ public:
     /// A random entry of randomTexts in a random entry of colors; nothing when either list is empty.
     void SpawnRandomText(kv::Vec3 position);
 
+    /// One frame of game time (more than 0) for the texts started while nothing drew; see UnseenTexts.
+    void AdvanceUnseen(double dt);
+    void OnDestroy() override;
+
 private:
     void StartFloating(FloatingCanvas& instance);
+    void StartUnseen(FloatingCanvas& instance);
+
+    // The texts started in one frame while nothing drew share one clock: the sums of their fade-in, then
+    // of their fade-out's wait and run, as the tween pass makes them.
+    struct UnseenText {
+        uint32_t copy = 0;
+        uint32_t serial = 0;  // which text of its copy this is; only the newest writes its ends
+        kv::Rgba color;       // the label's colour at its start, where its fade-in ends
+        kv::Vec3 end;         // where its rise ends
+    };
+    struct UnseenGroup {
+        double fadeIn = 0, delay = 0, rise = 0;  // seconds as the tweens take them
+        double waited = 0, elapsed = 0;
+        bool advanced = false;  // texts started later join a group that has not counted a frame yet
+        bool rising = false;    // faded in: waiting, then rising and fading out
+        bool started = false;   // the rise has begun (its wait is over)
+        std::vector<UnseenText> texts;
+    };
+    /// Whether the group's texts have ended (their copies switched off).
+    bool StepUnseen(UnseenGroup& g, double dt);
+    std::deque<UnseenGroup> groups_;  // never shrinks: groups are reused
+    std::vector<uint32_t> running_;   // groups in start order
+    std::vector<uint32_t> spare_;
+    std::vector<uint32_t> newest_;  // per copy, the serial of its newest text
+    uint32_t serial_ = 0;
+    bool clocked_ = false;  // listed with UnseenTexts
 
     kv::Ref<FloatingCanvas> textTemplate;
     int amountToPool = 0;

@@ -34,6 +34,8 @@ public:
     bool Showing(std::size_t copy) const;
     /// Whether the pool may play its copies itself while nothing draws (see above).
     bool PlaysCopies() const { return plain_; }
+    /// Copy i, in the order the copies were made (null if destroyed).
+    FloatingCanvas* Copy(std::size_t i) const { return CopyAt(i); }
 
     void OnEnable() override;
     void OnDisable() override;

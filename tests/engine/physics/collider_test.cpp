@@ -2,9 +2,12 @@
 // copies, and the end of the runtime.
 
 #include <functional>
+#include <string>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
+#include "engine/math/same_bits.h"
 #include "engine/physics/layers.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -214,6 +217,85 @@ TEST(PhysicsCollider, ShapeEditsInAnUpdateAreSeenByTheNextPhaseTheTriggerFlagAtO
     EXPECT_EQ(sameFrame, Names_{}) << "this phase's sync came before the edits";
     EXPECT_EQ(solidOnly, Names_{"Ball"});
     EXPECT_EQ(nextPhase, (Names_{"Ball", "Box"}));  // the ball reaches 6, the box lies at z 4..6
+}
+
+// A collider going back to where it was a sync ago (a ship whose turn swaps it between two rotations a float
+// step apart every frame) is given what that sync made: through every kind of change in between it must be
+// exactly where a collider placed there afresh is, as rays (hit distances and normals to the bit) and
+// overlaps at the touching edge see it.
+TEST(PhysicsCollider, AColliderSwappingBetweenTwoPlacesIsExactlyWhereAFreshOneWouldBe) {
+    struct Place {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale{1, 1, 1};
+        Vec3 size{1, 0.5f, 3};
+        const char* layer = "Default";
+    };
+    const Place a{{1, 0, 2}, Quat::Euler(0, 37, 0)};
+    auto nudged = [](float v) { return std::nextafter(v, 2.0f); };
+    Place turned = a, moved = a, scaled = a, resized = a, bad = a, relayered = a, relayeredTurned = a;
+    turned.rotation.y = nudged(a.rotation.y);
+    moved.position.x = nudged(a.position.x);
+    scaled.scale = {1.5f, 1, 1};
+    resized.size = {1, 0.5f, 3.5f};
+    bad.position.x = NAN;
+    relayered.layer = relayeredTurned.layer = "Enemy";
+    relayeredTurned.rotation = turned.rotation;
+    const Place steps[] = {a, turned, a, turned, a, moved, a, moved, scaled, a, scaled, a,
+                           resized, turned, resized, turned, a, bad, a, turned, a, turned,
+                           relayered, relayeredTurned, relayered, relayeredTurned};
+
+    auto seen = [] {
+        std::string out;
+        for (int i = 0; i < 12; ++i) {
+            const float t = static_cast<float>(i) * 0.5236f;
+            const Vec3 from{1 + 6 * std::cos(t), 0.1f * static_cast<float>(i % 3), 2 + 6 * std::sin(t)};
+            RaycastHit hit;
+            if (Physics::Raycast(from, Vec3{1, 0, 2} - from + Vec3{0, 0, 0.3f * static_cast<float>(i % 4)}, 20,
+                                 LayerBits::All(), hit)) {
+                for (float f : {hit.distance, hit.normal.x, hit.normal.y, hit.normal.z, hit.point.x, hit.point.z}) {
+                    out += std::to_string(BitsOf(f)) + " ";
+                }
+            }
+            out += "| ";
+        }
+        for (float r : {0.0f, 0.4f, 1.0f}) {
+            for (const Vec3 at : {Vec3{1.5f, 0, 2}, Vec3{1, 0, 3.5f}, Vec3{2.2f, 0, 3}, Vec3{-0.4f, 0, 0.8f}}) {
+                for (const auto& name : Names(Physics::OverlapSphere(at, r, Layers::Mask({"Enemy"})))) out += name;
+                out += Names(Physics::OverlapSphere(at, r)).empty() ? "." : "+";
+            }
+        }
+        return out;
+    };
+    auto place = [](Collider& c, const Place& p) {
+        Placement& where = c.Owner().Place();
+        where.SetPosition(p.position);
+        where.SetRotation(p.rotation);
+        where.SetLocalScale(p.scale);
+        static_cast<BoxCollider&>(c).SetSize(p.size);
+        c.Owner().SetLayer(Layers::NameToLayer(p.layer));
+    };
+
+    std::vector<std::string> swapping;
+    {
+        TestWorld w;
+        auto& hull = AddCollider<BoxCollider>(w, "Hull", {});
+        for (const Place& p : steps) {
+            place(hull, p);
+            w.Step();
+            swapping.push_back(seen());
+        }
+    }
+    std::string lastGood;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        TestWorld fresh;
+        auto& hull = AddCollider<BoxCollider>(fresh, "Hull", {});
+        // A non-finite place keeps the last good one.
+        place(hull, std::isfinite(steps[i].position.x) ? steps[i] : steps[i - 1]);
+        fresh.Step();
+        EXPECT_EQ(swapping[i], seen()) << "step " << i;
+        EXPECT_NE(seen().find("+"), std::string::npos) << "step " << i << ": the overlaps must find it";
+    }
 }
 
 TEST(PhysicsCollider, ANonFinitePlacementIsReportedOnceAndHidesNothingElse) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,108 @@ TEST(PhysicsOverlap, ALayerTestedOneByOneAnswersAsItsTreeDoes) {
         found += oneByOne[i].size();
     }
     EXPECT_GT(found, 100u) << "the probes must meet the shapes";
+}
+
+// A layer of 5 to 32 colliders is searched through a coarse index along the axis its boxes spread over most;
+// whatever the layout and whatever changed since the index was made, it must answer as the tree does, in
+// creation order, up to the touching edge, for the list, the visitor stopping at the first and FirstOverlap.
+TEST(PhysicsOverlap, AFewCollidersSearchedThroughTheirIndexAnswerAsTheTreeDoes) {
+    struct Layout {
+        const char* what;
+        std::function<void(TestWorld&, std::vector<Collider*>&)> build;
+        std::function<void(std::vector<Collider*>&)> change;  // between the two rounds of probes
+    };
+    auto row = [](int n, Vec3 step) {
+        return [n, step](TestWorld& w, std::vector<Collider*>& made) {
+            for (int i = 0; i < n; ++i) {
+                const Vec3 at = step * static_cast<float>(i);
+                const std::string name = "C" + std::to_string(i);
+                if (i % 2 == 0) made.push_back(&AddCollider<SphereCollider>(w, name, at));
+                else made.push_back(&AddCollider<BoxCollider>(w, name, at, {0, 30.0f * static_cast<float>(i), 0}));
+            }
+        };
+    };
+    const Layout layouts[] = {
+        {"ten in a row along z, fleets apart", row(10, {0, 0, 60}), nullptr},
+        {"seven in a row along x, touching", row(7, {1, 0, 0.1f}), nullptr},
+        {"five, the fewest indexed", row(5, {3, 0, 3}), nullptr},
+        {"thirty-two, the most indexed", row(32, {2.5f, 0, 1.5f}), nullptr},
+        {"six on one spot", row(6, {0, 0, 0}), nullptr},
+        {"far out", row(8, {1e4f, 0, 3e3f}), nullptr},
+        {"triggers among them", row(9, {2, 0, 0}),
+         [](std::vector<Collider*>& c) {
+             for (size_t i = 0; i < c.size(); i += 3) c[i]->SetTrigger(true);
+         }},
+        {"moved after the first probes", row(10, {0, 0, 5}),
+         [](std::vector<Collider*>& c) {
+             c[0]->Owner().Place().SetPosition({0, 0, 200});  // out of the span the index was made for
+             c[4]->Owner().Place().SetPosition({0.4f, 0, 33});
+         }},
+        {"moved, switched off, re-layered and switched on after the first probes", row(12, {0, 0, 5}),
+         [](std::vector<Collider*>& c) {
+             c[0]->Owner().Place().SetPosition({0, 0, 200});  // stretches the span
+             c[3]->Owner().Place().SetPosition({0.4f, 0, 27});
+             c[5]->SetEnabled(false);
+             c[6]->Owner().SetLayer(Layers::NameToLayer("Enemy"));
+             c[9]->SetEnabled(false);
+             c[9]->SetEnabled(true);
+         }},
+        {"down to four", row(6, {0, 0, 4}),
+         [](std::vector<Collider*>& c) {
+             c[1]->SetEnabled(false);
+             c[4]->SetEnabled(false);
+         }},
+    };
+    for (const Layout& layout : layouts) {
+        // The same layout alone on its layer, and with colliders far above it that make the layer a tree's.
+        auto answers = [&](int above) {
+            TestWorld w;
+            std::vector<Collider*> made;
+            layout.build(w, made);
+            for (int i = 0; i < above; ++i) AddCollider<SphereCollider>(w, "Above", {static_cast<float>(i), 1e6f, 0});
+            std::vector<Vec3> probes;
+            for (const Collider* c : made) {
+                const Vec3 at = c->Owner().Place().Position();
+                // Touching the sphere of radius 0.5 exactly, just off it, and well around.
+                for (float d : {0.0f, 1.5f, 1.5001f, 2.2f, 4.0f}) {
+                    for (const Vec3 way : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) probes.push_back(at + way * d);
+                }
+            }
+            probes.push_back({std::nanf(""), 0, 0});
+            probes.push_back({0, 0, std::numeric_limits<float>::infinity()});
+            const LayerBits mask = Layers::Mask({"Default"});
+            std::vector<std::string> out;
+            for (int round = 0; round < 2; ++round) {
+                if (round == 1 && layout.change) {
+                    layout.change(made);
+                    w.Step();
+                }
+                for (const Vec3 p : probes) {
+                    for (const QueryTriggers triggers : {QueryTriggers::Include, QueryTriggers::Ignore}) {
+                        for (float r : {1.0f, 3.0f}) {
+                            std::string line;
+                            for (const std::string& n : Names(Physics::OverlapSphere(p, r, mask, triggers))) line += n + " ";
+                            const Collider* first = Physics::FirstOverlap(p, r, mask, [](Collider&) { return true; }, triggers);
+                            const Collider* odd = Physics::FirstOverlap(
+                                p, r, mask, [](Collider& c) { return (c.Owner().Name().back() - '0') % 2 == 1; }, triggers);
+                            line += std::string("| ") + (first ? first->Owner().Name() : "-") + " " +
+                                    (odd ? odd->Owner().Name() : "-");
+                            out.push_back(line);
+                        }
+                    }
+                }
+            }
+            return out;
+        };
+        const auto indexed = answers(0), throughTheTree = answers(40);
+        ASSERT_EQ(indexed.size(), throughTheTree.size()) << layout.what;
+        size_t found = 0;
+        for (size_t i = 0; i < indexed.size(); ++i) {
+            EXPECT_EQ(indexed[i], throughTheTree[i]) << layout.what << ", probe " << i;
+            found += indexed[i].size() > 8;
+        }
+        EXPECT_GT(found, indexed.size() / 4) << layout.what << ": the probes must meet the shapes";
+    }
 }
 
 // FirstOverlap tests shapes only until one is taken: it must give what the visitor form gives when it stops

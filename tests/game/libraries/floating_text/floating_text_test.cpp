@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/math/random.h"
 #include "engine/services/audio.h"
 #include "engine/services/audio_source.h"
+#include "engine/tween/tween_service.h"
 #include "game/feedback/audio_randomizer.h"
 #include "game/feedback/game_sounds.h"
 #include "tests/game/feedback/feedback_support.h"
@@ -123,6 +126,74 @@ TEST(FloatingText, WhileNothingDrawsTheFadesAndTheRiseWriteOnlyTheirEnds) {
     EXPECT_EQ(drawn.ends, (std::vector<float>{5, 2, 0, 1, 1, 1, 0}));
     EXPECT_NEAR(drawn.alphaDuringFadeIn, 0.5f, 1e-4f);
     EXPECT_EQ(headless.alphaDuringFadeIn, 0.0f);
+}
+
+/// Calls `update` and `late` with the frame's number in those passes of every frame.
+class FrameHooks : public kv::Component {
+    KV_COMPONENT(FrameHooks)
+public:
+    std::function<void(int)> update, late;
+    int frame = 0;
+    void OnUpdate() override {
+        if (update) update(frame);
+    }
+    void OnLateUpdate() override {
+        if (late) late(frame);
+        ++frame;
+    }
+};
+
+TEST(FloatingText, WhileNothingDrawsATextWithoutTweensGoesOffInTheFrameItsTweensWouldHaveEndedIt) {
+    // Texts started in the updates, in the late updates and from a tween's end (inside the tween pass),
+    // through a pool of three (so texts are taken over), over uneven frames, frames with the time
+    // scale at 0 and a frame longer than a whole text: drawn, each has its tweens; headless, none. Each
+    // frame the same copies must be on, for every timing (a zero fade-in, no wait, no rise included).
+    const std::vector<double> uneven = {1 / 60.0, 1 / 30.0, 0.007, 1 / 45.0, 0.05, 1 / 60.0, 0.013, 1 / 60.0, 1.5};
+    struct Case {
+        const char* what;
+        TextTiming timing;
+        std::vector<double> frames;
+    };
+    const Case cases[] = {
+        {"usual", {3, 0.08f, 0.25f, 0.6f, 1.8f}, uneven},
+        {"no fade-in, no wait", {3, 0, 0, 0.3f, 1}, uneven},
+        {"no rise", {3, 0.05f, 1 / 60.0f, 0, 1}, uneven},
+        // Sums of sixtieths fall a hair short of the tenths they should reach.
+        {"whole frames", {3, 0.1f, 0.25f, 0.5f, 1}, {1 / 60.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto play = [&](bool drawn) {
+            kv::test::TestWorld w;
+            std::optional<kv::test::DrawnFrames> seen;
+            if (drawn) seen.emplace(w.runtime);
+            TextTemplate t;
+            FloatingTextManager* m = nullptr;
+            kv::SceneObject& pool = Build(w, "Texts", [&](kv::SceneObject& o) { m = &AddManager(o, t, c.timing); });
+            auto& hooks = w.Create("Hooks").AddComponent<FrameHooks>();
+            auto spawn = [&](int f) { m->SpawnText(std::to_string(f), {static_cast<float>(f), 0, 0}, kv::Rgba::White()); };
+            hooks.update = [&](int f) {
+                if (f % 3 == 0) spawn(f);
+                if (f % 7 == 2) kv::Tweens::To([] { return 0.0f; }, [](float) {}, 1, 0).OnComplete([&, f] { spawn(f); });
+            };
+            hooks.late = [&](int f) {
+                if (f % 5 == 1) spawn(f);
+            };
+            std::vector<std::string> on;
+            for (int f = 0; f < 150; ++f) {
+                w.runtime.GetTime().timeScale = (f / 10) % 4 == 3 ? 0.0f : 1.0f;
+                w.runtime.Frame(c.frames[static_cast<size_t>(f) % c.frames.size()]);
+                std::string now;
+                for (bool shown : feedback_test::Showing(pool)) now += shown ? '1' : '0';
+                on.push_back(now);
+            }
+            return on;
+        };
+        const auto drawn = play(true), headless = play(false);
+        EXPECT_EQ(headless, drawn);
+        EXPECT_NE(std::count(drawn.begin(), drawn.end(), "000"), 0) << "texts end within the run";
+        EXPECT_NE(std::count(drawn.begin(), drawn.end(), "111"), 0) << "and overlap";
+    }
 }
 
 TEST(FloatingText, APoolPlayingItsTextsDrawsThePitchesAndSoundsOfTextsSwitchedOn) {
