@@ -20,7 +20,7 @@ void Component::SetEnabled(bool enabled) {
     if (Runtime* r = owner_->GetRuntime()) r->SyncComponent(*this);
 }
 
-void Component::ChangePassIdle(bool idle) {
+void Component::ChangePassIdle(uint8_t idle) {
     passIdle_ = idle;
     if (Runtime* r = owner_ ? owner_->GetRuntime() : nullptr) r->NotePassLive(*this);
 }

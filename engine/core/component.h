@@ -93,12 +93,15 @@ public:
 protected:
     /// An idle component sits out the per-frame passes (update, physics step, late update) until it says
     /// otherwise; for components whose pass would do nothing most frames, which must then set it themselves.
-    void SetPassIdle(bool idle) {
-        if (passIdle_ != idle) ChangePassIdle(idle);
+    void SetPassIdle(bool idle) { SetPassIdle(kHookUpdate | kHookPhysicsStep | kHookLateUpdate, idle); }
+    /// The same for some of the passes only (HookBits of kHookUpdate, kHookPhysicsStep, kHookLateUpdate).
+    void SetPassIdle(uint32_t passes, bool idle) {
+        const uint8_t next = static_cast<uint8_t>(idle ? passIdle_ | passes : passIdle_ & ~passes);
+        if (passIdle_ != next) ChangePassIdle(next);
     }
 
 private:
-    void ChangePassIdle(bool idle);
+    void ChangePassIdle(uint8_t idle);
 
     friend class SceneObject;
     friend class Runtime;
@@ -115,7 +118,7 @@ private:
     bool startQueued_ = false;
     bool inPasses_ = false;
     bool destroyed_ = false;
-    bool passIdle_ = false;
+    uint8_t passIdle_ = 0;  // HookBits of the passes it sits out
     uint8_t lookupWatchesKnown_ = 0;  // how many lookup watches lookupWatches_ has been worked out for
     uint32_t lookupWatches_ = 0;      // bit k: lookup watch k matches this component's type
     uint32_t passSlot_ = 0;           // its byte in the runtime's pass flags, once inPasses_

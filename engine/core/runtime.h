@@ -391,7 +391,7 @@ private:
     std::vector<PassEntry> updates_;
     std::vector<PassEntry> physicsSteps_;
     std::vector<PassEntry> lateUpdates_;
-    std::vector<uint8_t> passLive_;        // by slot: enabled and not destroyed, as the passes test it
+    std::vector<uint8_t> passLive_;        // by slot: the passes (HookBits) it takes: enabled, not destroyed, not idle
     std::vector<uint32_t> freePassSlots_;  // slots of collected components
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::unique_ptr<SceneObject>> deadObjects_;

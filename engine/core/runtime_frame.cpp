@@ -99,7 +99,7 @@ void Runtime::RunPass(std::vector<PassEntry>& list) {
     const PassEntry* entries = list.data();
     const uint8_t* live = passLive_.data();
     for (size_t i = 0; i < n; ++i) {
-        if (!live[entries[i].slot]) continue;
+        if (!(live[entries[i].slot] & Hook)) continue;
         Component* c = entries[i].component;
         if constexpr (Hook == kHookUpdate) Call(*c, "OnUpdate", [c] { c->OnUpdate(); });
         else if constexpr (Hook == kHookPhysicsStep) Call(*c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });
@@ -147,7 +147,8 @@ void Runtime::AddToPasses(Component& c) {
 }
 
 void Runtime::NotePassLive(const Component& c) {
-    if (c.inPasses_) passLive_[c.passSlot_] = c.enabledState_ && !c.destroyed_ && !c.passIdle_;
+    constexpr uint8_t kPasses = kHookUpdate | kHookPhysicsStep | kHookLateUpdate;
+    if (c.inPasses_) passLive_[c.passSlot_] = c.enabledState_ && !c.destroyed_ ? kPasses & ~c.passIdle_ : 0;
 }
 
 }  // namespace kv

@@ -12,7 +12,7 @@ namespace GameCore::States {
 
 CombatState::CombatState(EnemyStateMachine* machine, GameCore::Combat::CombatController* controller,
                          kv::Placement* ship) :
-    State(machine), combatController(controller), transform(ship) {
+    State(machine, HasOwnPhysics<CombatState>()), combatController(controller), transform(ship) {
     combatController->SetCanAttack(true);
 }
 
@@ -81,9 +81,7 @@ void CombatState::UpdateLogic() {
         combatController->Attack(*t);
     }
     if (beam != 0 && !std::isnan(beam)) {
-        kv::Quat r = transform->Rotation();
-        kv::Quat goal = r * kv::Quat::AngleAxis(beam, kv::Vec3::Up());
-        transform->SetRotation(kv::Quat::RotateTowards(r, goal, data->RotationSpeed() * kv::Time::DeltaTime()));
+        transform->SetRotation(turns.Toward(transform->Rotation(), beam, data->RotationSpeed() * kv::Time::DeltaTime()));
     }
 }
 

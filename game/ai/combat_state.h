@@ -3,6 +3,7 @@
 
 #include "engine/core/placement.h"
 #include "game/ai/state.h"
+#include "game/ai/turn_memo.h"
 #include "game/combat/combat_controller.h"
 
 namespace GameCore::States {
@@ -28,6 +29,7 @@ private:
     GameCore::Combat::CombatController* combatController;
     kv::Placement* transform;
     IDamageable* lastFound = nullptr;
+    TurnMemo turns;
 };
 
 }  // namespace GameCore::States

@@ -21,10 +21,9 @@ void EnemyStateMachine::OnCreate() {
 
 void EnemyStateMachine::OnStart() {
     if (_upgradableShip) combatController.SetCombatData(_upgradableShip->GetShipCombatData());
-    patrolState = std::make_unique<PatrolState>(this, navMeshAgent.Get(), patrolCheckpointData.Get(), patrolSpeed,
-                                                remainingDistanceThreshold);
-    combatState = std::make_unique<CombatState>(this, &combatController, &Place());
-    initialState = patrolState.get();
+    patrolState.emplace(this, navMeshAgent.Get(), patrolCheckpointData.Get(), patrolSpeed, remainingDistanceThreshold);
+    combatState.emplace(this, &combatController, &Place());
+    initialState = &*patrolState;
     ChangeState(initialState);
 }
 
@@ -32,7 +31,7 @@ void EnemyStateMachine::OnUpdate() {
     StateMachine::OnUpdate();
     if (!combatState) return;  // not started
     // In combat the state's logic has just run the same search; one search a frame instead of two.
-    const bool searched = CurrentState() == combatState.get();
+    const bool searched = CurrentState() == &*combatState;
     if (health && health->IsDead()) {
         if (CurrentState()) CurrentState()->Exit();
         ClearState();
@@ -41,8 +40,8 @@ void EnemyStateMachine::OnUpdate() {
     if (!delayCompleted) return;  // one change pending at a time
     const bool target = (searched ? combatState->LastFound() : combatState->SeekDamageable()) != nullptr;
     delayCompleted = false;
-    if (target) StartRoutine(ChangeStateAfter(combatState.get(), 0.25f));
-    else StartRoutine(ChangeStateAfter(patrolState.get(), 3.0f));
+    if (target) StartRoutine(ChangeStateAfter(&*combatState, 0.25f));
+    else StartRoutine(ChangeStateAfter(&*patrolState, 3.0f));
 }
 
 kv::Routine EnemyStateMachine::ChangeStateAfter(QuenlowGames::StateMachine::State* state, float delay) {

@@ -2,7 +2,7 @@
 // The enemy's brain: patrols its route, switches to combat a quarter second after a target comes in
 // range and back to patrol three seconds after the last switch without one; a sunk enemy leaves both.
 
-#include <memory>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/routines/routine.h"
@@ -24,8 +24,10 @@ public:
     static void Describe(kv::Schema<EnemyStateMachine>& s);
 
     GameCore::Combat::CombatController& CombatController() { return combatController; }
-    CombatState* GetCombatState() const { return combatState.get(); }
-    PatrolState* GetPatrolState() const { return patrolState.get(); }
+    CombatState* GetCombatState() { return combatState ? &*combatState : nullptr; }
+    const CombatState* GetCombatState() const { return combatState ? &*combatState : nullptr; }
+    PatrolState* GetPatrolState() { return patrolState ? &*patrolState : nullptr; }
+    const PatrolState* GetPatrolState() const { return patrolState ? &*patrolState : nullptr; }
     bool DelayCompleted() const { return delayCompleted; }
     /// The authored route, or null.
     const GameCore::Movement::PatrolCheckpointData* Route() const { return patrolCheckpointData.Get(); }
@@ -38,17 +40,18 @@ public:
 private:
     kv::Routine ChangeStateAfter(QuenlowGames::StateMachine::State* state, float delay);
 
-    std::unique_ptr<CombatState> combatState;
+    // What every frame reads first, in place and together (a thousand ships do not keep theirs in cache).
+    std::optional<CombatState> combatState;
+    kv::Ref<IDamageable> health;
+    bool delayCompleted = true;
     GameCore::Combat::CombatController combatController;
-    std::unique_ptr<PatrolState> patrolState;
+    std::optional<PatrolState> patrolState;
     kv::Ref<GameCore::Movement::PatrolCheckpointData> patrolCheckpointData;
     float patrolSpeed = 1;
     float remainingDistanceThreshold = 0.5f;
     kv::Ref<kv::NavAgent> navMeshAgent;
     QuenlowGames::StateMachine::State* initialState = nullptr;
-    kv::Ref<IDamageable> health;
     kv::Ref<GameCore::LevelSystem::UpgradableShip> _upgradableShip;
-    bool delayCompleted = true;
 };
 
 }  // namespace GameCore::States

@@ -7,7 +7,7 @@ namespace GameCore::States {
 
 PatrolState::PatrolState(EnemyStateMachine* machine, kv::NavAgent* navAgent,
                          GameCore::Movement::PatrolCheckpointData* route, float speed, float threshold) :
-    State(machine), agent(navAgent), patrolCheckpointData(route), patrolSpeed(speed),
+    State(machine, HasOwnPhysics<PatrolState>()), agent(navAgent), patrolCheckpointData(route), patrolSpeed(speed),
     remainingDistanceThreshold(threshold) {}
 
 void PatrolState::Enter() {

@@ -5,6 +5,7 @@ namespace QuenlowGames::StateMachine {
 void StateMachine::ChangeState(State* nextState) {
     if (currentState) currentState->Exit();
     currentState = nextState;
+    SetPassIdle(kv::kHookPhysicsStep, !(nextState && nextState->HasPhysics()));
     if (nextState) nextState->Enter();
 }
 

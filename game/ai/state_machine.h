@@ -6,6 +6,7 @@
 
 namespace QuenlowGames::StateMachine {
 
+/// While its state has no physics of its own (or there is none), the machine sits out the physics steps.
 class StateMachine : public kv::Component {
     KV_COMPONENT(StateMachine)
 public:
@@ -18,7 +19,10 @@ public:
 
 protected:
     /// Leaves the current state without entering another.
-    void ClearState() { currentState = nullptr; }
+    void ClearState() {
+        currentState = nullptr;
+        SetPassIdle(kv::kHookPhysicsStep, true);
+    }
 
 private:
     State* currentState = nullptr;

@@ -42,6 +42,8 @@ void Cannon::StartShooting(kv::Vec3 target, float fireRate, float damage_) {
     currentFireRate = fireRate;
     currentTarget = target;
     damage = damage_;
+    // A ship in combat gives its target every frame: with one already found the cannon's readiness stands.
+    if (targetFound) return;
     targetFound = true;
     NoteReady();
 }

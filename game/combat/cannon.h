@@ -47,15 +47,16 @@ private:
     /// The look tween's completion: takes a ball and sends it off with the values of this moment.
     void Launch();
 
-    kv::LayerBits damagableLayer;
-    kv::Ref<kv::SceneObject> shootPosition;
+    // What each frame's StartShooting writes, first and together.
     bool canShoot = false;
     bool targetFound = false;
     float currentFireRate = 1;
     kv::Vec3 currentTarget{};
+    float damage = 0;
+    kv::LayerBits damagableLayer;
+    kv::Ref<kv::SceneObject> shootPosition;
     kv::Ref<GameCore::Pools::CannonBallPool> cannonBallPool;
     kv::RoutineHandle shootRoutine;
-    float damage = 0;
 };
 
 }  // namespace GameCore::Combat

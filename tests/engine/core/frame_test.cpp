@@ -198,9 +198,12 @@ class Dozer : public Component {
 public:
     void OnUpdate() override { ++updates; }
     void OnLateUpdate() override { ++lateUpdates; }
+    void OnPhysicsStep() override { ++steps; }
     void Doze(bool idle) { SetPassIdle(idle); }
+    void Doze(uint32_t passes, bool idle) { SetPassIdle(passes, idle); }
     int updates = 0;
     int lateUpdates = 0;
+    int steps = 0;
 };
 
 TEST(Frame, AnIdleComponentSitsOutItsPassesUntilItWakes) {
@@ -226,6 +229,42 @@ TEST(Frame, AnIdleComponentSitsOutItsPassesUntilItWakes) {
     w.Step();
     EXPECT_EQ(d.updates, 2);
     EXPECT_EQ(d.lateUpdates, 2);
+}
+
+// Each pass can be sat out on its own; the others go on, and waking one wakes that one only.
+TEST(Frame, AComponentIdleInSomePassesTakesTheOthers) {
+    TestWorld w(0.02);  // one physics step a frame
+    auto& d = w.Create("D").AddComponent<Dozer>();
+    struct Case {
+        uint32_t idle;  // the passes set idle before the frame, after waking all
+        int updates, steps, lateUpdates;
+    };
+    const Case cases[] = {
+        {0, 1, 1, 1},
+        {kHookPhysicsStep, 1, 0, 1},
+        {kHookUpdate, 0, 1, 1},
+        {kHookLateUpdate | kHookUpdate, 0, 1, 0},
+        {kHookUpdate | kHookPhysicsStep | kHookLateUpdate, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        d.Doze(false);
+        d.Doze(c.idle, true);
+        d.updates = d.steps = d.lateUpdates = 0;
+        w.Step();
+        EXPECT_EQ(d.updates, c.updates) << c.idle;
+        EXPECT_EQ(d.steps, c.steps) << c.idle;
+        EXPECT_EQ(d.lateUpdates, c.lateUpdates) << c.idle;
+    }
+    // Waking the physics step alone leaves the other two asleep; all three asleep, then off and on again.
+    d.Doze(true);
+    d.Doze(kHookPhysicsStep, false);
+    d.updates = d.steps = d.lateUpdates = 0;
+    d.Owner().SetActive(false);
+    d.Owner().SetActive(true);
+    w.Step();
+    EXPECT_EQ(d.updates, 0);
+    EXPECT_EQ(d.steps, 1);
+    EXPECT_EQ(d.lateUpdates, 0);
 }
 
 TEST(Frame, ServicesRunInEachMomentByPriorityThenInTheOrderMade) {
