@@ -49,6 +49,7 @@ Tween& Tween::SetLink(Object& object) {
     if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) {
         service_->Touch(index_);
         r->link.Reset(&object);
+        if (!object.IsAlive()) service_->newLink_ = true;
         r->hasLink = true;
     }
     return *this;

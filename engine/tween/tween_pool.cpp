@@ -84,6 +84,16 @@ void TweenService::End(uint32_t index) {
         if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
     }
     if (r.shakeGroup) LeaveShakeGroup(index);
+    if (r.newest && coveredAsleep_) {  // it has been the newest writer of its value: it may cover older ones
+        // The tweens it covered write again from their next turn: the sleeping ones wake for it.
+        const void* key = DeferKey(r);
+        if (const detail::PointerMap::Slot* s = key ? deferredOn_.Find(key) : nullptr) {
+            for (uint32_t n = s->first; n; n = At(n - 1).deferNext) {
+                const Record& d = At(n - 1);
+                if (d.asleep && d.coverIndex == index + 1 && d.coverGeneration == r.generation) Touch(n - 1);
+            }
+        }
+    }
     if (r.newest) {
         r.newest = false;
         const void* key = DeferKey(r);

@@ -78,6 +78,7 @@ struct TweenRecord {
     // Asleep: off the frame's pass until it may be due (see TweenService::Sleep); its clock (elapsed, or
     // waited while it waits out its delay) holds the sum up to frame sleepBase of its time's frames.
     bool asleep = false;
+    bool sleepCovered = false;  // asleep while a newer tween covers it
     uint32_t sleepTicket = 0;  // tells its current sleep from its earlier ones
     uint32_t sleepSlot = 0;    // where it is in the service's list of sleepers
     uint64_t sleepBase = 0;

@@ -51,6 +51,61 @@ TweenService::~TweenService() = default;
 
 // --- the frame -------------------------------------------------------------------------------------
 
+// One tween's turn in the pass, inline there: most turns are a few instructions.
+[[gnu::always_inline]] inline TweenService::Pace TweenService::Visit(Record& rec, uint32_t index, double dt, bool runs) {
+    Record* r = &rec;
+    if (r->deferred) {
+        if (!r->endsOnly && !Covered(*r)) {
+            // What covered it has ended: it writes again, unless another newer one covers it.
+            Undefer(index);
+            TakeNewest(index);
+        }
+    }
+    const bool alive = allAlive_ || ((!r->hasLink || r->link) && (!r->hasTarget || r->target));
+    if (r->deferred && runs && alive) {
+        // Writing only its end, or covered by a newer one, and not due in this frame: its time is all
+        // there is to advance (as AdvanceTop would, to the bit).
+        const double before = r->elapsed;
+        const double after = before + dt;
+        if (!(after + kTimeSlack >= r->deferSpan)) {  // PhaseOf's test, its product made once
+            r->elapsed = after;
+            return Pace::Idle;
+        }
+        // due: AdvanceTop takes the step itself
+    } else if (!r->started && runs && r->waited + dt + kTimeSlack < r->delay && alive) {
+        r->waited += dt;  // still waiting out its delay, as AdvanceTop would
+        return Pace::Idle;
+    } else if (r->started && !r->endsOnly && r->kind != TweenKind::Sequence && r->duration > 0 && runs && alive) {
+        // Running and within its first loop after this step: AdvanceTop's arithmetic, written out.
+        const double before = r->elapsed;
+        r->elapsed += dt;
+        const double q = r->elapsed / r->duration;
+        if (!(r->loops > 0 && r->elapsed + kTimeSlack >= r->duration * r->loops) && q < 1.0) {
+            if (r->kind == TweenKind::Shake && r->shakeGroup) {
+                // Only the newest shake of an object is seen (see ShakeGroup): the others keep time.
+                detail::ShakeGroup& g = groups_[r->shakeGroup - 1];
+                if (g.members.back() == index) {
+                    r->shakeOffset = ShakeOffset(*r, Evaluate(r->ease, static_cast<float>(q)));
+                    if (!g.dirty) {
+                        g.dirty = true;
+                        dirtyGroups_.push_back(r->shakeGroup - 1);
+                    }
+                }
+                return Pace::Kept;
+            }
+            if (r->coverIndex && Covered(*r)) {
+                Defer(index);  // a newer tween writes over it: from now on it keeps time only
+                return Pace::Kept;
+            }
+            Write(index, Evaluate(r->ease, static_cast<float>(q)), 0);
+            return Pace::Kept;  // a setter may have ended it: its entry is passed over next frame
+        }
+        r->elapsed = before;
+    }
+    AdvanceTop(index, dt);
+    return Pace::Advanced;
+}
+
 void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
     Scope scope(*this);
     passMade_ = 0;  // no tween has taken this frame yet
@@ -69,17 +124,29 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
     // and the sleepers woken for this frame in creation order, and keeps what stays awake for the next.
     const size_t count = active_.size();
     const Listed* list = active_.data();
-    kept_.clear();
+    kept_.resize(count + wokenNow_.size());
+    Listed* out = kept_.data();
+    size_t kept = 0;
     const bool scaledRuns = scaledDt > 0, unscaledRuns = unscaledDt > 0;
+    // Every listed tween's objects lived at its last turn: while no life ends, they still do.
+    const uint64_t livesAtStart = detail::gLivesEnded.load(std::memory_order_relaxed);
+    allAlive_ = livesAtStart == livesAllAlive_ && !newLink_;
+    newLink_ = false;
     advancing_ = true;
+    nextWoken_ = wokenNow_.empty() ? ~uint64_t{0} : wokenNow_.back().made;
     size_t k = 0;
     for (;;) {
         Listed e;
-        if (!wokenNow_.empty() && (k == count || wokenNow_.back().made < list[k].made)) {
+        if (k < count && list[k].made < nextWoken_) {
+            e = list[k++];
+        } else if (!wokenNow_.empty()) {
             e = wokenNow_.back().entry;
             wokenNow_.pop_back();
-        } else if (k < count) {
-            e = list[k++];
+            nextWoken_ = wokenNow_.empty() ? ~uint64_t{0} : wokenNow_.back().made;
+            if (kept + (count - k) + wokenNow_.size() + 1 > kept_.size()) {  // woken in the pass
+                kept_.resize(kept + (count - k) + wokenNow_.size() + 1);
+                out = kept_.data();
+            }
         } else {
             break;
         }
@@ -88,73 +155,23 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
         if (r->generation != e.generation || r->parent >= 0) continue;
         passMade_ = e.made;
         const bool unscaled = r->unscaled;
-        Visit(*r, e.index, unscaled ? unscaledDt : scaledDt, unscaled ? unscaledRuns : scaledRuns);
-        if (r->generation == e.generation && r->parent < 0 &&
-            !(sleeping_ && (!r->started || (r->endsOnly && r->deferred)) && Sleep(e.index))) {
-            kept_.push_back(e);
+        const Pace turn = Visit(*r, e.index, unscaled ? unscaledDt : scaledDt, unscaled ? unscaledRuns : scaledRuns);
+        if (turn == Pace::Kept) {
+            out[kept++] = e;
+        } else if (r->generation == e.generation && r->parent < 0 &&
+                   !(sleeping_ && (!r->started || r->deferred) && Sleep(e.index))) {
+            out[kept++] = e;
         }
-        // Game code may have destroyed something (entries ended meanwhile are passed over next frame).
-        if (detail::gLivesEnded.load(std::memory_order_relaxed) != livesSeen_) WakeTheBereaved();
     }
+    kept_.resize(kept);
     active_.swap(kept_);
+    // Had a life ended during the pass, a tween kept before it may be on it.
+    if (detail::gLivesEnded.load(std::memory_order_relaxed) == livesAtStart) livesAllAlive_ = livesAtStart;
+    allAlive_ = false;
     wokenSorted_ = false;
     passMade_ = ~uint64_t{0};
     advancing_ = false;
     WriteDirtyShakeGroups();  // after every tween of the frame, as one write an object
-}
-
-void TweenService::Visit(Record& rec, uint32_t index, double dt, bool runs) {
-    Record* r = &rec;
-    if (r->deferred) {
-        if (!r->endsOnly && !Covered(*r)) {
-            // What covered it has ended: it writes again, unless another newer one covers it.
-            Undefer(index);
-            TakeNewest(index);
-        }
-    }
-    if (r->deferred && runs && (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
-        // Writing only its end, or covered by a newer one, and not due in this frame: its time is all
-        // there is to advance (as AdvanceTop would, to the bit).
-        const double before = r->elapsed;
-        const double after = before + dt;
-        if (!(after + kTimeSlack >= r->deferSpan)) {  // PhaseOf's test, its product made once
-            r->elapsed = after;
-            return;
-        }
-        // due: AdvanceTop takes the step itself
-    } else if (!r->started && runs && r->waited + dt + kTimeSlack < r->delay &&
-               (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
-        r->waited += dt;  // still waiting out its delay, as AdvanceTop would
-        return;
-    } else if (r->started && !r->endsOnly && r->kind != TweenKind::Sequence && r->duration > 0 && runs &&
-               (!r->hasLink || r->link) && (!r->hasTarget || r->target)) {
-        // Running and within its first loop after this step: AdvanceTop's arithmetic, written out.
-        const double before = r->elapsed;
-        r->elapsed += dt;
-        const double q = r->elapsed / r->duration;
-        if (!(r->loops > 0 && r->elapsed + kTimeSlack >= r->duration * r->loops) && q < 1.0) {
-            if (r->kind == TweenKind::Shake && r->shakeGroup) {
-                // Only the newest shake of an object is seen (see ShakeGroup): the others keep time.
-                detail::ShakeGroup& g = groups_[r->shakeGroup - 1];
-                if (g.members.back() == index) {
-                    r->shakeOffset = ShakeOffset(*r, Evaluate(r->ease, static_cast<float>(q)));
-                    if (!g.dirty) {
-                        g.dirty = true;
-                        dirtyGroups_.push_back(r->shakeGroup - 1);
-                    }
-                }
-                return;
-            }
-            if (r->coverIndex && Covered(*r)) {
-                Defer(index);  // a newer tween writes over it: from now on it keeps time only
-                return;
-            }
-            Write(index, Evaluate(r->ease, static_cast<float>(q)), 0);
-            return;  // a setter may have ended it: its entry is passed over
-        }
-        r->elapsed = before;
-    }
-    AdvanceTop(index, dt);
 }
 
 // --- sleeping tweens -------------------------------------------------------------------------------
@@ -166,12 +183,19 @@ void TweenService::Tick(SleepClock& c, double dt) {
     c.lengths[c.frame % kRing] = dt;
     c.time += dt;
     const uint64_t now = SlotOf(c.time);
+    if (c.entries == 0) {  // nobody sleeps on this time
+        c.next = now;
+        return;
+    }
     if (!c.far.empty() && c.farFirst < now + kWheel) {
         // Some come within the wheel's reach: into it, before its slots are looked at.
         uint64_t first = ~uint64_t{0};
         size_t w = 0;
         for (const Due& d : c.far) {
-            if (!DueValid(d)) continue;
+            if (!DueValid(d)) {
+                --c.entries;
+                continue;
+            }
             const uint64_t slot = SlotOf(d.at);
             if (slot < now + kWheel) {
                 c.wheel[std::max(slot, c.next) % kWheel].push_back(d);
@@ -193,6 +217,7 @@ void TweenService::Tick(SleepClock& c, double dt) {
         for (size_t j = 0; j < slot.size(); ++j) {
             const Due d = slot[j];
             if (d.at <= c.time) {
+                --c.entries;
                 if (DueValid(d)) Rouse(d.index, true);
             } else {
                 slot[w++] = d;
@@ -205,6 +230,7 @@ void TweenService::Tick(SleepClock& c, double dt) {
 
 void TweenService::Enter(SleepClock& c, const Due& d) {
     if (!(d.at < std::numeric_limits<double>::infinity())) return;  // only a sweep or a touch wakes it
+    ++c.entries;
     const uint64_t slot = std::max(SlotOf(d.at), c.next);
     if (slot >= c.next + kWheel) {
         c.far.push_back(d);
@@ -229,9 +255,14 @@ bool TweenService::Sleep(uint32_t index) {
         if (r.state != TweenState::Waiting) return false;
         clock = r.waited;  // waiting out its delay
         end = r.delay;
-    } else if (r.endsOnly && r.deferred && r.kind != TweenKind::Sequence) {
-        clock = r.elapsed;  // waiting for the end it alone writes
+    } else if (r.deferred && r.kind != TweenKind::Sequence && (r.endsOnly || Covered(r))) {
+        // Waiting for the end it alone writes, or covered by a newer tween (which wakes it when it ends).
+        clock = r.elapsed;
         end = r.deferSpan;
+        if (!r.endsOnly) {
+            r.sleepCovered = true;
+            ++coveredAsleep_;
+        }
     } else {
         return false;
     }
@@ -282,6 +313,10 @@ void TweenService::Rouse(uint32_t index, bool visit) {
     if (!r.asleep) return;
     CatchUp(r);
     r.asleep = false;
+    if (r.sleepCovered) {
+        r.sleepCovered = false;
+        --coveredAsleep_;
+    }
     ++r.sleepTicket;
     const uint32_t last = sleepers_.back();
     sleepers_[r.sleepSlot] = last;
@@ -291,8 +326,12 @@ void TweenService::Rouse(uint32_t index, bool visit) {
     const Woken w{r.made, {&r, r.made, index, r.generation}};
     if (r.made > passMade_) {
         // Its turn in this pass is still to come.
-        if (wokenSorted_) wokenNow_.insert(std::upper_bound(wokenNow_.begin(), wokenNow_.end(), w, LaterMade{}), w);
-        else wokenNow_.push_back(w);
+        if (wokenSorted_) {
+            wokenNow_.insert(std::upper_bound(wokenNow_.begin(), wokenNow_.end(), w, LaterMade{}), w);
+            nextWoken_ = wokenNow_.back().made;
+        } else {
+            wokenNow_.push_back(w);
+        }
     } else {
         wokenNext_.push_back(w);
     }

@@ -190,6 +190,7 @@ private:
         uint64_t next = 0;      // the slot the time stood in at the last frame
         std::vector<Due> far;   // beyond the wheel's reach
         uint64_t farFirst = ~uint64_t{0};
+        size_t entries = 0;     // in the wheel and beyond, stale ones included
     };
     static uint64_t SlotOf(double at) {
         const double s = at * kSlotsPerSecond;
@@ -213,7 +214,9 @@ private:
     void Sweep();            // sleepers whose clocks would fall off the lengths kept
 
     void AdvanceTop(uint32_t index, double dt);
-    void Visit(Record& r, uint32_t index, double dt, bool runs);
+    // A tween's turn in the pass: it only kept time (Idle: it may sleep), or went on, or AdvanceTop took it.
+    enum class Pace { Kept, Idle, Advanced };
+    Pace Visit(Record& r, uint32_t index, double dt, bool runs);
     bool StartRecord(uint32_t index);
     bool Apply(uint32_t index, double localTime, bool& finished);
     bool Write(uint32_t index, float eased, int64_t loop);
@@ -256,6 +259,7 @@ private:
     };
     std::vector<uint32_t> sleepers_;  // every sleeping record, in no order (Record::sleepSlot)
     uint64_t passes_ = 0;
+    size_t coveredAsleep_ = 0;  // sleepers covered by a newer tween
     std::vector<Woken> wokenNow_;   // sleepers the pass visits in turn: the earliest made last, once sorted
     bool wokenSorted_ = false;
     std::vector<Woken> wokenNext_;  // sleepers woken after their turn in the pass, for the next one
@@ -263,7 +267,11 @@ private:
     // Within the pass, the tween whose turn it is: the ones made before it have taken this frame. 0 before
     // the pass, all ones outside it.
     uint64_t passMade_ = ~uint64_t{0};
-    uint64_t livesSeen_ = 0;
+    uint64_t livesSeen_ = 0;      // the count of ended lives when the sleepers were last looked at
+    uint64_t livesAllAlive_ = ~uint64_t{0};  // ... when every listed tween's objects were known alive
+    bool allAlive_ = false;       // within the pass: no life ended since, so no listed tween's did
+    bool newLink_ = false;        // a tween was given an object that may already be dead
+    uint64_t nextWoken_ = 0;      // within the pass: when the next woken one was made
     bool sleeping_ = true;
     std::vector<uint32_t> dead_;            // ended, released once no tween code is on the stack
     detail::PointerMap deferredOn_;      // deferred tweens by placement

@@ -192,6 +192,26 @@ const Case kCases[] = {
          f.Step(1, [&] { t.Note("ship at " + Bits(ship.Place().Position())); });
          f.Step(80, [&] { NoteState(t, all); });
      }},
+    {"a tween covered by a newer one on the same value sleeps until that one ends",
+     [](TestWorld& w, Trace& t) {
+         Frames f(w, t, 0.014, 0.019);
+         SceneObject& ship = w.Create("Ship");
+         auto colour = std::make_shared<float>(0.0f);
+         std::vector<std::pair<std::string, Tween>> all;
+         all.push_back({"slow", Tweens::Move(ship.Place(), {10, 0, 0}, 2.0f)});
+         all.push_back({"fadeSlow", Noted(t, "fadeSlow", 1.5f, false, colour).SetWrites(colour.get())});
+         f.Step(5, [&] { t.Note("ship at " + Bits(ship.Place().Position())); });
+         all.push_back({"quick", Tweens::Move(ship.Place(), {0, 0, 5}, 0.3f)});
+         all.push_back({"fadeQuick", Noted(t, "fadeQuick", 0.3f, false, colour).SetWrites(colour.get())});
+         Tween killed = Tweens::Move(ship.Place(), {0, 3, 0}, 1.0f);
+         all.push_back({"killed", killed});
+         f.Step(12, [&] { t.Note("ship at " + Bits(ship.Place().Position())); });
+         killed.Kill();  // the ones it covered write again
+         f.Step(40, [&] {
+             t.Note("ship at " + Bits(ship.Place().Position()));
+             NoteState(t, all);
+         });
+     }},
 };
 
 TEST(TweenSleep, WhatTheGameSeesIsAsIfEveryTweenWereAdvancedEveryFrame) {
