@@ -119,24 +119,26 @@ public:
     }
 
 private:
-    SceneObject* owner_;
-    Vec3 localPosition_{};
-    Quat localRotation_{};
-    Vec3 localScale_{1, 1, 1};
-    mutable PlacementWatcher* watchers_ = nullptr;
     // The world values, derived from the local ones and the parent's when read after a change (a change
     // marks the placement and its descendants; a read derives only what is marked). The arithmetic is the
     // one a walk up the parents would do, so the values are the same bit for bit. The world position and
     // the world rotation with the scale are marked apart: a move leaves the rotations below it derived
     // (a cannon ball flies without turning). A position is derived only under a parent derived in full, a
     // rotation only under a derived rotation, so a stale value has nothing derived below it.
-    mutable Vec3 worldPosition_{};
-    mutable Quat worldRotation_{};
-    mutable Quat worldInverse_{};
-    mutable Vec3 worldScale_{1, 1, 1};
+    // What a read of the position or rotation and a move touch comes first, together: with a thousand
+    // ships in a frame, each placement read is a fetch from memory, and each line of it counts.
+    SceneObject* owner_;
+    mutable PlacementWatcher* watchers_ = nullptr;
     mutable bool positionReady_ = false;
     mutable bool rotationReady_ = false;  // worldRotation_ and worldScale_
     mutable bool inverseReady_ = false;
+    Vec3 localPosition_{};
+    mutable Vec3 worldPosition_{};
+    mutable Quat worldRotation_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    mutable Vec3 worldScale_{1, 1, 1};
+    mutable Quat worldInverse_{};
     void Moved() const { MarkStale(true, false, false); }
     void Turned() const { MarkStale(false, true, false); }
     void Touch() const { MarkStale(true, true, false); }

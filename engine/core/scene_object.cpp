@@ -8,7 +8,7 @@
 
 namespace kv {
 
-SceneObject::SceneObject(std::string name) : name_(std::move(name)), placement_(*this) {}
+SceneObject::SceneObject(std::string name) : placement_(*this), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     // Children first, then components, so that nothing outlives what it belongs to.

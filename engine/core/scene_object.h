@@ -123,7 +123,11 @@ private:
         for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive, false);
     }
 
-    std::string name_;
+    // A placement's reads and moves look at the parent and the children: first, next to it.
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    Placement placement_;
+    std::vector<std::unique_ptr<Component>> components_;
     int layer_ = 0;
     // Counted from the scene loader's thread too (objects built there take their layers): atomic. A
     // count is all it is, ordering nothing, since an object being built is in no world yet.
@@ -132,10 +136,7 @@ private:
     bool survivesLoads_ = false;
     bool destroying_ = false;
     Scene* scene_ = nullptr;
-    SceneObject* parent_ = nullptr;
-    Placement placement_;
-    std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::string name_;
 };
 
 inline Placement* Placement::Parent() const {

@@ -5,12 +5,6 @@
 
 namespace kv {
 
-namespace {
-constexpr uint64_t kMultiplier = 6364136223846793005ULL;
-// The reference generator's default stream (sequence 54), so seeded outputs can be checked against it.
-constexpr uint64_t kIncrement = (54ULL << 1) | 1ULL;
-}  // namespace
-
 void Rng::Seed(uint64_t seed) {
     state_ = 0;
     NextU32();
@@ -56,10 +50,31 @@ int Rng::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(int64_t(minInclusive) + int64_t(m >> 32));
 }
 
+namespace {
+
+// Range(-1, 1) of one raw draw, to the bit: its weighted ends are -(1 - u) + u, which lies within the
+// bounds already, so the clamp has nothing to do.
+inline float Signed(uint32_t raw) {
+    const double u = double(raw) / 4294967295.0;
+    return static_cast<float>(-1.0 * (1.0 - u) + 1.0 * u);
+}
+
+}  // namespace
+
 Vec3 Rng::InsideUnitSphere() {
-    // Rejection keeps to +, * and compares, which round the same everywhere (no sin or cos).
+    // Rejection keeps to +, * and compares, which round the same everywhere (no sin or cos). A try whose
+    // x and y alone lie outside fails whatever z is (adding z * z cannot bring the rounded sum back
+    // down), so its z is only stepped over.
     for (;;) {
-        const Vec3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        const float x = Signed(NextU32());
+        const float y = Signed(NextU32());
+        const float xy = x * x + y * y;
+        if (xy > 1.0f) {
+            Skip();
+            continue;
+        }
+        const float z = Signed(NextU32());
+        const Vec3 p{x, y, z};
         if (p.SqrLength() <= 1.0f) return p;
     }
 }

@@ -35,6 +35,12 @@ public:
     Vec3 OnUnitSphere();
 
 private:
+    static constexpr uint64_t kMultiplier = 6364136223846793005ULL;
+    // The reference generator's default stream (sequence 54), so seeded outputs can be checked against it.
+    static constexpr uint64_t kIncrement = (54ULL << 1) | 1ULL;
+    /// Steps over one raw draw without making it.
+    void Skip() { state_ = state_ * kMultiplier + kIncrement; }
+
     uint64_t state_ = 0;
 };
 

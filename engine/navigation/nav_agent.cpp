@@ -58,6 +58,7 @@ void NavAgent::ClearPathState() {
 }
 
 void NavAgent::OnEnable() {
+    place_ = &Place();
     if (Runtime* runtime = Owner().GetRuntime()) runtime->GetService<NavigationWorld>().Add(*this);
 }
 

@@ -11,6 +11,7 @@
 namespace kv {
 
 class NavigationWorld;
+class Placement;
 
 class NavAgent : public Component {
     KV_COMPONENT(NavAgent)
@@ -63,10 +64,9 @@ private:
     friend class NavigationWorld;
     void ClearPathState();
 
-    NavigationWorld* world_ = nullptr;
+    // What the navigation step reads of every agent, each step, right after the settings above: with a
+    // thousand ships each agent is a fetch from memory.
     int crowdIndex_ = -1;
-    Vec3 destination_{};
-    Vec3 velocity_{};
     Vec2 written_{};  // x, z last written to the object, to notice moves made by others
     float remaining_ = 0;
     bool hasDestination_ = false;
@@ -75,6 +75,10 @@ private:
     bool hasPath_ = false;
     bool arrived_ = false;
     bool warned_ = false;
+    Placement* place_ = nullptr;  // its object's, from OnEnable on (a component never changes object)
+    NavigationWorld* world_ = nullptr;
+    Vec3 destination_{};
+    Vec3 velocity_{};
 };
 
 }  // namespace kv

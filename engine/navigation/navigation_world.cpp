@@ -110,9 +110,13 @@ struct NavigationWorld::Impl {
     std::vector<NavAgent*> still;                     // parked, as a step begins
     // What a mover is tested against, kept at parking (a parked agent is neither moved nor changed): read
     // from one small array rather than from each agent's crowd entry.
+    // And what the step compares a parked agent's settings with, as the crowd has them (they are not
+    // touched while it is parked), so that it does not fetch the crowd's large agent records every step.
     struct ParkedAt {
         float pos[3];
         float radius, range;
+        float maxAcceleration, height, pathOptimizationRange, separationWeight;
+        unsigned char updateFlags, targetState;
     };
     std::vector<ParkedAt> parkedAt;
     uint64_t parkings = 0;                  // counts every agent parked or taken out of parking
@@ -500,6 +504,12 @@ struct NavigationWorld::Impl {
         dtVcopy(at.pos, ag.npos);
         at.radius = ag.params.radius;
         at.range = ag.params.collisionQueryRange;
+        at.maxAcceleration = ag.params.maxAcceleration;
+        at.height = ag.params.height;
+        at.pathOptimizationRange = ag.params.pathOptimizationRange;
+        at.separationWeight = ag.params.separationWeight;
+        at.updateFlags = ag.params.updateFlags;
+        at.targetState = ag.targetState;
         crowd->getEditableAgent(a.crowdIndex_)->state = DT_CROWDAGENT_STATE_INVALID;
     }
 
@@ -627,7 +637,7 @@ struct NavigationWorld::Impl {
         for (NavAgent* a : agents) largestRadius = std::max(largestRadius, a->radius);
         for (NavAgent* a : agents) {
             if (a->crowdIndex_ < 0) continue;
-            const Vec3 p = a->Place().Position();
+            const Vec3 p = a->place_->Position();
             if (std::fabs(p.x - a->written_.x) > kMovedElsewhere || std::fabs(p.z - a->written_.y) > kMovedElsewhere) {
                 WarpTo(*a, p);
             }
@@ -639,14 +649,15 @@ struct NavigationWorld::Impl {
             const dtCrowdAgentParams params = ParamsOf(*a, largestRadius);
             dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
             if (IsParked(*a)) {
-                const bool same = params.maxSpeed == 0 && params.radius == ag->params.radius &&
-                                  params.collisionQueryRange == ag->params.collisionQueryRange &&
-                                  params.maxAcceleration == ag->params.maxAcceleration;
-                if (same && !OnPath(*a) && ag->targetState == DT_CROWDAGENT_TARGET_NONE) continue;
-                if (same && OnPath(*a) && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-                    params.updateFlags == ag->params.updateFlags && params.height == ag->params.height &&
-                    params.pathOptimizationRange == ag->params.pathOptimizationRange &&
-                    params.separationWeight == ag->params.separationWeight) {
+                const ParkedAt& at = At(*a);  // the crowd's params and target state, as they stand
+                const bool same = params.maxSpeed == 0 && params.radius == at.radius &&
+                                  params.collisionQueryRange == at.range &&
+                                  params.maxAcceleration == at.maxAcceleration;
+                if (same && !OnPath(*a) && at.targetState == DT_CROWDAGENT_TARGET_NONE) continue;
+                if (same && OnPath(*a) && at.targetState == DT_CROWDAGENT_TARGET_VALID &&
+                    params.updateFlags == at.updateFlags && params.height == at.height &&
+                    params.pathOptimizationRange == at.pathOptimizationRange &&
+                    params.separationWeight == at.separationWeight) {
                     continue;
                 }
                 Unpark(*a);

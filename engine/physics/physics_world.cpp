@@ -16,6 +16,7 @@
 #include <limits>
 #include <new>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 #include <btBulletCollisionCommon.h>
 
@@ -149,6 +150,7 @@ struct Entry final : PlacementWatcher {
     // swaps it between two rotations a float step apart every frame): it gets what that sync made.
     bool placed = false;  // the last sync made a finite shape of a finite place
     bool hasBefore = false;
+    bool returns = false;  // has gone back to where it was a sync before: `before` holds all, not only the place
     Synced before;
 };
 
@@ -178,8 +180,8 @@ bool Passes(const Entry& e, LayerBits mask, QueryTriggers triggers) {
 bool ByOrder(const Entry* a, const Entry* b) { return a->order < b->order; }
 
 // The boxes of a layer's colliders as its tree holds them, seen from above, in the order of the layer's
-// member list.
-struct Boxes {
+// member list. A power of two in size, so that a layer's is found with a shift.
+struct alignas(256) Boxes {
     struct Box {
         float lx, hx, lz, hz;
     };
@@ -199,46 +201,38 @@ struct Boxes {
         boxes.pop_back();
         indexed = false;
     }
-    // Bullet's test of two boxes (touching counts) seen from above: box i against the ball's, from lo to hi. A
-    // filter before the exact test, so heights (the sea's ships all float at one) are left to that.
-    bool Meets(size_t i, float loX, float hiX, float loZ, float hiZ) const {
-        const Box& b = boxes[i];
-        return !(b.lx > hiX) && !(b.hx < loX) && !(b.lz > hiZ) && !(b.hz < loZ);
-    }
-    // Bit i set for each box i (at most 32) that may meet the ball's, from a coarse index: the span the boxes
-    // cover along the axis they spread over most, cut into kCells cells, and for each cell the boxes that
-    // start in or before it and those that end in or after it. A box that meets the ball's along that axis is
-    // in both sets of the ball's end cells (a coordinate's cell only grows with it), so ten players strung
-    // out over a thousand ships leave each enemy's search one box to test instead of ten. The index is made
-    // again at the first query after any box changed.
+    // Bit i set for each box i (at most 32) that may meet the ball's (and so for every collider that may touch
+    // it), from a coarse index: the span the boxes cover along the axis they spread over most, cut into
+    // kCells cells, and for each cell the boxes that a ball centred in it, of a radius up to `reach`, may
+    // meet along that axis. Ten players strung out over a thousand ships leave each enemy's search one of
+    // them to test instead of ten. The index is made again at the first query after any box changed, or
+    // with a larger radius than any before.
     uint32_t Near(Vec3 center, float radius) {
-        if (!indexed) Index();
-        const float along = alongZ ? center.z : center.x;
-        const float from = along - radius, to = along + radius;
-        // A ball of NaNs meets every box along the axis (see Meets).
-        if (!(from <= to)) return all;
-        return startBy[Cell(to)] & endFrom[Cell(from)];
+        if (!indexed || radius > reach) Index(radius);
+        return mayMeet[Cell(alongZ ? center.z : center.x)];
     }
 
 private:
     static constexpr size_t kCells = 32;
+    static constexpr size_t kNaN = kCells;  // where a ball of NaNs goes: every box, as Bullet's test has it
     bool indexed = false;
     bool alongZ = false;
-    uint32_t all = 0;  // a bit for every box
+    float reach = 0;
     float origin = 0, scale = 0;
-    std::array<uint32_t, kCells> startBy{}, endFrom{};
+    std::array<uint32_t, kCells + 1> mayMeet{};
 
-    // Infinities go to the end cells, NaN to the first.
+    // Infinities go to the end cells.
     size_t Cell(float v) const {
         const float t = (v - origin) * scale;
-        if (!(t > 0)) return 0;
-        if (!(t < kCells - 1)) return kCells - 1;
-        return static_cast<size_t>(static_cast<int>(t));
+        if (t > 0) return t < kCells - 1 ? static_cast<size_t>(static_cast<int>(t)) : kCells - 1;
+        return t == t ? 0 : kNaN;
     }
-    void Index() {
+    void Index(float radius) {
         indexed = true;
+        reach = std::max(reach, radius);
         const size_t n = Count();
-        all = n == 32 ? ~uint32_t{0} : (uint32_t{1} << n) - 1;
+        const uint32_t all = n == 32 ? ~uint32_t{0} : (uint32_t{1} << n) - 1;
+        mayMeet.fill(all);
         constexpr float kFar = std::numeric_limits<float>::infinity();
         float minX = kFar, maxX = -kFar, minZ = kFar, maxZ = -kFar;
         bool finite = true;
@@ -252,23 +246,29 @@ private:
         const float span = alongZ ? maxZ - minZ : maxX - minX;
         scale = kCells / span;
         if (!finite || !(span > 0) || !std::isfinite(span) || !std::isfinite(scale)) {
-            // No index: every cell holds every box.
-            origin = scale = 0;
-            startBy.fill(all);
-            endFrom.fill(all);
+            origin = scale = 0;  // no index: every cell holds every box
             return;
         }
-        startBy.fill(0);
-        endFrom.fill(0);
+        // Box i may meet a ball centred from lo - reach to hi + reach; the slack, far above the roundings of
+        // those sums and of the query's own, keeps every centre that meets inside its cells.
+        std::array<uint32_t, kCells> starts{}, ends{};
         for (size_t i = 0; i < n; ++i) {
             const Box& b = boxes[i];
-            startBy[Cell(alongZ ? b.lz : b.lx)] |= uint32_t{1} << i;
-            endFrom[Cell(alongZ ? b.hz : b.hx)] |= uint32_t{1} << i;
+            const float lo = alongZ ? b.lz : b.lx, hi = alongZ ? b.hz : b.hx;
+            const float slack = 1e-5f * (std::fabs(lo) + std::fabs(hi) + 2 * reach) + 1e-30f;
+            starts[Cell(lo - reach - slack)] |= uint32_t{1} << i;
+            ends[Cell(hi + reach + slack)] |= uint32_t{1} << i;
         }
-        for (size_t c = 1; c < kCells; ++c) startBy[c] |= startBy[c - 1];
-        for (size_t c = kCells - 1; c-- > 0;) endFrom[c] |= endFrom[c + 1];
+        uint32_t open = 0;
+        for (size_t c = 0; c < kCells; ++c) {
+            open |= starts[c];
+            mayMeet[c] = open;
+            open &= ~ends[c];
+        }
     }
 };
+
+static_assert(sizeof(Boxes) == 256);
 
 constexpr int kLayers = 32;
 
@@ -352,7 +352,8 @@ struct PhysicsWorld::Impl {
     template <class Visit>
     void ForEachTree(LayerBits mask, Visit&& visit);
     void SyncEntry(Entry& e, bool force);
-    void Apply(Entry& e, const Synced& s, bool rebuild);
+    void Apply(Entry& e, const Synced& s);
+    void Reshape(Entry& e, const WorldShape& previous, bool rebuild);
     void SyncChanged();
     void SetTrigger(Entry& e, bool trigger);
     void PrepareForQuery();
@@ -396,7 +397,17 @@ void PhysicsWorld::Impl::SetAabb(Entry& e) {
 void PhysicsWorld::Impl::File(Entry& e, const btVector3& lo, const btVector3& hi) {
     const int layer = e.collider->Owner().Layer();
     if (e.proxy && layer == e.layer) {
-        Tree(layer).setAabb(e.proxy, lo, hi, &dispatcher);
+        btDbvtBroadphase& tree = Tree(layer);
+        auto* proxy = static_cast<btDbvtProxy*>(e.proxy);
+        // What Bullet's setAabb comes to for a box still inside its leaf's grown volume: the box kept, the
+        // tree untouched. It would also move the proxy to the end of its stage's list, which only its own
+        // pair search reads, and these trees never run one.
+        if (proxy->stage == tree.m_stageCurrent && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
+            proxy->m_aabbMin = lo;
+            proxy->m_aabbMax = hi;
+        } else {
+            tree.setAabb(e.proxy, lo, hi, &dispatcher);
+        }
         boxes[static_cast<size_t>(layer)].Set(static_cast<size_t>(e.layerSlot), lo, hi);
         return;
     }
@@ -457,16 +468,19 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
         Same(pose.scale, e.pose.scale) && Same(c.Center(), e.center) && Same(dims, e.dimensions)) {
         return;
     }
-    if (!force && e.hasBefore && SameBits(pose, e.before.pose) && SameBits(c.Center(), e.before.center) &&
-        SameBits(dims, e.before.dimensions)) {
+    const bool back = !force && e.hasBefore && SameBits(pose, e.before.pose) && SameBits(c.Center(), e.before.center) &&
+                      SameBits(dims, e.before.dimensions);
+    if (back && e.returns) {
         // Back where it was a sync ago: that sync's shape, transform and box are what a fresh one makes.
         Synced now{e.pose, e.center, e.dimensions, e.shape, e.object.getWorldTransform(), e.proxy->m_aabbMin,
                    e.proxy->m_aabbMax};
-        Apply(e, e.before, false);
+        Apply(e, e.before);
         File(e, e.before.lo, e.before.hi);
         e.before = now;
         return;
     }
+    // The first time back, worked out afresh: from then on the entry keeps all that each sync made.
+    if (back) e.returns = true;
     const WorldShape shape = WorldShape::Of(c, pose.position, pose.rotation, pose.scale);
     const bool finite = Finite(shape);
     if (!finite) {
@@ -477,28 +491,44 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
     }
     e.hasBefore = e.placed && e.proxy;
     if (e.hasBefore) {
-        e.before = {e.pose, e.center, e.dimensions, e.shape, e.object.getWorldTransform(), e.proxy->m_aabbMin,
-                    e.proxy->m_aabbMax};
+        e.before.pose = e.pose;
+        e.before.center = e.center;
+        e.before.dimensions = e.dimensions;
+        if (e.returns) {
+            e.before.shape = e.shape;
+            e.before.transform = e.object.getWorldTransform();
+            e.before.lo = e.proxy->m_aabbMin;
+            e.before.hi = e.proxy->m_aabbMax;
+        }
     }
     e.placed = finite;
-    Synced made{pose, c.Center(), dims, finite ? shape : WorldShape{}, {}, {}, {}};
-    made.transform = btTransform(Bt(made.shape.rotation), Bt(made.shape.center));
-    Apply(e, made, force);
+    const WorldShape previous = e.shape;
+    e.pose = pose;
+    e.center = c.Center();
+    e.dimensions = dims;
+    e.shape = finite ? shape : WorldShape{};
+    Reshape(e, previous, force);
+    e.object.setWorldTransform(btTransform(Bt(e.shape.rotation), Bt(e.shape.center)));
     if (e.proxy) SetAabb(e);
 }
 
-// Makes `s` the entry's shape and Bullet's transform; the box is filed apart.
-void PhysicsWorld::Impl::Apply(Entry& e, const Synced& s, bool rebuild) {
-    const WorldShape previous = e.shape;
-    e.pose = s.pose;
-    e.center = s.center;
-    e.dimensions = s.dimensions;
-    e.shape = s.shape;
+// Bullet's shape follows the world shape's size.
+void PhysicsWorld::Impl::Reshape(Entry& e, const WorldShape& previous, bool rebuild) {
     if (rebuild || !Same(previous.halfExtents, e.shape.halfExtents) || previous.radius != e.shape.radius ||
         previous.halfSegment != e.shape.halfSegment) {
         e.bulletShape.Build(e.shape);
         e.object.setCollisionShape(e.bulletShape.Get());
     }
+}
+
+// Makes `s` the entry's shape and Bullet's transform; the box is filed apart.
+void PhysicsWorld::Impl::Apply(Entry& e, const Synced& s) {
+    const WorldShape previous = e.shape;
+    e.pose = s.pose;
+    e.center = s.center;
+    e.dimensions = s.dimensions;
+    e.shape = s.shape;
+    Reshape(e, previous, false);
     e.object.setWorldTransform(s.transform);
 }
 
@@ -571,20 +601,11 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
             }
         } else if (few.size() <= kFewMembers) {
             static_assert(kFewMembers <= 32, "one bit a member");
-            Boxes& box = boxes[static_cast<size_t>(layer)];
-            uint32_t near = box.Near(center, radius);
-            if (near == 0) continue;
-            const float loX = center.x - radius, hiX = center.x + radius;
-            const float loZ = center.z - radius, hiZ = center.z + radius;
-            do {
-                const auto i = static_cast<size_t>(std::countr_zero(near));
-                near &= near - 1;
-                if (!box.Meets(i, loX, hiX, loZ, hiZ)) continue;
-                // A layer's members are on it (see Passes).
-                Entry* e = few[i];
-                if (triggers == QueryTriggers::Ignore && e->trigger) continue;
-                if (!exact || e->shape.TouchesSphere(center, radius)) hits.push_back(e);
-            } while (near != 0);
+            // As the few above, only for those the boxes' index leaves.
+            for (uint32_t near = boxes[static_cast<size_t>(layer)].Near(center, radius); near != 0; near &= near - 1) {
+                Entry* e = few[static_cast<size_t>(std::countr_zero(near))];
+                if (Passes(*e, mask, triggers) && (!exact || e->shape.TouchesSphere(center, radius))) hits.push_back(e);
+            }
         } else {
             Collect collect;
             collect.out = &hits;
@@ -833,7 +854,7 @@ void PhysicsWorld::Register(Collider& collider) {
     e.changed = &w.changed;
     e.order = collider.CreationSequence();
     e.reportedBadPlace = false;
-    e.placed = e.hasBefore = false;
+    e.placed = e.hasBefore = e.returns = false;
     w.SyncEntry(e, true);  // reads the placement, so that it tells of its next change
     collider.Owner().Place().AddWatcher(e);
     w.SetAabb(e);

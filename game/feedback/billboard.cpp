@@ -5,6 +5,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "game/libraries/utilities/seen_only.h"
 
 namespace GameCore {
 
@@ -24,8 +25,18 @@ void Billboard::OnCreate() {
     }
 }
 
+void Billboard::Wake(kv::Component& c) { static_cast<Billboard&>(c).SetPassIdle(false); }
+
 void Billboard::OnLateUpdate() {
-    if (!camera || !camPlacement || !kv::RenderSystem::CurrentDraws()) return;
+    if (!kv::RenderSystem::CurrentDraws()) {
+        // Nothing to turn until a frame is drawn: out of the late updates till then.
+        if (kv::Runtime* r = Owner().GetRuntime()) {
+            SetPassIdle(true);
+            r->GetService<SeenOnly>().Sleep(*this, &Billboard::Wake);
+        }
+        return;
+    }
+    if (!camera || !camPlacement) return;
     kv::Placement& p = Place();
     const kv::Vec3 position = p.Position();
     const kv::Vec3 forward = camPlacement->Forward();

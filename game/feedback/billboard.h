@@ -12,11 +12,14 @@ class Billboard : public kv::Component {
 public:
     static void Describe(kv::Schema<Billboard>&) {}
     void OnCreate() override;
-    /// Only seen: nothing is turned while nothing draws the frames, nor when its position, the camera's
-    /// direction, its parent's rotation and its own are the bits they were at its last turn.
+    /// Only seen: nothing is turned while nothing draws the frames (it sits out the late updates till a
+    /// frame is drawn, see SeenOnly), nor when its position, the camera's direction, its parent's rotation
+    /// and its own are the bits they were at its last turn.
     void OnLateUpdate() override;
 
 private:
+    static void Wake(kv::Component& c);
+
     kv::Placement* camPlacement = nullptr;
     kv::Ref<kv::Camera> camera;
     // What the last turn was made from, and the local rotation it wrote.

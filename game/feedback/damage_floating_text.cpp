@@ -57,14 +57,21 @@ kv::Vec3 DamageFloatingText::Stacked(kv::Vec3 at) {
     constexpr double kRecentSeconds = 0.9;  // about a text's life: fade in, wait, float away
     constexpr float kWidthInLines = 2.5f;   // a number such as "13.0" is about this wide
     const double now = kv::Time::GameTime();
+    // Only the height moves, so which remembered texts are recent and near across is known at once.
+    float heights[std::tuple_size_v<decltype(shown_)>];
+    size_t near = 0;
+    for (const Shown& s : shown_) {
+        if (now - s.time > kRecentSeconds) continue;
+        if (std::fabs(s.at.x - at.x) < kWidthInLines * lineHeight && std::fabs(s.at.z - at.z) < lineHeight) {
+            heights[near++] = s.at.y;
+        }
+    }
     // Each pass lifts the text over one neighbour at most; as many passes as remembered texts settle it.
-    for (size_t pass = 0; pass < shown_.size(); ++pass) {
+    for (size_t pass = 0; pass < shown_.size() && near > 0; ++pass) {
         bool lifted = false;
-        for (const Shown& s : shown_) {
-            if (now - s.time > kRecentSeconds) continue;
-            if (std::fabs(s.at.x - at.x) < kWidthInLines * lineHeight && std::fabs(s.at.z - at.z) < lineHeight &&
-                std::fabs(s.at.y - at.y) < lineHeight) {
-                at.y = s.at.y + lineHeight;
+        for (size_t i = 0; i < near; ++i) {
+            if (std::fabs(heights[i] - at.y) < lineHeight) {
+                at.y = heights[i] + lineHeight;
                 lifted = true;
             }
         }

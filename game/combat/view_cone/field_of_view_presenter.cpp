@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render_system.h"
 #include "engine/tween/tween_service.h"
+#include "game/libraries/utilities/seen_only.h"
 
 namespace GameCore {
 
@@ -61,8 +62,18 @@ kv::Routine FieldOfViewPresenter::BuildAtEndOfFrame() {
     else pending_ = true;
 }
 
+void FieldOfViewPresenter::Wake(kv::Component& c) { static_cast<FieldOfViewPresenter&>(c).SetPassIdle(false); }
+
 void FieldOfViewPresenter::OnPhysicsStep() {
-    if (!built_ || (!redrawWhenMoved && !pending_) || !kv::RenderSystem::CurrentDraws()) return;
+    if (!kv::RenderSystem::CurrentDraws()) {
+        // Nothing is cast until a frame is drawn: out of the physics steps till then.
+        if (kv::Runtime* r = Owner().GetRuntime()) {
+            SetPassIdle(true);
+            r->GetService<GameCore::SeenOnly>().Sleep(*this, &FieldOfViewPresenter::Wake);
+        }
+        return;
+    }
+    if (!built_ || (!redrawWhenMoved && !pending_)) return;
     if (pending_) return DrawFOV();
     const kv::Vec3 here = Place().Position();
     const kv::Vec3 forward = FlatForward(Place());

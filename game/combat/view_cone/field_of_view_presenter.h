@@ -61,6 +61,7 @@ public:
     void OnPhysicsStep() override;
 
 private:
+    static void Wake(kv::Component& c);
     kv::Routine BuildAtEndOfFrame();
     ViewCastInfo ViewCast(float globalAngle) const;
     EdgeInfo FindEdge(const ViewCastInfo& minViewCast, const ViewCastInfo& maxViewCast) const;

@@ -98,23 +98,20 @@ void FloatingTextManager::StartUnseen(FloatingCanvas& instance) {
     const kv::Rgba c = label->color;
     label->color = {c.r, c.g, c.b, 0};  // as the fade-in's start
     const double fadeIn = kv::detail::SecondsOf(fadeInDuration);
-    if (running_.empty() || groups_[running_.back()].advanced || groups_[running_.back()].fadeIn != fadeIn) {
-        uint32_t index;
+    if (clocks_.empty() || advancing_ || clocks_.back().advanced || clocks_.back().fadeIn != fadeIn) {
+        UnseenClock clock;
+        clock.fadeIn = fadeIn;
         if (!spare_.empty()) {
-            index = spare_.back();
+            clock.texts = spare_.back();
             spare_.pop_back();
         } else {
-            index = static_cast<uint32_t>(groups_.size());
-            groups_.emplace_back();
+            clock.texts = static_cast<uint32_t>(texts_.size());
+            texts_.emplace_back();
         }
-        UnseenGroup& g = groups_[index];
-        g.fadeIn = fadeIn;
-        g.delay = g.rise = g.waited = g.elapsed = 0;
-        g.advanced = g.rising = g.started = false;
-        g.texts.clear();
-        running_.push_back(index);
+        texts_[clock.texts].clear();
+        clocks_.push_back(clock);
     }
-    groups_[running_.back()].texts.push_back({instance.PoolCopy(), serial_, c, {}});
+    texts_[clocks_.back().texts].push_back({instance.PoolCopy(), serial_, c, {}});
     if (!clocked_) {
         Owner().GetRuntime()->GetService<UnseenTexts>().Add(*this);
         clocked_ = true;
@@ -122,56 +119,68 @@ void FloatingTextManager::StartUnseen(FloatingCanvas& instance) {
 }
 
 void FloatingTextManager::AdvanceUnseen(double dt) {
-    // A copy switched off may start nothing here, but groups started meanwhile wait for the next frame.
-    const size_t count = running_.size();
-    size_t kept = 0;
-    for (size_t k = 0; k < count; ++k) {
-        const uint32_t index = running_[k];
-        if (StepUnseen(groups_[index], dt)) {
-            spare_.push_back(index);
-        } else {
-            running_[kept++] = index;
-        }
-    }
-    for (size_t k = count; k < running_.size(); ++k) running_[kept++] = running_[k];
-    running_.resize(kept);
-}
-
-bool FloatingTextManager::StepUnseen(UnseenGroup& g, double dt) {
     // The tween pass's arithmetic to the bit (TweenService::AfterUpdate/AdvanceTop, PhaseOf), so each
     // copy goes off in the very frame its fade-out tween would have ended.
     using kv::tween_detail::kTimeSlack;
-    if (!g.rising) {
-        g.advanced = true;
-        g.elapsed += dt;
-        if (!(g.fadeIn <= 0 || g.elapsed + kTimeSlack >= g.fadeIn)) return false;
-        // Faded in (StartFloating): the wait and the rise are made now and count from the next frame.
-        g.rising = true;
-        g.waited = g.elapsed = 0;
-        g.delay = kv::detail::SecondsOf(floatDelay);
-        g.rise = kv::detail::SecondsOf(floatDuration);
-        for (UnseenText& t : g.texts) {
-            FloatingCanvas* copy = _textPool ? _textPool->Copy(t.copy) : nullptr;
-            if (!copy || newest_[t.copy] != t.serial) continue;
-            if (kv::UiText* label = copy->Label()) label->color = t.color;
-            t.end = copy->Place().Position() + kv::Vec3{0, floatAmount, 0};
+    const size_t count = clocks_.size();
+    size_t kept = 0;
+    advancing_ = true;
+    for (size_t k = 0; k < count; ++k) {
+        UnseenClock& c = clocks_[k];
+        bool ended = false;
+        switch (c.phase) {
+            case UnseenPhase::FadingIn:
+                c.advanced = true;
+                c.elapsed += dt;
+                // Faded in: the wait and the rise are made now and count from the next frame.
+                if (c.fadeIn <= 0 || c.elapsed + kTimeSlack >= c.fadeIn) FadedIn(c);
+                break;
+            case UnseenPhase::Waiting: {
+                if (c.waited + dt + kTimeSlack < c.delay) {
+                    c.waited += dt;
+                    break;
+                }
+                const double step = std::max(0.0, c.waited + dt - c.delay);
+                c.waited = c.delay;
+                c.phase = UnseenPhase::Rising;
+                c.elapsed += step;
+                ended = c.rise <= 0 || c.elapsed + kTimeSlack >= c.rise;
+                break;
+            }
+            case UnseenPhase::Rising:
+                c.elapsed += dt;
+                ended = c.rise <= 0 || c.elapsed + kTimeSlack >= c.rise;
+                break;
         }
-        return false;
-    }
-    if (!g.started) {
-        if (g.waited + dt + kTimeSlack < g.delay) {
-            g.waited += dt;
-            return false;
+        if (!ended) {
+            if (kept != k) clocks_[kept] = c;
+            ++kept;
+            continue;
         }
-        const double step = std::max(0.0, g.waited + dt - g.delay);
-        g.waited = g.delay;
-        g.started = true;
-        g.elapsed += step;
-    } else {
-        g.elapsed += dt;
+        // Switching a copy off may start a text: it joins a clock that counts from the next frame.
+        const UnseenClock done = c;
+        Ended(done);
     }
-    if (!(g.rise <= 0 || g.elapsed + kTimeSlack >= g.rise)) return false;
-    for (const UnseenText& t : g.texts) {
+    advancing_ = false;
+    for (size_t k = count; k < clocks_.size(); ++k) clocks_[kept++] = clocks_[k];
+    clocks_.resize(kept);
+}
+
+void FloatingTextManager::FadedIn(UnseenClock& c) {
+    c.phase = UnseenPhase::Waiting;
+    c.waited = c.elapsed = 0;
+    c.delay = kv::detail::SecondsOf(floatDelay);
+    c.rise = kv::detail::SecondsOf(floatDuration);
+    for (UnseenText& t : texts_[c.texts]) {
+        FloatingCanvas* copy = _textPool ? _textPool->Copy(t.copy) : nullptr;
+        if (!copy || newest_[t.copy] != t.serial) continue;
+        if (kv::UiText* label = copy->Label()) label->color = t.color;
+        t.end = copy->Place().Position() + kv::Vec3{0, floatAmount, 0};
+    }
+}
+
+void FloatingTextManager::Ended(const UnseenClock& c) {
+    for (const UnseenText& t : texts_[c.texts]) {
         FloatingCanvas* copy = _textPool ? _textPool->Copy(t.copy) : nullptr;
         if (!copy || !copy->Label()) continue;  // its label gone, its fade would have ended unfinished
         const bool newest = newest_[t.copy] == t.serial;
@@ -179,7 +188,7 @@ bool FloatingTextManager::StepUnseen(UnseenGroup& g, double dt) {
         _textPool->SwitchOff(t.copy);
         if (newest) copy->Place().SetPosition(t.end);
     }
-    return true;
+    spare_.push_back(c.texts);
 }
 
 }  // namespace FloatingText

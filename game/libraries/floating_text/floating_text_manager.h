@@ -51,21 +51,22 @@ private:
         kv::Rgba color;       // the label's colour at its start, where its fade-in ends
         kv::Vec3 end;         // where its rise ends
     };
-    struct UnseenGroup {
-        double fadeIn = 0, delay = 0, rise = 0;  // seconds as the tweens take them
+    enum class UnseenPhase : uint8_t { FadingIn, Waiting, Rising };
+    struct UnseenClock {
         double waited = 0, elapsed = 0;
-        bool advanced = false;  // texts started later join a group that has not counted a frame yet
-        bool rising = false;    // faded in: waiting, then rising and fading out
-        bool started = false;   // the rise has begun (its wait is over)
-        std::vector<UnseenText> texts;
+        double fadeIn = 0, delay = 0, rise = 0;  // seconds as the tweens take them
+        uint32_t texts = 0;                      // its texts: texts_[texts]
+        UnseenPhase phase = UnseenPhase::FadingIn;
+        bool advanced = false;  // texts started later join a clock that has not counted a frame yet
     };
-    /// Whether the group's texts have ended (their copies switched off).
-    bool StepUnseen(UnseenGroup& g, double dt);
-    std::deque<UnseenGroup> groups_;  // never shrinks: groups are reused
-    std::vector<uint32_t> running_;   // groups in start order
-    std::vector<uint32_t> spare_;
-    std::vector<uint32_t> newest_;  // per copy, the serial of its newest text
+    void FadedIn(UnseenClock& c);
+    void Ended(const UnseenClock& c);
+    std::vector<UnseenClock> clocks_;                // in start order
+    std::deque<std::vector<UnseenText>> texts_;  // each clock's texts; reused, never shrinks
+    std::vector<uint32_t> spare_;                // free entries of texts_
+    std::vector<uint32_t> newest_;               // per copy, the serial of its newest text
     uint32_t serial_ = 0;
+    bool advancing_ = false;  // a text started meanwhile counts from the next frame
     bool clocked_ = false;  // listed with UnseenTexts
 
     kv::Ref<FloatingCanvas> textTemplate;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <set>
 
 #include "engine/math/random.h"
@@ -112,6 +113,34 @@ TEST(MathRandom, GeometricSamplesStayInShape) {
         sum += on;
     }
     EXPECT_LT((sum / 500.0f).Length(), 0.15f);  // no favoured direction
+}
+
+TEST(MathRandom, APointInTheBallIsTheFirstTryOfThreeRangeDrawsThatLandsInIt) {
+    // The sphere's samples against the rule they must keep to the bit (play draws them from the shared
+    // stream): three Range(-1, 1) draws a try, the first try within the ball; on the sphere, the first
+    // such point not within 1e-2 of the centre, divided by its length. Same points, same stream after.
+    for (uint64_t seed = 0; seed < 40; ++seed) {
+        Rng fast(seed), rule(seed);
+        for (int i = 0; i < 300; ++i) {
+            const bool on = i % 3 == 0;
+            const Vec3 got = on ? fast.OnUnitSphere() : fast.InsideUnitSphere();
+            Vec3 want;
+            for (;;) {
+                const Vec3 p{rule.Range(-1.0f, 1.0f), rule.Range(-1.0f, 1.0f), rule.Range(-1.0f, 1.0f)};
+                if (p.SqrLength() > 1.0f) continue;
+                if (!on) {
+                    want = p;
+                    break;
+                }
+                if (p.SqrLength() > 1e-4f) {
+                    want = p / std::sqrt(p.SqrLength());
+                    break;
+                }
+            }
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << seed << " " << i;
+            ASSERT_EQ(fast.State(), rule.State()) << seed << " " << i;
+        }
+    }
 }
 
 }  // namespace

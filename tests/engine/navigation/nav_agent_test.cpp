@@ -262,6 +262,8 @@ Harbour PlayHarbour(bool settling, bool fleet) {
         if (f == 40) fights.isStopped = true;
         if (f == 900) fights.isStopped = false;
         if (f == 1200) waits.isStopped = false;
+        // A ship at anchor in the fleet grows until it overlaps its neighbours, and later shrinks back.
+        if (fleet && (f == 500 || f == 1000)) ships[5 + 2 * 12 + 5]->radius = f == 500 ? 5.5f : 1.2f;
         if (f == 100 || f == 700) {  // each onto a ship of the middle row, and back
             for (size_t i = 0; i < squadron.size(); ++i) {
                 const Vec3 p = squadron[i]->Place().Position();
@@ -281,8 +283,9 @@ Harbour PlayHarbour(bool settling, bool fleet) {
 }
 
 // Ships braking on a path they keep (stopped to fight, or arrived short of their point) sit out the crowd's
-// step too, and a fleet at anchor crossed by a squadron wakes where the squadron passes, and nothing of what
-// any ship does changes: every ship moves bit for bit as it does when every ship takes every step.
+// step too, and a fleet at anchor crossed by a squadron wakes where the squadron passes, a ship at anchor
+// whose size changes takes the step again, and nothing of what any ship does changes: every ship moves bit
+// for bit as it does when every ship takes every step.
 TEST(NavSettling, ShipsBrakingOnTheirPathsSitOutTheCrowdAndNothingChanges) {
     for (const bool fleet : {false, true}) {
         SCOPED_TRACE(fleet ? "with the fleet" : "the harbour alone");

@@ -298,6 +298,24 @@ TEST(PhysicsCollider, AColliderSwappingBetweenTwoPlacesIsExactlyWhereAFreshOneWo
     }
 }
 
+// Steps smaller than the margin Bullet's tree grows its leaves by keep the box inside its leaf, larger ones
+// move the leaf: at every step of a creep, out of the leaf and back, the ball is found just where it is.
+TEST(PhysicsCollider, AColliderCreepingInStepsBelowTheTreesMarginIsFoundWhereItIsAtEveryStep) {
+    TestWorld w;
+    for (int i = 0; i < 40; ++i) AddCollider<SphereCollider>(w, "Still", {0, 0, 10.0f + 3 * static_cast<float>(i)});
+    auto& ball = AddCollider<SphereCollider>(w, "Ball", {});
+    float x = 0;
+    for (int step = 0; step < 120; ++step) {
+        x += step < 80 ? 0.004f : -0.03f;
+        ball.Owner().Place().SetPosition({x, 0, 0});
+        w.Step();
+        // Radius 0.5: touching at x + 1 exactly, clear of it a little beyond.
+        ASSERT_EQ(Names(Physics::OverlapSphere({x + 1, 0, 0}, 0.5f)), Names_{"Ball"}) << "step " << step;
+        ASSERT_TRUE(Physics::OverlapSphere({x + 1.01f, 0, 0}, 0.5f).empty()) << "step " << step;
+        ASSERT_TRUE(Physics::OverlapSphere({x - 1.01f, 0, 0}, 0.5f).empty()) << "step " << step;
+    }
+}
+
 TEST(PhysicsCollider, ANonFinitePlacementIsReportedOnceAndHidesNothingElse) {
     TestWorld w;
     std::vector<SphereCollider*> ships;

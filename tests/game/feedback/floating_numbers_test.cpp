@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
-
-#include <algorithm>
 #include <vector>
 
+#include "engine/core/time.h"
 #include "engine/math/format.h"
 #include "engine/math/random.h"
 #include "game/combat/player_health.h"
@@ -138,6 +141,63 @@ TEST(DamageFloatingText, NumbersLandingTogetherStackALineApartAndASecondLaterSta
         EXPECT_FLOAT_EQ(text->Place().Position().y, 2.5f) << "the stacked ones have gone: back at the hit";
     }
     EXPECT_EQ(active, 1);
+}
+
+TEST(DamageFloatingText, StacksEveryNumberWhereLiftingItOverEachRecentNeighbourInTurnPutsIt) {
+    // Barrages over a few spots, a frame or two apart, so numbers stack, age out and stack again: each
+    // lands, bit for bit, where the rule puts it: pass after pass over the eight last numbers (those of
+    // the last 0.9 s within 2.5 lines across and one line along the view), each lifting it a line over
+    // one it overlaps by less than a line, until a pass lifts it no more.
+    kv::test::TestWorld w;
+    TextTemplate t;
+    GameEventShotArg shots;
+    constexpr float kHeight = 2, kStagger = 0.8f, kLine = 1.5f;
+    kv::SceneObject& holder = Build(w, "Damage", [&](kv::SceneObject& o) {
+        feedback_test::TextTiming timing;
+        timing.pool = 8;
+        AddManager(o, t, timing);
+        auto& d = o.AddComponent<DamageFloatingText>();
+        SetField(d, "onShotEvent", kv::Ref<GameEventShotArg>(&shots));
+        SetField(d, "height", kHeight);
+        SetField(d, "stagger", kStagger);
+        SetField(d, "lineHeight", kLine);
+    });
+    struct Shown {
+        kv::Vec3 at;
+        double time = -1e9;
+    };
+    std::array<Shown, 8> shown{};
+    size_t next = 0;
+    bool flip = false;
+    kv::Rng rng(7);
+    int stackedTwice = 0;
+    for (int i = 0; i < 400; ++i) {
+        if (rng.Range(0, 3) == 0) w.Step(rng.Range(1, 40));
+        const kv::Vec3 hit{static_cast<float>(rng.Range(0, 3)) * 1.7f + rng.Range(-0.6f, 0.6f), 0.5f,
+                           rng.Range(-1.2f, 1.2f)};
+        shots.Raise(OnShotEventArg(hit, 10, false));
+        flip = !flip;
+        kv::Vec3 want = hit + kv::Vec3{flip ? -kStagger : kStagger, kHeight, 0};
+        const double now = kv::Time::GameTime();
+        for (size_t pass = 0; pass < shown.size(); ++pass) {
+            bool lifted = false;
+            for (const Shown& s : shown) {
+                if (now - s.time > 0.9) continue;
+                if (std::fabs(s.at.x - want.x) < 2.5f * kLine && std::fabs(s.at.z - want.z) < kLine &&
+                    std::fabs(s.at.y - want.y) < kLine) {
+                    want.y = s.at.y + kLine;
+                    lifted = true;
+                }
+            }
+            if (!lifted) break;
+        }
+        if (want.y >= hit.y + kHeight + 2 * kLine) ++stackedTwice;
+        shown[next] = {want, now};
+        next = (next + 1) % shown.size();
+        const kv::Vec3 got = Texts(holder)[static_cast<size_t>(i % 8)]->Place().Position();
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << i << ": " << got << " " << want;
+    }
+    EXPECT_GT(stackedTwice, 20) << "the barrages stack";
 }
 
 TEST(HealFloatingText, AHealShowsPlusTheAmountAskedForAboveThePlayersShip) {

@@ -16,6 +16,7 @@
 #include "engine/render/renderer.h"
 #include "game/combat/view_cone/field_of_view_controller.h"
 #include "game/combat/view_cone/field_of_view_presenter.h"
+#include "game/libraries/utilities/seen_only.h"
 
 namespace {
 
@@ -260,6 +261,20 @@ TEST_F(ViewCone, NothingIsCastWhileNothingDrawsTheFrames) {
     EXPECT_EQ(fixed.FansDrawn(), 1) << "a cone that never redraws gets its one fan then too";
     const kv::Vec3 leftEdge = sailing.Place().Position() + kv::Vec3{-std::sqrt(50.0f), 0, std::sqrt(50.0f)};
     EXPECT_TRUE(sailing.Points().front() == leftEdge) << "cast from where the ship is now";
+
+    // Headless again, the cones sit out the physics steps; drawn again, the sailing one casts where it is.
+    w.runtime.GetService<kv::RenderSystem>().SetRenderer(nullptr);
+    for (int f = 0; f < 5; ++f) {
+        sailing.Place().Translate({1, 0, 0});
+        w.Step();
+    }
+    EXPECT_EQ(sailing.FansDrawn(), 1);
+    EXPECT_EQ(w.runtime.GetService<GameCore::SeenOnly>().Sleeping(), 2u);
+    w.runtime.GetService<kv::RenderSystem>().SetRenderer(&drawing);
+    w.Step();
+    EXPECT_EQ(sailing.FansDrawn(), 2) << "moved while unseen: cast at the first step drawn again";
+    EXPECT_EQ(fixed.FansDrawn(), 1) << "nothing to redraw";
+    EXPECT_EQ(w.runtime.GetService<GameCore::SeenOnly>().Sleeping(), 0u);
 }
 
 TEST_F(ViewCone, TheControllerGivesTheConeTheShipsAngleAndRange) {

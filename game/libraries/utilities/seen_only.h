@@ -1,0 +1,35 @@
+#pragma once
+// SeenOnly: components whose pass only serves what is seen (a view cone's redraw, a bar turned to the
+// camera) sit out their passes while nothing draws the frames, and are woken at the beginning of the
+// first frame that is drawn, so they run every pass they would have done something in.
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+
+namespace GameCore {
+
+class SeenOnly : public kv::Subsystem {
+public:
+    explicit SeenOnly(kv::Runtime&) {}
+
+    /// `component` has set itself idle; `wake` (which sets it busy again) runs once when frames are drawn,
+    /// if it still lives.
+    void Sleep(kv::Component& component, void (*wake)(kv::Component&));
+    /// How many wait to be woken.
+    size_t Sleeping() const { return sleepers_.size(); }
+
+    void BeginFrame() override;
+
+private:
+    struct Sleeper {
+        kv::Ref<kv::Component> component;
+        void (*wake)(kv::Component&) = nullptr;
+    };
+    std::vector<Sleeper> sleepers_;
+    std::vector<Sleeper> waking_;
+};
+
+}  // namespace GameCore
