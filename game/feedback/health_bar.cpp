@@ -74,6 +74,7 @@ uint64_t UnseenFills::Start(kv::UiImage& bar, float to, double duration) {
     f.started = false;
     ++f.generation;
     ++running_;
+    order_.push_back(slot);
     return (uint64_t(f.generation) << 32) | (slot + 1);
 }
 
@@ -89,18 +90,22 @@ void UnseenFills::Stop(uint64_t fill) {
             bar->fillAmount = kv::tween_detail::Mix(f.from, f.to, kv::Evaluate(kv::Ease::OutQuad, static_cast<float>(q)), 0);
         }
     }
+    // Its slot is reused once the next advance has taken its entry out of the running order.
     f.live = false;
     f.bar.Reset();
-    free_.push_back(slot);
     --running_;
 }
 
 void UnseenFills::AfterUpdate(double dt, double) {
     // The tween pass's arithmetic to the bit (TweenService::AdvanceTop, PhaseOf).
-    if (!(dt > 0) || running_ == 0) return;
-    for (uint32_t slot = 0; slot < fills_.size(); ++slot) {
+    if (!(dt > 0) || order_.empty()) return;
+    size_t kept = 0;
+    for (const uint32_t slot : order_) {
         Fill& f = fills_[slot];
-        if (!f.live) continue;
+        if (!f.live) {  // stopped: its slot may serve again
+            free_.push_back(slot);
+            continue;
+        }
         kv::UiImage* bar = f.bar.Get();
         bool done = !bar;  // its bar gone, its tween would have ended without a write
         if (bar) {
@@ -115,12 +120,20 @@ void UnseenFills::AfterUpdate(double dt, double) {
             }
         }
         if (done) {
-            f.live = false;
-            f.bar.Reset();
-            free_.push_back(slot);
-            --running_;
+            Free(slot);
+        } else {
+            order_[kept++] = slot;
         }
     }
+    order_.resize(kept);
+}
+
+void UnseenFills::Free(uint32_t slot) {
+    Fill& f = fills_[slot];
+    f.live = false;
+    f.bar.Reset();
+    free_.push_back(slot);
+    --running_;
 }
 
 }  // namespace GameCore::Combat::UI

@@ -62,8 +62,11 @@ private:
         uint32_t generation = 0;
         bool live = false, started = false;
     };
+    void Free(uint32_t slot);
+
     std::vector<Fill> fills_;
     std::vector<uint32_t> free_;
+    std::vector<uint32_t> order_;  // running fills' slots in start order (stopped ones until the next advance)
     size_t running_ = 0;
 };
 
