@@ -150,6 +150,7 @@ struct Entry final : PlacementWatcher {
     // swaps it between two rotations a float step apart every frame): it gets what that sync made.
     bool placed = false;  // the last sync made a finite shape of a finite place
     bool hasBefore = false;
+    bool returns = false;  // has gone back to where it was a sync before: `before` holds all, not only the place
     Synced before;
 };
 
@@ -157,6 +158,11 @@ void Entry::PlacementChanged() {
     if (listed) return;
     listed = true;
     changed->push_back(this);
+}
+
+// Whether Bullet's shape for one serves the other.
+bool SameSize(const WorldShape& a, const WorldShape& b) {
+    return Same(a.halfExtents, b.halfExtents) && a.radius == b.radius && a.halfSegment == b.halfSegment;
 }
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -179,8 +185,8 @@ bool Passes(const Entry& e, LayerBits mask, QueryTriggers triggers) {
 bool ByOrder(const Entry* a, const Entry* b) { return a->order < b->order; }
 
 // The boxes of a layer's colliders as its tree holds them, seen from above, in the order of the layer's
-// member list.
-struct Boxes {
+// member list. A power of two in size, so that a layer's is found with a shift.
+struct alignas(256) Boxes {
     struct Box {
         float lx, hx, lz, hz;
     };
@@ -267,6 +273,8 @@ private:
     }
 };
 
+static_assert(sizeof(Boxes) == 256);
+
 constexpr int kLayers = 32;
 
 struct PairKey {
@@ -349,7 +357,7 @@ struct PhysicsWorld::Impl {
     template <class Visit>
     void ForEachTree(LayerBits mask, Visit&& visit);
     void SyncEntry(Entry& e, bool force);
-    void Apply(Entry& e, const Synced& s, bool rebuild);
+    void Reshape(Entry& e);
     void SyncChanged();
     void SetTrigger(Entry& e, bool trigger);
     void PrepareForQuery();
@@ -464,16 +472,28 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
         Same(pose.scale, e.pose.scale) && Same(c.Center(), e.center) && Same(dims, e.dimensions)) {
         return;
     }
-    if (!force && e.hasBefore && SameBits(pose, e.before.pose) && SameBits(c.Center(), e.before.center) &&
-        SameBits(dims, e.before.dimensions)) {
-        // Back where it was a sync ago: that sync's shape, transform and box are what a fresh one makes.
-        Synced now{e.pose, e.center, e.dimensions, e.shape, e.object.getWorldTransform(), e.proxy->m_aabbMin,
-                   e.proxy->m_aabbMax};
-        Apply(e, e.before, false);
+    const bool back = !force && e.hasBefore && SameBits(pose, e.before.pose) && SameBits(c.Center(), e.before.center) &&
+                      SameBits(dims, e.before.dimensions);
+    if (back && e.returns) {
+        // Back where it was a sync ago: that sync's shape, transform and box are what a fresh one makes. The
+        // two trade places, so that the one left is the one before again.
+        const bool resized = !SameSize(e.shape, e.before.shape);
+        std::swap(e.pose, e.before.pose);
+        std::swap(e.center, e.before.center);
+        std::swap(e.dimensions, e.before.dimensions);
+        std::swap(e.shape, e.before.shape);
+        if (resized) Reshape(e);
+        const btTransform transform = e.object.getWorldTransform();
+        e.object.setWorldTransform(e.before.transform);
+        e.before.transform = transform;
+        const btVector3 lo = e.proxy->m_aabbMin, hi = e.proxy->m_aabbMax;
         File(e, e.before.lo, e.before.hi);
-        e.before = now;
+        e.before.lo = lo;
+        e.before.hi = hi;
         return;
     }
+    // The first time back, worked out afresh: from then on the entry keeps all that each sync made.
+    if (back) e.returns = true;
     const WorldShape shape = WorldShape::Of(c, pose.position, pose.rotation, pose.scale);
     const bool finite = Finite(shape);
     if (!finite) {
@@ -484,29 +504,32 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
     }
     e.hasBefore = e.placed && e.proxy;
     if (e.hasBefore) {
-        e.before = {e.pose, e.center, e.dimensions, e.shape, e.object.getWorldTransform(), e.proxy->m_aabbMin,
-                    e.proxy->m_aabbMax};
+        e.before.pose = e.pose;
+        e.before.center = e.center;
+        e.before.dimensions = e.dimensions;
+        if (e.returns) {
+            e.before.shape = e.shape;
+            e.before.transform = e.object.getWorldTransform();
+            e.before.lo = e.proxy->m_aabbMin;
+            e.before.hi = e.proxy->m_aabbMax;
+        }
     }
     e.placed = finite;
-    Synced made{pose, c.Center(), dims, finite ? shape : WorldShape{}, {}, {}, {}};
-    made.transform = btTransform(Bt(made.shape.rotation), Bt(made.shape.center));
-    Apply(e, made, force);
+    const WorldShape made = finite ? shape : WorldShape{};
+    const bool resized = force || !SameSize(e.shape, made);
+    e.pose = pose;
+    e.center = c.Center();
+    e.dimensions = dims;
+    e.shape = made;
+    if (resized) Reshape(e);
+    e.object.setWorldTransform(btTransform(Bt(e.shape.rotation), Bt(e.shape.center)));
     if (e.proxy) SetAabb(e);
 }
 
-// Makes `s` the entry's shape and Bullet's transform; the box is filed apart.
-void PhysicsWorld::Impl::Apply(Entry& e, const Synced& s, bool rebuild) {
-    const WorldShape previous = e.shape;
-    e.pose = s.pose;
-    e.center = s.center;
-    e.dimensions = s.dimensions;
-    e.shape = s.shape;
-    if (rebuild || !Same(previous.halfExtents, e.shape.halfExtents) || previous.radius != e.shape.radius ||
-        previous.halfSegment != e.shape.halfSegment) {
-        e.bulletShape.Build(e.shape);
-        e.object.setCollisionShape(e.bulletShape.Get());
-    }
-    e.object.setWorldTransform(s.transform);
+// Bullet's shape made anew for the world shape's size.
+void PhysicsWorld::Impl::Reshape(Entry& e) {
+    e.bulletShape.Build(e.shape);
+    e.object.setCollisionShape(e.bulletShape.Get());
 }
 
 // Placements, layers and the colliders' own fields tell their entries when they change; only those are
@@ -831,7 +854,7 @@ void PhysicsWorld::Register(Collider& collider) {
     e.changed = &w.changed;
     e.order = collider.CreationSequence();
     e.reportedBadPlace = false;
-    e.placed = e.hasBefore = false;
+    e.placed = e.hasBefore = e.returns = false;
     w.SyncEntry(e, true);  // reads the placement, so that it tells of its next change
     collider.Owner().Place().AddWatcher(e);
     w.SetAabb(e);

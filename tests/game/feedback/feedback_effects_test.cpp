@@ -22,6 +22,7 @@
 #include "engine/tween/tween_service.h"
 #include "game/ai/enemy_health.h"
 #include "game/feedback/audio_randomizer.h"
+#include "engine/math/same_bits.h"
 #include "game/feedback/billboard.h"
 #include "game/libraries/utilities/seen_only.h"
 #include "game/feedback/cannon_ball_test.h"
@@ -375,6 +376,51 @@ TEST(HealthBar, ABarrageOfHitsRunsOneFillThatEasesOnFromWhereTheLastStood) {
     w.StepSeconds(0.3);
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.6f);
     EXPECT_EQ(tweens.ActiveCount(), before);
+}
+
+TEST(HealthBar, WhileNothingDrawsAFillHasNoTweenYetWritesWhatItsTweenWouldHaveWhenItWould) {
+    // Hits at uneven times, some during a running fill, over uneven and paused frames, and over frames of
+    // 1/60 s (whose sums fall a hair short of the quarter second). Drawn, the fill is a tween written every
+    // frame; headless there is none, yet a fill replaced leaves the bar where the tween stood, and a
+    // fill's end lands in the same frame with the same bits.
+    for (const std::vector<double>& frames :
+         {std::vector<double>{1 / 60.0, 0.031, 1 / 45.0, 0.004, 0.07, 1 / 60.0}, std::vector<double>{1 / 60.0}}) {
+        struct Run {
+            std::vector<float> afterHits;  // the bar right after each hit
+            std::vector<int> settled;      // each frame: whether the bar stands at the health's share
+            size_t tweens = 0;
+        };
+        auto play = [&](bool drawn) {
+            kv::test::TestWorld w;
+            std::optional<kv::test::DrawnFrames> seen;
+            if (drawn) seen.emplace(w.runtime);
+            auto data = combat_test::MakeHealthData(1000);
+            auto& ship = combat_test::AddShip(w, "Ship", {}, *data);
+            kv::UiImage* fill = &AddHealthBar(w, ship);
+            Run run;
+            for (int f = 0; f < 200; ++f) {
+                w.runtime.GetTime().timeScale = f % 37 > 33 ? 0.0f : 1.0f;
+                if (f % 23 == 4 || f % 29 == 9) {
+                    ship.TakeDamage(static_cast<float>(3 + f % 5));
+                    run.afterHits.push_back(fill->fillAmount);
+                }
+                w.runtime.Frame(frames[static_cast<size_t>(f) % frames.size()]);
+                const float share = static_cast<float>(ship.CurrentHealth()) / 1000.0f;
+                run.settled.push_back(fill->fillAmount == share);
+                run.tweens = std::max(run.tweens, w.runtime.GetService<kv::TweenService>().ActiveCount());
+            }
+            return run;
+        };
+        const Run drawn = play(true), headless = play(false);
+        ASSERT_EQ(headless.afterHits.size(), drawn.afterHits.size());
+        for (size_t i = 0; i < drawn.afterHits.size(); ++i) {
+            EXPECT_EQ(kv::BitsOf(headless.afterHits[i]), kv::BitsOf(drawn.afterHits[i])) << "hit " << i;
+        }
+        EXPECT_EQ(headless.settled, drawn.settled) << "each fill ends in the same frame";
+        EXPECT_NE(std::count(drawn.settled.begin(), drawn.settled.end(), 1), 0);
+        EXPECT_GT(drawn.tweens, 0u);
+        EXPECT_EQ(headless.tweens, 0u) << "no tween headless";
+    }
 }
 
 // Each landing effect test runs twice: on a plain explosion, which the pool plays itself, and on one with
