@@ -160,6 +160,11 @@ void Entry::PlacementChanged() {
     changed->push_back(this);
 }
 
+// Whether Bullet's shape for one serves the other.
+bool SameSize(const WorldShape& a, const WorldShape& b) {
+    return Same(a.halfExtents, b.halfExtents) && a.radius == b.radius && a.halfSegment == b.halfSegment;
+}
+
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const WorldShape& w) {
     return Finite(w.center) && Finite(w.halfExtents) && std::isfinite(w.radius) && std::isfinite(w.halfSegment) &&
@@ -352,8 +357,7 @@ struct PhysicsWorld::Impl {
     template <class Visit>
     void ForEachTree(LayerBits mask, Visit&& visit);
     void SyncEntry(Entry& e, bool force);
-    void Apply(Entry& e, const Synced& s);
-    void Reshape(Entry& e, const WorldShape& previous, bool rebuild);
+    void Reshape(Entry& e);
     void SyncChanged();
     void SetTrigger(Entry& e, bool trigger);
     void PrepareForQuery();
@@ -471,12 +475,21 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
     const bool back = !force && e.hasBefore && SameBits(pose, e.before.pose) && SameBits(c.Center(), e.before.center) &&
                       SameBits(dims, e.before.dimensions);
     if (back && e.returns) {
-        // Back where it was a sync ago: that sync's shape, transform and box are what a fresh one makes.
-        Synced now{e.pose, e.center, e.dimensions, e.shape, e.object.getWorldTransform(), e.proxy->m_aabbMin,
-                   e.proxy->m_aabbMax};
-        Apply(e, e.before);
+        // Back where it was a sync ago: that sync's shape, transform and box are what a fresh one makes. The
+        // two trade places, so that the one left is the one before again.
+        const bool resized = !SameSize(e.shape, e.before.shape);
+        std::swap(e.pose, e.before.pose);
+        std::swap(e.center, e.before.center);
+        std::swap(e.dimensions, e.before.dimensions);
+        std::swap(e.shape, e.before.shape);
+        if (resized) Reshape(e);
+        const btTransform transform = e.object.getWorldTransform();
+        e.object.setWorldTransform(e.before.transform);
+        e.before.transform = transform;
+        const btVector3 lo = e.proxy->m_aabbMin, hi = e.proxy->m_aabbMax;
         File(e, e.before.lo, e.before.hi);
-        e.before = now;
+        e.before.lo = lo;
+        e.before.hi = hi;
         return;
     }
     // The first time back, worked out afresh: from then on the entry keeps all that each sync made.
@@ -502,34 +515,21 @@ void PhysicsWorld::Impl::SyncEntry(Entry& e, bool force) {
         }
     }
     e.placed = finite;
-    const WorldShape previous = e.shape;
+    const WorldShape made = finite ? shape : WorldShape{};
+    const bool resized = force || !SameSize(e.shape, made);
     e.pose = pose;
     e.center = c.Center();
     e.dimensions = dims;
-    e.shape = finite ? shape : WorldShape{};
-    Reshape(e, previous, force);
+    e.shape = made;
+    if (resized) Reshape(e);
     e.object.setWorldTransform(btTransform(Bt(e.shape.rotation), Bt(e.shape.center)));
     if (e.proxy) SetAabb(e);
 }
 
-// Bullet's shape follows the world shape's size.
-void PhysicsWorld::Impl::Reshape(Entry& e, const WorldShape& previous, bool rebuild) {
-    if (rebuild || !Same(previous.halfExtents, e.shape.halfExtents) || previous.radius != e.shape.radius ||
-        previous.halfSegment != e.shape.halfSegment) {
-        e.bulletShape.Build(e.shape);
-        e.object.setCollisionShape(e.bulletShape.Get());
-    }
-}
-
-// Makes `s` the entry's shape and Bullet's transform; the box is filed apart.
-void PhysicsWorld::Impl::Apply(Entry& e, const Synced& s) {
-    const WorldShape previous = e.shape;
-    e.pose = s.pose;
-    e.center = s.center;
-    e.dimensions = s.dimensions;
-    e.shape = s.shape;
-    Reshape(e, previous, false);
-    e.object.setWorldTransform(s.transform);
+// Bullet's shape made anew for the world shape's size.
+void PhysicsWorld::Impl::Reshape(Entry& e) {
+    e.bulletShape.Build(e.shape);
+    e.object.setCollisionShape(e.bulletShape.Get());
 }
 
 // Placements, layers and the colliders' own fields tell their entries when they change; only those are
