@@ -2,6 +2,7 @@
 // Object: the base of everything that can be destroyed, and Ref<T>, the only way one object refers to
 // another. A Ref reads as empty once its target has been destroyed, so nothing ever dangles.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -17,6 +18,9 @@ namespace detail {
 struct Life {
     Object* target = nullptr;
 };
+/// How many lives have ended, in every thread: a holder of many Refs that finds it unchanged knows that
+/// none of them has gone empty meanwhile, without reading them.
+inline std::atomic<uint64_t> gLivesEnded{0};
 }  // namespace detail
 
 class Object {
@@ -25,7 +29,7 @@ public:
     // A copy is a new object with a life of its own; the fields are copied by the derived classes.
     Object(const Object&) : Object() {}
     Object& operator=(const Object&) { return *this; }
-    virtual ~Object() { life_->target = nullptr; }
+    virtual ~Object() { Die(); }
 
     /// False once the object has been destroyed (the engine may still hold its memory for a moment).
     bool IsAlive() const { return life_->target != nullptr; }
@@ -34,10 +38,15 @@ public:
 
 protected:
     /// Engine use: ends the object's life for every Ref without freeing it yet.
-    void EndLife() { life_->target = nullptr; }
+    void EndLife() { Die(); }
     friend class Runtime;
 
 private:
+    void Die() {
+        if (!life_->target) return;
+        life_->target = nullptr;
+        detail::gLivesEnded.fetch_add(1, std::memory_order_relaxed);
+    }
     std::shared_ptr<detail::Life> life_;
 };
 

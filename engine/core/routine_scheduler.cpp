@@ -1,5 +1,6 @@
 #include "engine/core/routine_scheduler.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -27,7 +28,6 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine&& routine, const
     s.used = true;
     s.running = false;
     s.stopRequested = false;
-    s.kind = WaitKind::None;
     ++owner.routineCount_;
     RoutineHandle handle{index, s.generation};
     Resume(index, time);
@@ -77,7 +77,6 @@ void RoutineScheduler::Finish(uint32_t index) {
     s.used = false;
     s.running = false;
     s.stopRequested = false;
-    s.kind = WaitKind::None;
     if (++s.generation == 0) s.generation = 1;
     free_.push_back(index);
 }
@@ -114,21 +113,19 @@ void RoutineScheduler::Resume(uint32_t index, const TimeState& time) {
 void RoutineScheduler::Enqueue(uint32_t index, const TimeState& time) {
     Slot& s = slots_[index];
     const auto& p = s.handle.promise();
-    s.kind = p.wait;
-    s.waitFrame = time.frameCount;
-    Entry e{index, s.generation};
+    Entry e{index, s.generation, p.wait, time.frameCount, 0};
     switch (p.wait) {
         case WaitKind::GameSeconds:
-            s.wakeAt = time.time + p.waitSeconds;
+            e.wakeAt = time.time + p.waitSeconds;
             timed_.push_back(e);
             break;
         case WaitKind::RealSeconds:
-            s.wakeAt = time.unscaledTime + p.waitSeconds;
+            e.wakeAt = time.unscaledTime + p.waitSeconds;
             timed_.push_back(e);
             break;
         case WaitKind::NextFrame:
         case WaitKind::None:  // a co_await of something that is not a wait: treat as one frame
-            s.kind = WaitKind::NextFrame;
+            e.kind = WaitKind::NextFrame;
             timed_.push_back(e);
             break;
         case WaitKind::PhysicsStep:
@@ -142,21 +139,23 @@ void RoutineScheduler::Enqueue(uint32_t index, const TimeState& time) {
 
 void RoutineScheduler::ResumeQueue(std::vector<Entry>& queue, const TimeState& time, bool timed) {
     if (queue.empty()) return;
+    // A stopped routine's wait stays queued until it is due (judging it needs no look at its slot); should
+    // stopped ones pile up (many stopped while game time stands still), they are swept out first.
+    if (timed && queue.size() > 2 * RunningCount() + 64) std::erase_if(queue, [this](Entry e) { return !Live(e); });
     scratch_.clear();
     scratch_.swap(queue);
     for (size_t i = 0; i < scratch_.size(); ++i) {
         Entry e = scratch_[i];
-        if (!Live(e)) continue;
         if (timed) {
-            const Slot& s = slots_[e.slot];
-            bool due = s.waitFrame < time.frameCount;
-            if (due && s.kind == WaitKind::GameSeconds) due = time.time + kDueMargin >= s.wakeAt;
-            if (due && s.kind == WaitKind::RealSeconds) due = time.unscaledTime + kDueMargin >= s.wakeAt;
+            bool due = e.waitFrame < time.frameCount;
+            if (due && e.kind == WaitKind::GameSeconds) due = time.time + kDueMargin >= e.wakeAt;
+            if (due && e.kind == WaitKind::RealSeconds) due = time.unscaledTime + kDueMargin >= e.wakeAt;
             if (!due) {
                 queue.push_back(e);
                 continue;
             }
         }
+        if (!Live(e)) continue;
         Resume(e.slot, time);
     }
     scratch_.clear();

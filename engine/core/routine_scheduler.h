@@ -51,16 +51,18 @@ private:
         Routine::Handle handle;
         Component* owner = nullptr;
         uint32_t generation = 1;
-        WaitKind kind = WaitKind::None;
-        double wakeAt = 0;
-        uint64_t waitFrame = 0;
         bool used = false;
         bool running = false;
         bool stopRequested = false;
     };
+    // A queued wait carries what judges it, so that a frame's look at thousands of waiting routines reads
+    // the queue alone and visits the slots of the due ones only.
     struct Entry {
         uint32_t slot;
         uint32_t generation;
+        WaitKind kind = WaitKind::None;
+        uint64_t waitFrame = 0;
+        double wakeAt = 0;
     };
 
     bool Live(Entry e) const;

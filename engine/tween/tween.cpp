@@ -21,6 +21,7 @@ Tween& Tween::SetDelay(float seconds) {
         Log::Warning("tweens: a step's delay is set before it is added to its sequence; ignored");
         return *this;
     }
+    service_->Touch(index_);
     r->delay = detail::SecondsOf(seconds);
     return *this;
 }
@@ -32,6 +33,7 @@ Tween& Tween::SetLoops(int count, LoopType type) {
         Log::Warning("tweens: a step's loops are set before it is added to its sequence; ignored");
         return *this;
     }
+    service_->Touch(index_);
     r->loops = count == -1 ? -1 : std::max(1, count);
     if (r->deferred) r->deferSpan = r->loops > 0 ? r->duration * r->loops : std::numeric_limits<double>::infinity();
     r->loopType = type;
@@ -45,14 +47,19 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 
 Tween& Tween::SetLink(Object& object) {
     if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) {
+        service_->Touch(index_);
         r->link.Reset(&object);
+        if (!object.IsAlive()) service_->newLink_ = true;
         r->hasLink = true;
     }
     return *this;
 }
 
 Tween& Tween::SetUnscaled(bool unscaled) {
-    if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) r->unscaled = unscaled;
+    if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) {
+        service_->Touch(index_);  // its clock is summed on the time it kept so far
+        r->unscaled = unscaled;
+    }
     return *this;
 }
 
@@ -76,6 +83,7 @@ Tween& Tween::SetWrites(const void* value) {
 
 Tween& Tween::SetEndsOnly(bool endsOnly) {
     if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) {
+        service_->Touch(index_);
         r->endsOnly = endsOnly;
         if (!endsOnly) service_->WriteDeferred(index_);
     }
@@ -97,7 +105,7 @@ bool Tween::IsActive() const { return service_ && service_->Live(index_, generat
 float Tween::Elapsed() const {
     const auto* r = service_ ? service_->Find(index_, generation_) : nullptr;
     if (!r) return 0.0f;
-    return static_cast<float>(r->parent >= 0 ? std::max(0.0, r->lastLocal) : r->elapsed);
+    return static_cast<float>(r->parent >= 0 ? std::max(0.0, r->lastLocal) : service_->ElapsedOf(index_));
 }
 
 }  // namespace kv

@@ -159,14 +159,20 @@ private:
 
 template <class F>
 bool TweenService::CallGame(uint32_t index, const char* what, F&& f) {
+    bool ok = true;
     try {
         f();
-        return true;
     } catch (...) {
         // The name is built only on failure, so a running setter costs no string.
         Runtime::ReportFailure(what, Describe(index), std::current_exception());
-        return false;
+        ok = false;
     }
+    // Game code may have destroyed something: sleepers on it whose turn is still to come take it.
+    if (advancing_ && detail::gLivesEnded.load(std::memory_order_relaxed) != livesSeen_) {
+        allAlive_ = false;
+        WakeTheBereaved();
+    }
+    return ok;
 }
 
 }  // namespace kv

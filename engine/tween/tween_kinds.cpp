@@ -27,6 +27,7 @@ using detail::TweenState;
         CopyIn(r.to, end);                                                                               \
         if (link) {                                                                                      \
             r.link.Reset(link);                                                                          \
+            if (!link->IsAlive()) newLink_ = true;                                                       \
             r.hasLink = true;                                                                            \
         }                                                                                                \
         return Handle(i);                                                                                \
@@ -42,6 +43,7 @@ Tween TweenService::MakePlacementTween(TweenKind kind, Placement& place, float d
     Record& r = At(i);
     r.place = &place;
     r.target.Reset(&place.Owner());
+    if (!place.Owner().IsAlive()) newLink_ = true;
     r.hasTarget = true;
     return Handle(i);
 }

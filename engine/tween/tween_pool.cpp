@@ -47,6 +47,7 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
     r.loopType = LoopType::Restart;
     r.loops = 1;
     r.started = r.unscaled = r.relative = r.hasLink = r.hasTarget = r.stepDone = r.endsOnly = r.deferred = false;
+    r.asleep = false;
     r.writes = nullptr;
     r.coverIndex = r.coverGeneration = 0;
     r.newest = false;
@@ -62,13 +63,14 @@ uint32_t TweenService::Acquire(TweenKind kind, float duration, bool pending) {
     r.up = Vec3::Up();
     r.lastStart = r.timelineTime = 0;
     r.loopIndex = 0;
-    if (pending) pending_.push_back({&r, index, r.generation});
+    if (pending) pending_.push_back({&r, r.made, index, r.generation});
     return index;
 }
 
 void TweenService::End(uint32_t index) {
     Record& r = At(index);
     if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
+    if (r.asleep) Rouse(index, false);  // a sleeper's clock is summed first: it may write where it stands
     if (r.deferred) {
         // It ends where it stands, as if it had written every frame; unless a newer tween writes the whole
         // value after it, whose write would have covered this one.
@@ -82,6 +84,16 @@ void TweenService::End(uint32_t index) {
         if (r.state != TweenState::Waiting && r.state != TweenState::Running) return;
     }
     if (r.shakeGroup) LeaveShakeGroup(index);
+    if (r.newest && coveredAsleep_) {  // it has been the newest writer of its value: it may cover older ones
+        // The tweens it covered write again from their next turn: the sleeping ones wake for it.
+        const void* key = DeferKey(r);
+        if (const detail::PointerMap::Slot* s = key ? deferredOn_.Find(key) : nullptr) {
+            for (uint32_t n = s->first; n; n = At(n - 1).deferNext) {
+                const Record& d = At(n - 1);
+                if (d.asleep && d.coverIndex == index + 1 && d.coverGeneration == r.generation) Touch(n - 1);
+            }
+        }
+    }
     if (r.newest) {
         r.newest = false;
         const void* key = DeferKey(r);
@@ -180,6 +192,7 @@ void TweenService::Defer(uint32_t index) {
 void TweenService::Undefer(uint32_t index) {
     Record& r = At(index);
     if (!r.deferred) return;
+    Touch(index);  // no longer only waiting for its end: its next turn defers it again
     r.deferred = false;
     if (r.deferKey) {
         detail::PointerMap::Slot* s = deferredOn_.Find(r.deferKey);

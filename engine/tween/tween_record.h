@@ -75,6 +75,13 @@ struct TweenRecord {
     bool newest = false;  // listed as the newest writer of its value
     uint32_t deferPrev = 0, deferNext = 0;  // neighbours in that list, index + 1, oldest first
     uint64_t made = 0;                      // when it was made: the order in which the frame advances
+    // Asleep: off the frame's pass until it may be due (see TweenService::Sleep); its clock (elapsed, or
+    // waited while it waits out its delay) holds the sum up to frame sleepBase of its time's frames.
+    bool asleep = false;
+    bool sleepCovered = false;  // asleep while a newer tween covers it
+    uint32_t sleepTicket = 0;  // tells its current sleep from its earlier ones
+    uint32_t sleepSlot = 0;    // where it is in the service's list of sleepers
+    uint64_t sleepBase = 0;
     uint32_t shakeGroup = 0;  // a shake's group, index + 1
     Vec3 shakeOffset;         // its offset now, Euler degrees (kept for the newest of its group)
     double delay = 0;

@@ -83,6 +83,12 @@ public:
     /// Tweens and sequences that have not ended (a sequence's steps are not counted).
     size_t ActiveCount() const;
 
+    /// On (the default), a tween that is only waiting (out its delay, or for the end it alone writes)
+    /// leaves the frame's pass until it may be due, its object dies or it is touched; the same happens as
+    /// when every tween is advanced every frame. Off: every tween every frame, for comparison.
+    void SetSleeping(bool on);
+    size_t SleepingCount() const { return sleepers_.size(); }
+
     // --- the frame -----------------------------------------------------------------------------------
     /// After the updates and routines, called by the runtime. Tweens made during this call start advancing next frame.
     void AfterUpdate(double scaledDt, double unscaledDt) override;
@@ -107,6 +113,12 @@ private:
     Record& At(uint32_t index) { return chunks_[index / kChunk][index % kChunk]; }
     const Record& At(uint32_t index) const { return chunks_[index / kChunk][index % kChunk]; }
     bool Live(uint32_t index, uint32_t generation) const { return Find(index, generation) != nullptr; }
+    /// Its own seconds, a sleeper's summed up to now.
+    double ElapsedOf(uint32_t index) {
+        Record& r = At(index);
+        if (r.asleep) CatchUp(r);
+        return r.elapsed;
+    }
 
     uint32_t Acquire(detail::TweenKind kind, float duration, bool pending = true);
     Tween MakePlacementTween(detail::TweenKind kind, Placement& place, float duration);
@@ -159,7 +171,52 @@ private:
 
     void WriteTurn(Record& r, Quat world);
 
+    // Sleeping tweens. Each time (game, real) keeps its frames' lengths for the last kRing frames it ran,
+    // so that a sleeper's clock is summed later exactly as the frames would have summed it, and a wheel of
+    // when each sleeper may be due by that time's own sum (a little early: the two sums round apart).
+    static constexpr uint64_t kRing = 1024;
+    static constexpr uint64_t kWheel = 512;           // slots, each 1/kSlotsPerSecond of the time
+    static constexpr double kSlotsPerSecond = 128;
+    struct Due {
+        double at;  // the clock's time from which it may be due
+        uint32_t index, generation, ticket;
+    };
+    struct SleepClock {
+        uint64_t frame = 0;     // frames run so far (a frame of no time does not count)
+        double time = 0;        // their lengths summed in order
+        bool ranNow = false;    // the newest frame is this frame's (the pass has taken it or is taking it)
+        std::vector<double> lengths = std::vector<double>(kRing);  // by frame % kRing
+        std::vector<std::vector<Due>> wheel = std::vector<std::vector<Due>>(kWheel);  // by slot % kWheel
+        uint64_t next = 0;      // the slot the time stood in at the last frame
+        std::vector<Due> far;   // beyond the wheel's reach
+        uint64_t farFirst = ~uint64_t{0};
+        size_t entries = 0;     // in the wheel and beyond, stale ones included
+    };
+    static uint64_t SlotOf(double at) {
+        const double s = at * kSlotsPerSecond;
+        return s > 0 ? (s < 1e18 ? static_cast<uint64_t>(s) : uint64_t{1000000000000000000}) : 0;
+    }
+    void Tick(SleepClock& c, double dt);
+    void Enter(SleepClock& c, const Due& d);
+    bool Sleep(uint32_t index);
+    /// Sums a sleeper's clock up to where the frame's pass stands for it.
+    void CatchUp(Record& r);
+    /// Takes a sleeper back into the pass (visit) or out of sleep for good (it ends).
+    void Rouse(uint32_t index, bool visit);
+    void Touch(uint32_t index) {
+        if (At(index).asleep) Rouse(index, true);
+    }
+    bool DueValid(const Due& d) const {
+        const Record& r = At(d.index);
+        return r.generation == d.generation && r.asleep && r.sleepTicket == d.ticket;
+    }
+    void WakeTheBereaved();  // sleepers whose link or target died
+    void Sweep();            // sleepers whose clocks would fall off the lengths kept
+
     void AdvanceTop(uint32_t index, double dt);
+    // A tween's turn in the pass: it only kept time (Idle: it may sleep), or went on, or AdvanceTop took it.
+    enum class Pace { Kept, Idle, Advanced };
+    Pace Visit(Record& r, uint32_t index, double dt, bool runs);
     bool StartRecord(uint32_t index);
     bool Apply(uint32_t index, double localTime, bool& finished);
     bool Write(uint32_t index, float eased, int64_t loop);
@@ -186,11 +243,36 @@ private:
     // A listed tween, with its record's address (records never move) for the frame's pass.
     struct Listed {
         Record* record;
+        uint64_t made;
         uint32_t index;
         uint32_t generation;
     };
-    std::vector<Listed> active_;   // top-level tweens in creation order
+    std::vector<Listed> active_;   // top-level tweens in creation order, the sleeping ones left out
+    std::vector<Listed> kept_;     // the next frame's active_, made by the pass
     std::vector<Listed> pending_;  // made since the last advance began
+    struct Woken {
+        uint64_t made;
+        Listed entry;
+    };
+    struct LaterMade {
+        bool operator()(const Woken& a, const Woken& b) const { return a.made > b.made; }
+    };
+    std::vector<uint32_t> sleepers_;  // every sleeping record, in no order (Record::sleepSlot)
+    uint64_t passes_ = 0;
+    size_t coveredAsleep_ = 0;  // sleepers covered by a newer tween
+    std::vector<Woken> wokenNow_;   // sleepers the pass visits in turn: the earliest made last, once sorted
+    bool wokenSorted_ = false;
+    std::vector<Woken> wokenNext_;  // sleepers woken after their turn in the pass, for the next one
+    SleepClock clocks_[2];          // game time, real time
+    // Within the pass, the tween whose turn it is: the ones made before it have taken this frame. 0 before
+    // the pass, all ones outside it.
+    uint64_t passMade_ = ~uint64_t{0};
+    uint64_t livesSeen_ = 0;      // the count of ended lives when the sleepers were last looked at
+    uint64_t livesAllAlive_ = ~uint64_t{0};  // ... when every listed tween's objects were known alive
+    bool allAlive_ = false;       // within the pass: no life ended since, so no listed tween's did
+    bool newLink_ = false;        // a tween was given an object that may already be dead
+    uint64_t nextWoken_ = 0;      // within the pass: when the next woken one was made
+    bool sleeping_ = true;
     std::vector<uint32_t> dead_;            // ended, released once no tween code is on the stack
     detail::PointerMap deferredOn_;      // deferred tweens by placement
     detail::PointerMap groupOf_;         // shake groups by placement

@@ -113,6 +113,7 @@ void TweenService::AddStep(uint32_t sequence, uint32_t generation, Tween tween, 
         Log::Error("tweens: only a tween that has not started and is in no sequence can be a step; it was left out");
         return;
     }
+    Touch(tween.index_);  // a step no longer sleeps on its own
     if (c->loops == -1) {
         Log::Warning("tweens: a step of a sequence cannot loop forever; it plays once");
         c->loops = 1;

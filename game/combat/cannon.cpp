@@ -7,6 +7,7 @@
 #include "engine/tween/tween_service.h"
 #include "game/combat/cannon_ball.h"
 #include "game/combat/cannon_ball_pool.h"
+#include "game/combat/combat_controller.h"
 
 namespace GameCore::Combat {
 
@@ -38,7 +39,11 @@ kv::Routine Cannon::ShootInterval() {
     }
 }
 
-void Cannon::StartShooting(kv::Vec3 target, float fireRate, float damage_) {
+void Cannon::StartShooting(kv::Vec3 target, float fireRate, float damage_, CombatController* from) {
+    if (orderFrom != from) {
+        if (orderFrom) orderFrom->OrderSpent();
+        orderFrom = from;
+    }
     currentFireRate = fireRate;
     currentTarget = target;
     damage = damage_;
@@ -56,6 +61,10 @@ void Cannon::OnUpdate() {
     if (!canShoot || !targetFound) return;
     canShoot = false;
     targetFound = false;
+    if (CombatController* from = orderFrom) {
+        orderFrom = nullptr;
+        from->OrderSpent();
+    }
     NoteReady();
     // The turn already holds the cannon's object through its placement; the link to the cannon itself also
     // ends it when the component goes alone, so the callback never reaches a dead cannon. Only `this` is

@@ -15,6 +15,8 @@ class CannonBallPool;
 
 namespace GameCore::Combat {
 
+class CombatController;
+
 class Cannon : public kv::Component {
     KV_COMPONENT(Cannon)
 public:
@@ -26,7 +28,16 @@ public:
 
     /// Primes the next shot: its point, the rate of the coming intervals and its damage. Called every frame
     /// in which the ship attacks; a shot already turning takes the newest values when it launches.
-    void StartShooting(kv::Vec3 target, float fireRate, float damage);
+    void StartShooting(kv::Vec3 target, float fireRate, float shotDamage) {
+        StartShooting(target, fireRate, shotDamage, nullptr);
+    }
+    /// The same as an order of `from`, which the cannon tells (OrderSpent) once a shot uses the order or
+    /// another order replaces it.
+    void StartShooting(kv::Vec3 target, float fireRate, float shotDamage, CombatController* from);
+    /// Drops `from` as the giver of its order (a controller going away).
+    void ForgetOrdersFrom(const CombatController& from) {
+        if (orderFrom == &from) orderFrom = nullptr;
+    }
     /// Stops the fire-interval routine: the cannon never opens again.
     void StopShootingCompletely();
 
@@ -53,6 +64,7 @@ private:
     float currentFireRate = 1;
     kv::Vec3 currentTarget{};
     float damage = 0;
+    CombatController* orderFrom = nullptr;
     kv::LayerBits damagableLayer;
     kv::Ref<kv::SceneObject> shootPosition;
     kv::Ref<GameCore::Pools::CannonBallPool> cannonBallPool;

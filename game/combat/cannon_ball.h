@@ -43,22 +43,24 @@ public:
 private:
     void ArrivalDamage();
 
+    // What every physics step of a flight reads and writes, first and together: thousands of balls fly
+    // at a time in a large battle, and each one's step is a fetch from memory.
+    bool initialized = false;
+    float timeCounter = 0;
+    float lerpDuration = 0;
+    float distance = 0;
+    float speed = 1;
+    float highestPoint = 0;
+    kv::Vec3 startPos{};
+    kv::Vec3 target{};
+    kv::Vec3 lerp1{};
+    kv::Vec3 lerp2{};
+    kv::Curve motionCurve;
     float damage = 1;
     kv::LayerBits damagableLayer;
-    float speed = 1;
     float heightMultiplier = 0;
     kv::Ref<DataAssetEvents::GameEventVec3> onShotEvent;
     kv::Ref<GameEventShotArg> onShot;
-    kv::Curve motionCurve;
-    float timeCounter = 0;
-    float lerpDuration = 0;
-    kv::Vec3 startPos{};
-    kv::Vec3 target{};
-    float distance = 0;
-    float highestPoint = 0;
-    bool initialized = false;
-    kv::Vec3 lerp1{};
-    kv::Vec3 lerp2{};
     kv::Ref<GameCore::Pools::CannonBallPool> pool;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/math/mathf.h"
 #include "engine/math/random.h"
+#include "engine/math/same_bits.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/combat/cannon.h"
@@ -57,9 +58,24 @@ void CombatController::Attack(IDamageable& damageable) {
         damage = static_cast<float>(kv::Mathf::RoundToInt(damage * data.CritMultiplier()));
     }
     const kv::Vec3 point = damageable.Placement().Position();
+    const float fireRate = data.FireRate();
+    if (given.held && kv::SameBits(given.point, point) && kv::SameBits(given.fireRate, fireRate) &&
+        kv::SameBits(given.damage, damage)) {
+        return;  // every cannon holds this very order already
+    }
     for (const kv::Ref<Cannon>& ref : cannons) {
         // A cannon destroyed with part of its ship drops out instead of stopping the others.
-        if (Cannon* cannon = ref.Get()) cannon->StartShooting(point, data.FireRate(), damage);
+        if (Cannon* cannon = ref.Get()) cannon->StartShooting(point, fireRate, damage, this);
+    }
+    given.point = point;
+    given.fireRate = fireRate;
+    given.damage = damage;
+    given.held = true;
+}
+
+CombatController::~CombatController() {
+    for (const kv::Ref<Cannon>& ref : cannons) {
+        if (Cannon* cannon = ref.Get()) cannon->ForgetOrdersFrom(*this);
     }
 }
 

@@ -20,6 +20,12 @@ class CombatController {
 public:
     static void Describe(kv::Schema<CombatController>& s);
 
+    CombatController() = default;
+    CombatController(const CombatController&) = default;
+    CombatController& operator=(const CombatController&) = default;
+    /// Its cannons forget that it gave them their orders.
+    ~CombatController();
+
     /// True while the last check found nothing to attack.
     bool IsOutOfCombat() const { return isOutOfCombat; }
     void SetIsOutOfCombat(bool value) { isOutOfCombat = value; }
@@ -43,8 +49,25 @@ public:
     /// Primes every cannon against `damageable` at its present position, with a fresh critical roll.
     /// Throws std::logic_error when no combatData is set.
     void Attack(IDamageable& damageable);
+    /// A cannon tells it that the order it gave was used by a shot or replaced by another's.
+    void OrderSpent() { given.held = false; }
 
 private:
+    // The order Attack last gave every cannon, while all of them still hold it: a ship fighting a target
+    // that stands still would give the very same one every frame, and a thousand ships' cannons lie far
+    // apart in memory. A copy of a controller has given nothing.
+    struct GivenOrder {
+        GivenOrder() = default;
+        GivenOrder(const GivenOrder&) {}
+        GivenOrder& operator=(const GivenOrder&) {
+            held = false;
+            return *this;
+        }
+        bool held = false;
+        kv::Vec3 point{};
+        float fireRate = 0, damage = 0;
+    };
+
     IDamageable* SeekDamageable(kv::Placement& placement);
     const ShipCombatData& Data() const;
 
@@ -54,6 +77,7 @@ private:
     kv::Ref<ShipCombatData> combatData;
     bool useLayers = false;
     kv::LayerBits layerMask;
+    GivenOrder given;
 };
 
 }  // namespace GameCore::Combat

@@ -171,6 +171,38 @@ TEST_F(RoutineTest, StopByHandleAndStopFromInside) {
     EXPECT_EQ(runner->notes, (Lines{"after stop"}));
 }
 
+// A stopped routine's wait never comes back, not even through the slot a new routine takes over, and the
+// waits that live resume in the order they began, however many were stopped around them while game time
+// stood still.
+TEST_F(RoutineTest, StoppedWaitsStayStoppedAndTheOthersKeepTheirTurns) {
+    std::vector<int> order;
+    struct Tagged : Component {
+        KV_COMPONENT(Tagged)
+    public:
+        Routine Wait(double seconds, int tag, std::vector<int>* out) {
+            co_await WaitSeconds{seconds};
+            out->push_back(tag);
+        }
+    };
+    auto& t = obj->AddComponent<Tagged>();
+    RoutineHandle stopped = t.StartRoutine(t.Wait(0.3, -1, &order));
+    t.StopRoutine(stopped);
+    t.StartRoutine(t.Wait(0.1, 1, &order));  // takes the freed slot, with a shorter wait
+    Time::SetTimeScale(0);
+    for (int i = 0; i < 500; ++i) {
+        RoutineHandle h = t.StartRoutine(t.Wait(0.05, -2, &order));
+        if (i == 250) t.StartRoutine(t.Wait(0.05, 2, &order));
+        t.StopRoutine(h);
+        w.Step();
+    }
+    EXPECT_TRUE(order.empty()) << "game time stood still";
+    EXPECT_EQ(w.runtime.Routines().RunningCount(), 2u);
+    Time::SetTimeScale(1);
+    w.Step(5);
+    EXPECT_EQ(order, (std::vector<int>{1, 2})) << "both live waits, in the order they began, nothing stopped";
+    EXPECT_EQ(w.runtime.Routines().RunningCount(), 0u);
+}
+
 TEST_F(RoutineTest, ThrowingRoutineIsLoggedWithItsOwnerAndEnds) {
     runner->StartRoutine(runner->Fails());
     runner->StartRoutine(runner->Ticker());

@@ -10,6 +10,7 @@
 
 #include "tests/game/combat/combat_fixture.h"
 #include "engine/math/random.h"
+#include "engine/math/same_bits.h"
 #include "game/combat/combat_controller.h"
 #include "game/combat/player_combat_controller.h"
 
@@ -200,6 +201,62 @@ TEST_F(CombatControllerTest, EveryCannonAimsAtTheTargetsPositionOfTheMoment) {
     kv::DestroyNow(guns[0]->Owner());
     controller.Attack(foe);
     EXPECT_EQ(guns[1]->CurrentTarget(), Vec3(-4, 0, 9));
+}
+
+// A controller attacking a target that stands still gives its cannons nothing new after the first frame;
+// they must still stand exactly as cannons given the order every frame do, through shots, a moving
+// target, another controller's order to one of them, and the controller's end.
+TEST(CombatControllerOrders, CannonsStandAsIfGivenTheOrderEveryFrame) {
+    kv::test::TestWorld w;
+    combat_test::BallPool balls(w, {}, 32);
+    const auto health = combat_test::MakeHealthData(1000000);
+    const auto data = combat_test::MakeCombatData({.damage = 5, .fireRate = 3});
+    Health& foe = combat_test::AddShip(w, "Foe", {0, 0, 8}, *health);
+    std::vector<Cannon*> driven, byHand;  // the controller's, and the same by hand
+    for (std::vector<Cannon*>* side : {&driven, &byHand}) {
+        kv::SceneObject& ship = w.Create("Ship");
+        ship.Place().SetPosition({side == &driven ? -20.0f : 20.0f, 0, 0});
+        for (float x : {-1.2f, 1.2f}) {
+            kv::SceneObject& gun = w.Create("Cannon", &ship.Place());
+            gun.Place().SetLocalPosition({x, 0.5f, 0});
+            side->push_back(&gun.AddComponent<Cannon>());
+        }
+    }
+    auto controller = std::make_unique<CombatController>();
+    SetField(*controller, "combatData", kv::Ref<ShipCombatData>(data.get()));
+    SetField(*controller, "cannons", std::vector<kv::Ref<Cannon>>{driven[0], driven[1]});
+    const auto otherData = combat_test::MakeCombatData({.damage = 9, .fireRate = 3});
+    CombatController other;
+    SetField(other, "combatData", kv::Ref<ShipCombatData>(otherData.get()));
+    SetField(other, "cannons", std::vector<kv::Ref<Cannon>>{driven[0]});
+    int compared = 0, shots = 0;
+    for (int f = 0; f < 240; ++f) {
+        if (f >= 90 && f < 120) foe.Place().SetPosition({static_cast<float>(f - 90) * 0.1f, 0, 8});
+        const Vec3 point = foe.Place().Position();
+        if (controller) {
+            controller->Attack(foe);
+            for (Cannon* c : byHand) c->StartShooting(point, 3, 5);
+        }
+        if (f == 150) {  // another's order to one cannon; the first gives its own again from the next frame
+            other.Attack(foe);
+            byHand[0]->StartShooting(point, 3, 9);
+        }
+        if (f == 180) controller.reset();
+        w.Step();
+        for (size_t i = 0; i < driven.size(); ++i) {
+            const Cannon& a = *driven[i];
+            const Cannon& b = *byHand[i];
+            ASSERT_EQ(a.CanShoot(), b.CanShoot()) << "cannon " << i << " frame " << f;
+            ASSERT_EQ(a.TargetFound(), b.TargetFound()) << "cannon " << i << " frame " << f;
+            ASSERT_TRUE(kv::SameBits(a.CurrentTarget(), b.CurrentTarget())) << "cannon " << i << " frame " << f;
+            ASSERT_EQ(a.CurrentFireRate(), b.CurrentFireRate()) << "cannon " << i << " frame " << f;
+            ASSERT_EQ(a.Damage(), b.Damage()) << "cannon " << i << " frame " << f;
+            ++compared;
+        }
+        shots += driven[0]->TargetFound() ? 0 : 1;
+    }
+    EXPECT_EQ(compared, 480);
+    EXPECT_GT(shots, 10) << "the cannons fired through the run, so their orders were used up and given again";
 }
 
 TEST(CombatPlayerController, GivesEveryActiveCannonOfTheShipItsTargetLayers) {
