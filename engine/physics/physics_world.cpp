@@ -182,7 +182,26 @@ bool Passes(const Entry& e, LayerBits mask, QueryTriggers triggers) {
     return mask.Contains(e.layer);
 }
 
-bool ByOrder(const Entry* a, const Entry* b) { return a->order < b->order; }
+// What the queries read of a candidate first, kept in its proxy (whose group and mask Bullet reads only for
+// the pairs of its own world and caches, which these trees never make): the creation order, times two, plus
+// one for a trigger. A query's walk through a tree then reads only the proxies it meets, and the results
+// sort on it alone.
+uint64_t KeyOf(const Entry& e) { return e.order * 2 + (e.trigger ? 1 : 0); }
+uint64_t KeyOf(const btBroadphaseProxy& p) {
+    return uint64_t{static_cast<uint32_t>(p.m_collisionFilterGroup)} |
+           uint64_t{static_cast<uint32_t>(p.m_collisionFilterMask)} << 32;
+}
+void Mark(btBroadphaseProxy& p, uint64_t key) {
+    p.m_collisionFilterGroup = static_cast<int>(static_cast<uint32_t>(key));
+    p.m_collisionFilterMask = static_cast<int>(static_cast<uint32_t>(key >> 32));
+}
+
+// A query's candidate: its entry and its key.
+struct Hit {
+    uint64_t key;
+    Entry* entry;
+};
+bool ByKey(const Hit& a, const Hit& b) { return a.key < b.key; }
 
 // The boxes of a layer's colliders as its tree holds them, seen from above, in the order of the layer's
 // member list. A power of two in size, so that a layer's is found with a shift.
@@ -345,7 +364,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
     std::vector<Ref<Component>> listeners;
 
-    std::vector<Entry*> hits;
+    std::vector<Hit> hits;
     std::vector<Entry*> candidates;
     std::deque<std::vector<Collider*>> visiting;  // per nesting depth of visitor queries; a deque keeps them put
     size_t visitDepth = 0;
@@ -419,6 +438,7 @@ void PhysicsWorld::Impl::File(Entry& e, const btVector3& lo, const btVector3& hi
     e.layer = layer;
     btDbvtBroadphase& tree = Tree(layer);
     e.proxy = tree.createProxy(lo, hi, e.object.getCollisionShape()->getShapeType(), &e, 1, -1, &dispatcher);
+    Mark(*e.proxy, KeyOf(e));
     auto& list = members[static_cast<size_t>(layer)];
     e.layerSlot = static_cast<int>(list.size());
     list.push_back(&e);
@@ -555,6 +575,7 @@ void PhysicsWorld::Impl::SetTrigger(Entry& e, bool trigger) {
         e.triggerSlot = -1;
     }
     e.trigger = trigger;
+    if (e.proxy) Mark(*e.proxy, KeyOf(e));
 }
 
 void PhysicsWorld::Impl::PrepareForQuery() {
@@ -573,16 +594,17 @@ void PhysicsWorld::Impl::PrepareForQuery() {
 
 void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers, bool exact) {
     struct Collect : btBroadphaseAabbCallback {
-        std::vector<Entry*>* out;
+        std::vector<Hit>* out;
         Vec3 center;
         float radius;
-        LayerBits mask;
         QueryTriggers triggers;
         bool exact;
         bool process(const btBroadphaseProxy* proxy) override {
+            // A tree's colliders are on its layer, one of the mask's; the entry is read by the exact test alone.
+            const uint64_t key = KeyOf(*proxy);
+            if (triggers == QueryTriggers::Ignore && (key & 1) != 0) return true;
             Entry& e = EntryOf(proxy);
-            // The cheap filter before the exact test.
-            if (Passes(e, mask, triggers) && (!exact || e.shape.TouchesSphere(center, radius))) out->push_back(&e);
+            if (!exact || e.shape.TouchesSphere(center, radius)) out->push_back({key, &e});
             return true;
         }
     };
@@ -597,41 +619,40 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
         const auto& few = members[static_cast<size_t>(layer)];
         if (few.size() <= kVeryFew) {
             for (Entry* e : few) {
-                if (Passes(*e, mask, triggers) && (!exact || e->shape.TouchesSphere(center, radius))) hits.push_back(e);
+                if (Passes(*e, mask, triggers) && (!exact || e->shape.TouchesSphere(center, radius))) hits.push_back({KeyOf(*e), e});
             }
         } else if (few.size() <= kFewMembers) {
             static_assert(kFewMembers <= 32, "one bit a member");
             // As the few above, only for those the boxes' index leaves.
             for (uint32_t near = boxes[static_cast<size_t>(layer)].Near(center, radius); near != 0; near &= near - 1) {
                 Entry* e = few[static_cast<size_t>(std::countr_zero(near))];
-                if (Passes(*e, mask, triggers) && (!exact || e->shape.TouchesSphere(center, radius))) hits.push_back(e);
+                if (Passes(*e, mask, triggers) && (!exact || e->shape.TouchesSphere(center, radius))) hits.push_back({KeyOf(*e), e});
             }
         } else {
             Collect collect;
             collect.out = &hits;
             collect.center = center;
             collect.radius = radius;
-            collect.mask = mask;
             collect.triggers = triggers;
             collect.exact = exact;
             trees[static_cast<size_t>(layer)]->aabbTest(Bt(center - reach), Bt(center + reach), collect);
         }
     }
-    if (hits.size() > 1) std::sort(hits.begin(), hits.end(), ByOrder);
+    if (hits.size() > 1) std::sort(hits.begin(), hits.end(), ByKey);
 }
 
 void PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers,
                                  std::vector<Collider*>& out) {
     impl_->CollectSphere(center, radius, mask, triggers);
     out.clear();
-    for (Entry* e : impl_->hits) out.push_back(e->collider);
+    for (const Hit& h : impl_->hits) out.push_back(h.entry->collider);
 }
 
 int PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> buffer, LayerBits mask,
                                 QueryTriggers triggers) {
     impl_->CollectSphere(center, radius, mask, triggers);
     const size_t n = std::min(buffer.size(), impl_->hits.size());
-    for (size_t i = 0; i < n; ++i) buffer[i] = impl_->hits[i]->collider;
+    for (size_t i = 0; i < n; ++i) buffer[i] = impl_->hits[i].entry->collider;
     for (size_t i = n; i < buffer.size(); ++i) buffer[i] = nullptr;
     return static_cast<int>(n);
 }
@@ -644,7 +665,7 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerBits mask, Query
     if (w.visitDepth == w.visiting.size()) w.visiting.emplace_back();
     std::vector<Collider*>& found = w.visiting[w.visitDepth];
     found.clear();
-    for (Entry* e : w.hits) found.push_back(e->collider);
+    for (const Hit& h : w.hits) found.push_back(h.entry->collider);
     ++w.visitDepth;
     struct Leave {
         Impl& w;
@@ -664,8 +685,8 @@ Collider* PhysicsWorld::FirstOverlap(Vec3 center, float radius, LayerBits mask, 
     w.CollectSphere(center, radius, mask, triggers, false);
     radius = std::max(0.0f, radius);
     // `accept` changes nothing, so each candidate's shape is as the query found it when its turn comes.
-    for (Entry* e : w.hits) {
-        if (e->shape.TouchesSphere(center, radius) && accept(*e->collider)) return e->collider;
+    for (const Hit& h : w.hits) {
+        if (h.entry->shape.TouchesSphere(center, radius) && accept(*h.entry->collider)) return h.entry->collider;
     }
     return nullptr;
 }

@@ -20,11 +20,14 @@ void UiDrawList::AddQuad(UiSpace space, const Vec3 (&corners)[4], const Vec2 (&l
     v.size = size;
     v.texture = static_cast<float>(style.texture);
     v.thickness = style.thickness;
+    // Four copies in one growth step, then each corner's own values.
+    const size_t first = vertices_.size();
+    vertices_.insert(vertices_.end(), 4, v);
+    UiVertex* out = vertices_.data() + first;
     for (int i = 0; i < 4; ++i) {
-        v.position = corners[i];
-        v.local = local[i];
-        v.uv = uv[i];
-        vertices_.push_back(v);
+        out[i].position = corners[i];
+        out[i].local = local[i];
+        out[i].uv = uv[i];
     }
 }
 

@@ -25,7 +25,11 @@ void Billboard::OnCreate() {
     }
 }
 
-void Billboard::Wake(kv::Component& c) { static_cast<Billboard&>(c).SetPassIdle(false); }
+void Billboard::Wake(kv::Component& c) {
+    auto& b = static_cast<Billboard&>(c);
+    b.placed_.moved = true;  // unread while asleep: look again
+    b.SetPassIdle(false);
+}
 
 void Billboard::OnLateUpdate() {
     if (!kv::RenderSystem::CurrentDraws()) {
@@ -37,8 +41,14 @@ void Billboard::OnLateUpdate() {
         return;
     }
     if (!camera || !camPlacement) return;
+    // Its position and rotation unmoved and the camera unturned: the same inputs as last time.
+    const kv::Quat cameraRotation = camPlacement->Rotation();
+    if (turned_ && !placed_.moved && SameBits(cameraRotation, lastCamera_)) return;
+    placed_.moved = false;
+    lastCamera_ = cameraRotation;
     kv::Placement& p = Place();
     const kv::Vec3 position = p.Position();
+    (void)p.Rotation();  // read, so that a turn from above is heard of
     const kv::Vec3 forward = camPlacement->Forward();
     const kv::Placement* parent = p.Parent();
     const kv::Quat parentRotation = parent ? parent->Rotation() : kv::Quat::Identity();

@@ -62,7 +62,11 @@ kv::Routine FieldOfViewPresenter::BuildAtEndOfFrame() {
     else pending_ = true;
 }
 
-void FieldOfViewPresenter::Wake(kv::Component& c) { static_cast<FieldOfViewPresenter&>(c).SetPassIdle(false); }
+void FieldOfViewPresenter::Wake(kv::Component& c) {
+    auto& p = static_cast<FieldOfViewPresenter&>(c);
+    p.placed_.moved = true;  // unread while asleep: look again
+    p.SetPassIdle(false);
+}
 
 void FieldOfViewPresenter::OnPhysicsStep() {
     if (!kv::RenderSystem::CurrentDraws()) {
@@ -73,8 +77,14 @@ void FieldOfViewPresenter::OnPhysicsStep() {
         }
         return;
     }
-    if (!built_ || (!redrawWhenMoved && !pending_)) return;
+    if (!built_ || (!redrawWhenMoved && !pending_)) {
+        placed_.moved = true;  // unread meanwhile: look when it redraws again
+        return;
+    }
     if (pending_) return DrawFOV();
+    // Neither moved nor turned since the last look: the same position and heading, the same answer.
+    if (!placed_.moved) return;
+    placed_.moved = false;
     const kv::Vec3 here = Place().Position();
     const kv::Vec3 forward = FlatForward(Place());
     const bool turned = forward.x * drawnForward_.x + forward.z * drawnForward_.z < kRedrawCos;

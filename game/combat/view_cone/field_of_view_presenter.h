@@ -18,6 +18,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/routines/routine.h"
+#include "game/libraries/utilities/seen_only.h"
 
 namespace GameCore {
 
@@ -56,7 +57,10 @@ public:
     const std::vector<kv::Vec3>& Points() const;
     int FansDrawn() const { return fans_; }
 
+    ~FieldOfViewPresenter() override { placed_.Unwatch(); }
     void OnCreate() override;
+    void OnEnable() override { placed_.Watch(Place()); }
+    void OnDisable() override { placed_.Unwatch(); }
     void OnStart() override;
     void OnPhysicsStep() override;
 
@@ -103,6 +107,7 @@ private:
     bool warned_ = false;
     int fans_ = 0;
     bool pending_ = false;  // built, but not drawn yet because nothing drew the frames
+    MovedFlag placed_;      // the cone moved or turned since its position and heading were last read
     kv::Vec3 drawnAt_{};
     kv::Vec3 drawnForward_{};  // flat and of unit length; zero when the ship faced straight up or down
 };

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/placement.h"
 #include "engine/core/runtime.h"
 
 namespace GameCore {
@@ -30,6 +31,28 @@ private:
     };
     std::vector<Sleeper> sleepers_;
     std::vector<Sleeper> waking_;
+};
+
+/// Set when the watched placement's world values went stale since they were last read (it hears of a
+/// change only after a read, so whoever clears it reads the values it depends on), and when first made.
+class MovedFlag final : public kv::PlacementWatcher {
+public:
+    bool moved = true;
+    void PlacementChanged() override { moved = true; }
+
+    void Watch(const kv::Placement& p) {
+        if (watched_) return;
+        p.AddWatcher(*this);
+        watched_ = &p;
+        moved = true;
+    }
+    void Unwatch() {
+        if (watched_) watched_->RemoveWatcher(*this);
+        watched_ = nullptr;
+    }
+
+private:
+    const kv::Placement* watched_ = nullptr;
 };
 
 }  // namespace GameCore
