@@ -23,13 +23,14 @@ void EnemyStateMachine::OnStart() {
     if (_upgradableShip) combatController.SetCombatData(_upgradableShip->GetShipCombatData());
     patrolState.emplace(this, navMeshAgent.Get(), patrolCheckpointData.Get(), patrolSpeed, remainingDistanceThreshold);
     combatState.emplace(this, &combatController, &Place());
+    started = true;
     initialState = &*patrolState;
     ChangeState(initialState);
 }
 
 void EnemyStateMachine::OnUpdate() {
     StateMachine::OnUpdate();
-    if (!combatState) return;  // not started
+    if (!started) return;
     // In combat the state's logic has just run the same search; one search a frame instead of two.
     const bool searched = CurrentState() == &*combatState;
     if (health && health->IsDead()) {

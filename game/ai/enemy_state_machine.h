@@ -41,10 +41,11 @@ private:
     kv::Routine ChangeStateAfter(QuenlowGames::StateMachine::State* state, float delay);
 
     // What every frame reads first, in place and together (a thousand ships do not keep theirs in cache).
-    std::optional<CombatState> combatState;
     kv::Ref<IDamageable> health;
     bool delayCompleted = true;
+    bool started = false;  // the states are made
     GameCore::Combat::CombatController combatController;
+    std::optional<CombatState> combatState;
     std::optional<PatrolState> patrolState;
     kv::Ref<GameCore::Movement::PatrolCheckpointData> patrolCheckpointData;
     float patrolSpeed = 1;

@@ -54,8 +54,8 @@ void CannonBall::OnPhysicsStep() {
     // A quadratic blend whose control point is the ball's last position lifted, so the arc follows the
     // ball and lands exactly on the target when c reaches 1.
     const kv::Vec3 lifted = Place().Position() + kv::Vec3(0, highestPoint, 0);
-    lerp1 = startPos + (lifted - startPos) * c;
-    lerp2 = lifted + (target - lifted) * c;
+    const kv::Vec3 lerp1 = startPos + (lifted - startPos) * c;
+    const kv::Vec3 lerp2 = lifted + (target - lifted) * c;
     Place().SetPosition(lerp1 + (lerp2 - lerp1) * c);
 
     if (lerpDuration < 1) return;

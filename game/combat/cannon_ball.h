@@ -45,6 +45,7 @@ private:
 
     // What every physics step of a flight reads and writes, first and together: thousands of balls fly
     // at a time in a large battle, and each one's step is a fetch from memory.
+    kv::Curve motionCurve;
     bool initialized = false;
     float timeCounter = 0;
     float lerpDuration = 0;
@@ -53,9 +54,6 @@ private:
     float highestPoint = 0;
     kv::Vec3 startPos{};
     kv::Vec3 target{};
-    kv::Vec3 lerp1{};
-    kv::Vec3 lerp2{};
-    kv::Curve motionCurve;
     float damage = 1;
     kv::LayerBits damagableLayer;
     float heightMultiplier = 0;

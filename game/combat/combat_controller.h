@@ -71,13 +71,14 @@ private:
     IDamageable* SeekDamageable(kv::Placement& placement);
     const ShipCombatData& Data() const;
 
+    // An attack reads the flags, the order given and the numbers; the cannons only when it gives a new one.
     bool isOutOfCombat = false;
     bool canAttack = true;
-    std::vector<kv::Ref<Cannon>> cannons;
+    GivenOrder given;
     kv::Ref<ShipCombatData> combatData;
+    std::vector<kv::Ref<Cannon>> cannons;
     bool useLayers = false;
     kv::LayerBits layerMask;
-    GivenOrder given;
 };
 
 }  // namespace GameCore::Combat
