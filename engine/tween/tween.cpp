@@ -49,7 +49,7 @@ Tween& Tween::SetLink(Object& object) {
     if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) {
         if (r->asleep) service_->Rouse(index_, true);
         r->link.Reset(&object);
-        if (!object.IsAlive()) service_->newLink_ = true;
+        if (!object.IsAlive()) service_->NoteDeadLink();
         r->hasLink = true;
     }
     return *this;

@@ -132,7 +132,7 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
     const bool scaledRuns = scaledDt > 0, unscaledRuns = unscaledDt > 0;
     // Every listed tween's objects lived at its last turn: while no life ends, they still do.
     const uint64_t livesAtStart = detail::gLivesEnded.load(std::memory_order_relaxed);
-    allAlive_ = livesAtStart == livesAllAlive_ && !newLink_;
+    allAlive_ = sleeping_ && livesAtStart == livesAllAlive_ && !newLink_;
     newLink_ = false;
     advancing_ = true;
     nextWoken_ = wokenNow_.empty() ? ~uint64_t{0} : wokenNow_.back().made;

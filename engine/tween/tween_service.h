@@ -86,7 +86,8 @@ public:
 
     /// On (the default), a tween that is only waiting (out its delay, or for the end it alone writes)
     /// leaves the frame's pass until it may be due, its object dies or it is touched; the same happens as
-    /// when every tween is advanced every frame. Off: every tween every frame, for comparison.
+    /// when every tween is advanced every frame. Off: every tween every frame, every link looked at, for
+    /// comparison.
     void SetSleeping(bool on);
     size_t SleepingCount() const { return sleepers_.size(); }
 
@@ -220,6 +221,11 @@ private:
         return r.generation == d.generation && r.asleep && r.sleepTicket == d.ticket;
     }
     void WakeTheBereaved();  // sleepers whose link or target died
+    /// A tween was given an object already destroyed: the pass must look at every tween's objects again.
+    void NoteDeadLink() {
+        newLink_ = true;
+        allAlive_ = false;
+    }
     void Sweep();            // sleepers whose clocks would fall off the lengths kept
 
     void AdvanceTop(uint32_t index, double dt);
