@@ -50,6 +50,17 @@ struct LookupBits {
         }
         return c.lookupWatches_;
     }
+    // The union of an object's components' bits: a note of an object that no watch looks at reads none of
+    // its components (pooled cannon balls switch on and off by the hundred, their components cold).
+    static uint32_t Of(SceneObject& o) {
+        if (o.lookupWatchesKnown_ != gWatchCount) {
+            uint32_t bits = 0;
+            for (const auto& c : o.components_) bits |= Of(*c);
+            o.lookupWatches_ = bits;
+            o.lookupWatchesKnown_ = static_cast<uint8_t>(gWatchCount);
+        }
+        return o.lookupWatches_;
+    }
 };
 
 namespace {
@@ -65,7 +76,9 @@ void Note(Component& c, bool structure) {
 }
 
 void NoteTree(SceneObject& root, bool structure) {
-    for (const auto& c : root.Components()) Note(*c, structure);
+    if (LookupBits::Of(root) != 0) {
+        for (const auto& c : root.Components()) Note(*c, structure);
+    }
     for (size_t i = 0; i < root.ChildCount(); ++i) NoteTree(root.Child(i), structure);
 }
 

@@ -360,6 +360,7 @@ void Runtime::CollectGarbage() {
         SceneObject* o = c->owner_;
         if (o && o->IsAlive()) {
             std::erase_if(o->components_, [c](const auto& p) { return p.get() == c; });
+            o->ComponentsChanged();
         }
     }
     deadComponents_.clear();

@@ -29,6 +29,7 @@ std::unique_ptr<SceneObject> Runtime::CloneDetached(const SceneObject& original,
             copy->enabled_ = c->enabled_;
             map.Add(c.get(), copy.get());
             to->components_.push_back(std::move(copy));
+            to->ComponentsChanged();
         }
         pairs.push_back({&from, to.get()});
         for (const auto& child : from.children_) {

@@ -113,6 +113,7 @@ void SceneObject::AdoptComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ComponentsChanged();
     if (scene_) detail::NoteLookups(ref);
     if (Runtime* r = GetRuntime()) r->OnComponentAdded(ref);
 }

@@ -110,6 +110,10 @@ private:
     friend class Runtime;
     friend class Placement;
     friend class Scene;
+    friend struct detail::LookupBits;
+
+    // The lookup watches of its components, worked out again once a component came or went.
+    void ComponentsChanged() { lookupWatchesKnown_ = kWatchesUnknown; }
 
     void AdoptComponent(std::unique_ptr<Component> c);
 
@@ -135,6 +139,11 @@ private:
     bool activeSelf_ = true;
     bool survivesLoads_ = false;
     bool destroying_ = false;
+    // Switching on or off notes the lookup watches of the components (engine/core/lookup_watch.cpp): these
+    // let an object whose components no watch matches be passed over without reading them.
+    static constexpr uint8_t kWatchesUnknown = 0xFF;
+    uint8_t lookupWatchesKnown_ = kWatchesUnknown;  // how many watches lookupWatches_ was worked out for
+    uint32_t lookupWatches_ = 0;                    // the union of its components' watch bits
     Scene* scene_ = nullptr;
     std::string name_;
 };

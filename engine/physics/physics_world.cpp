@@ -619,14 +619,18 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
         const auto& few = members[static_cast<size_t>(layer)];
         if (few.size() <= kVeryFew) {
             for (Entry* e : few) {
-                if (Passes(*e, mask, triggers) && (!exact || e->shape.TouchesSphere(center, radius))) hits.push_back({KeyOf(*e), e});
+                if (Passes(*e, mask, triggers) && (!exact || e->shape.TouchesSphere(center, radius))) {
+                    hits.push_back({KeyOf(*e), e});
+                }
             }
         } else if (few.size() <= kFewMembers) {
             static_assert(kFewMembers <= 32, "one bit a member");
             // As the few above, only for those the boxes' index leaves.
             for (uint32_t near = boxes[static_cast<size_t>(layer)].Near(center, radius); near != 0; near &= near - 1) {
                 Entry* e = few[static_cast<size_t>(std::countr_zero(near))];
-                if (Passes(*e, mask, triggers) && (!exact || e->shape.TouchesSphere(center, radius))) hits.push_back({KeyOf(*e), e});
+                if (Passes(*e, mask, triggers) && (!exact || e->shape.TouchesSphere(center, radius))) {
+                    hits.push_back({KeyOf(*e), e});
+                }
             }
         } else {
             Collect collect;

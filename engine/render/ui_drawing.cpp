@@ -49,12 +49,23 @@ bool Offset(Component* c, std::ptrdiff_t& offset) {
     return true;
 }
 
-const PartSlot& PartsOf(Component* c) {
-    constexpr size_t kSlots = 256;
-    static thread_local PartSlot slots[kSlots];
-    static thread_local PartSlot overflow;
+constexpr size_t kPartSlots = 256;
+thread_local PartSlot partSlots[kPartSlots];
+
+[[gnu::noinline]] const PartSlot& PartsOfSlowly(Component* c, const std::type_info* type, size_t i);
+
+// The type's slot at its first probe, inline: a frame's interface asks a few hundred times.
+inline const PartSlot& PartsOf(Component* c) {
     const std::type_info* type = &typeid(*c);
-    size_t i = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
+    const size_t i = (reinterpret_cast<uintptr_t>(type) >> 4) % kPartSlots;
+    if (partSlots[i].type == type) return partSlots[i];
+    return PartsOfSlowly(c, type, i);
+}
+
+const PartSlot& PartsOfSlowly(Component* c, const std::type_info* type, size_t i) {
+    constexpr size_t kSlots = kPartSlots;
+    PartSlot* const slots = partSlots;
+    static thread_local PartSlot overflow;
     PartSlot* slot = &overflow;
     for (size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) % kSlots) {
         if (slots[i].type == type) return slots[i];
@@ -205,8 +216,11 @@ LayoutCache& Layouts() {
 
 FontAtlas* Font() {
     static bool reported = false;
+    static FontAtlas* found = nullptr;  // once made, the shared atlas stays for the whole run
+    if (found) return found;
     try {
-        return &FontAtlas::Shared();
+        found = &FontAtlas::Shared();
+        return found;
     } catch (const std::exception& e) {
         if (!reported) Log::Error(e.what());
         reported = true;

@@ -50,7 +50,7 @@ float InOutPow(float t, int n) {
 
 }  // namespace
 
-float Evaluate(Ease ease, float t) {
+float detail::EvaluateOutOfLine(Ease ease, float t) {
     if (!(t > 0.0f)) return 0.0f;  // NaN too
     if (t >= 1.0f) return 1.0f;
     switch (ease) {

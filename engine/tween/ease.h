@@ -25,7 +25,17 @@ constexpr int kEaseCount = static_cast<int>(Ease::InOutFlash) + 1;
 
 /// The eased fraction for t in [0, 1]: exactly 0 at t <= 0 and exactly 1 at t >= 1 for every easing.
 /// Elastic and back curves leave [0, 1] in between.
-float Evaluate(Ease ease, float t);
+namespace detail {
+float EvaluateOutOfLine(Ease ease, float t);
+}
+// The default easing and the linear one inline (every running tween eases every frame), the same floats.
+inline float Evaluate(Ease ease, float t) {
+    if (ease == Ease::OutQuad && t > 0.0f && t < 1.0f) {
+        const float u = 1.0f - t;
+        return 1.0f - u * u;
+    }
+    return detail::EvaluateOutOfLine(ease, t);
+}
 
 /// "OutQuad" and so on, for messages and data files; "?" for a value outside the list.
 const char* EaseName(Ease ease);

@@ -27,7 +27,7 @@ using detail::TweenState;
         CopyIn(r.to, end);                                                                               \
         if (link) {                                                                                      \
             r.link.Reset(link);                                                                          \
-            if (!link->IsAlive()) newLink_ = true;                                                       \
+            if (!link->IsAlive()) NoteDeadLink();                                                        \
             r.hasLink = true;                                                                            \
         }                                                                                                \
         return Handle(i);                                                                                \
@@ -43,7 +43,7 @@ Tween TweenService::MakePlacementTween(TweenKind kind, Placement& place, float d
     Record& r = At(i);
     r.place = &place;
     r.target.Reset(&place.Owner());
-    if (!place.Owner().IsAlive()) newLink_ = true;
+    if (!place.Owner().IsAlive()) NoteDeadLink();
     r.hasTarget = true;
     return Handle(i);
 }

@@ -112,11 +112,13 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
     Tick(clocks_[0], scaledDt);
     Tick(clocks_[1], unscaledDt);
     if (++passes_ % (kRing / 4) == 0) Sweep();  // a time runs at most one frame a pass
-    wokenNow_.insert(wokenNow_.end(), wokenNext_.begin(), wokenNext_.end());
-    wokenNext_.clear();
+    if (!wokenNext_.empty()) {
+        wokenNow_.insert(wokenNow_.end(), wokenNext_.begin(), wokenNext_.end());
+        wokenNext_.clear();
+    }
     if (detail::gLivesEnded.load(std::memory_order_relaxed) != livesSeen_) WakeTheBereaved();
     // The woken are taken from the back, the earliest made first; from now on they are woken in order.
-    std::sort(wokenNow_.begin(), wokenNow_.end(), LaterMade{});
+    if (wokenNow_.size() > 1) std::sort(wokenNow_.begin(), wokenNow_.end(), LaterMade{});
     wokenSorted_ = true;
     active_.insert(active_.end(), pending_.begin(), pending_.end());
     pending_.clear();
@@ -130,7 +132,7 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
     const bool scaledRuns = scaledDt > 0, unscaledRuns = unscaledDt > 0;
     // Every listed tween's objects lived at its last turn: while no life ends, they still do.
     const uint64_t livesAtStart = detail::gLivesEnded.load(std::memory_order_relaxed);
-    allAlive_ = livesAtStart == livesAllAlive_ && !newLink_;
+    allAlive_ = sleeping_ && livesAtStart == livesAllAlive_ && !newLink_;
     newLink_ = false;
     advancing_ = true;
     nextWoken_ = wokenNow_.empty() ? ~uint64_t{0} : wokenNow_.back().made;
@@ -176,17 +178,8 @@ void TweenService::AfterUpdate(double scaledDt, double unscaledDt) {
 
 // --- sleeping tweens -------------------------------------------------------------------------------
 
-void TweenService::Tick(SleepClock& c, double dt) {
-    c.ranNow = dt > 0;
-    if (!c.ranNow) return;  // a frame of no time brings no sleeper nearer its end
-    ++c.frame;
-    c.lengths[c.frame % kRing] = dt;
-    c.time += dt;
+void TweenService::WakeDue(SleepClock& c) {
     const uint64_t now = SlotOf(c.time);
-    if (c.entries == 0) {  // nobody sleeps on this time
-        c.next = now;
-        return;
-    }
     if (!c.far.empty() && c.farFirst < now + kWheel) {
         // Some come within the wheel's reach: into it, before its slots are looked at.
         uint64_t first = ~uint64_t{0};
@@ -230,7 +223,7 @@ void TweenService::Tick(SleepClock& c, double dt) {
 
 void TweenService::Enter(SleepClock& c, const Due& d) {
     if (!(d.at < std::numeric_limits<double>::infinity())) return;  // only a sweep or a touch wakes it
-    ++c.entries;
+    if (c.entries++ == 0) c.next = SlotOf(c.time);
     const uint64_t slot = std::max(SlotOf(d.at), c.next);
     if (slot >= c.next + kWheel) {
         c.far.push_back(d);

@@ -6,6 +6,7 @@
 // Sections: the service (making tweens, ending tweens, the frame) - Tweens. The pool record is in
 // tween_record.h; the pool, the kinds, the sequence timeline and the frame each have their own .cpp.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,7 +86,8 @@ public:
 
     /// On (the default), a tween that is only waiting (out its delay, or for the end it alone writes)
     /// leaves the frame's pass until it may be due, its object dies or it is touched; the same happens as
-    /// when every tween is advanced every frame. Off: every tween every frame, for comparison.
+    /// when every tween is advanced every frame. Off: every tween every frame, every link looked at, for
+    /// comparison.
     void SetSleeping(bool on);
     size_t SleepingCount() const { return sleepers_.size(); }
 
@@ -185,7 +187,7 @@ private:
         uint64_t frame = 0;     // frames run so far (a frame of no time does not count)
         double time = 0;        // their lengths summed in order
         bool ranNow = false;    // the newest frame is this frame's (the pass has taken it or is taking it)
-        std::vector<double> lengths = std::vector<double>(kRing);  // by frame % kRing
+        std::array<double, kRing> lengths{};  // by frame % kRing
         std::vector<std::vector<Due>> wheel = std::vector<std::vector<Due>>(kWheel);  // by slot % kWheel
         uint64_t next = 0;      // the slot the time stood in at the last frame
         std::vector<Due> far;   // beyond the wheel's reach
@@ -196,7 +198,15 @@ private:
         const double s = at * kSlotsPerSecond;
         return s > 0 ? (s < 1e18 ? static_cast<uint64_t>(s) : uint64_t{1000000000000000000}) : 0;
     }
-    void Tick(SleepClock& c, double dt);
+    void Tick(SleepClock& c, double dt) {
+        c.ranNow = dt > 0;
+        if (!c.ranNow) return;  // a frame of no time brings no sleeper nearer its end
+        ++c.frame;
+        c.lengths[c.frame % kRing] = dt;
+        c.time += dt;
+        if (c.entries) WakeDue(c);  // nobody sleeps on it otherwise (Enter finds the slot it stands in)
+    }
+    void WakeDue(SleepClock& c);
     void Enter(SleepClock& c, const Due& d);
     bool Sleep(uint32_t index);
     /// Sums a sleeper's clock up to where the frame's pass stands for it.
@@ -211,6 +221,11 @@ private:
         return r.generation == d.generation && r.asleep && r.sleepTicket == d.ticket;
     }
     void WakeTheBereaved();  // sleepers whose link or target died
+    /// A tween was given an object already destroyed: the pass must look at every tween's objects again.
+    void NoteDeadLink() {
+        newLink_ = true;
+        allAlive_ = false;
+    }
     void Sweep();            // sleepers whose clocks would fall off the lengths kept
 
     void AdvanceTop(uint32_t index, double dt);

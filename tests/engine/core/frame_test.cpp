@@ -482,6 +482,45 @@ TEST(Lookups, FindAllOfSeesEveryChangeToTheObjects) {
     }
 }
 
+// An object keeps the lookups its components match, so that switching one that none of them concerns reads
+// no component: after every change of its components, switching it off and on must show in the lookups.
+TEST(Lookups, SwitchingAnObjectIsHeardWhateverComponentsItGainedOrLost) {
+    TestWorld w;
+    SceneObject& pooled = w.Create("Pooled");
+    pooled.AddComponent<Recorder>();
+    SceneObject* copy = nullptr;
+    std::vector<Plain*> plains;
+    std::vector<Marked*> marked;
+    std::vector<Other*> others;
+    w.runtime.FindAllOf(plains, marked, others);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"none", [] {}},
+        {"a watched component added", [&] { pooled.AddComponent<Plain>(); }},
+        {"another one", [&] { pooled.AddComponent<MarkedPlain>(); }},
+        {"a copy made", [&] { copy = &w.runtime.Spawn(pooled); }},
+        {"one destroyed and collected", [&] {
+             w.runtime.Destroy(*pooled.GetComponent<Plain>());
+             w.Step();
+         }},
+        {"a child with one", [&] { pooled.CreateChild("Child").AddComponent<Other>(); }},
+        {"the copy's destroyed", [&] { w.runtime.DestroyNow(*copy->GetComponent<MarkedPlain>()); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        for (SceneObject* o : {&pooled, copy}) {
+            if (!o) continue;
+            for (const bool on : {false, true}) {
+                o->SetActive(on);
+                w.runtime.FindAllOf(plains, marked, others);
+                EXPECT_EQ(plains, Walked<Plain>(w.runtime));
+                EXPECT_EQ(marked, Walked<Marked>(w.runtime));
+                EXPECT_EQ(others, Walked<Other>(w.runtime));
+            }
+        }
+    }
+}
+
 // A component works out once which lookups match its type; one asked for the first time after the component
 // had been switched on and off must still hear of its next switch.
 TEST(Lookups, ALookupFirstAskedLateHearsOfComponentsSwitchedBefore) {

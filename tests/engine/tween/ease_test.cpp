@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/tween/ease.h"
 
@@ -19,6 +21,19 @@ TEST(TweenEase, EveryEasingStartsAtZeroAndEndsAtOneExactly) {
         EXPECT_EQ(Evaluate(e, -0.5f), 0.0f);
         EXPECT_EQ(Evaluate(e, 1.5f), 1.0f);
     }
+}
+
+TEST(TweenEase, TheInlineDefaultEasingGivesTheBitsOfTheGeneralOne) {
+    // Every float in (0, 1) a stride apart, and the edges.
+    for (uint32_t bits = 1; bits < 0x3F800000u; bits += 4093) {
+        float t;
+        std::memcpy(&t, &bits, sizeof t);
+        float inlined = Evaluate(Ease::OutQuad, t), general = detail::EvaluateOutOfLine(Ease::OutQuad, t);
+        ASSERT_EQ(std::memcmp(&inlined, &general, sizeof t), 0) << t;
+    }
+    const float last = std::nextafter(1.0f, 0.0f);
+    EXPECT_EQ(Evaluate(Ease::OutQuad, last), detail::EvaluateOutOfLine(Ease::OutQuad, last));
+    EXPECT_EQ(Evaluate(Ease::OutQuad, NAN), 0.0f);
 }
 
 TEST(TweenEase, KnownPoints) {

@@ -152,6 +152,17 @@ const Case kCases[] = {
          waitingOnA.SetDelay(0.5f);
          all.push_back({"waitingOnA", waitingOnA});
          all.push_back({"survivor", Noted(t, "survivor", 0.8f, true)});
+         // A tween linked, within the pass and before its turn, to an object already destroyed.
+         auto token = std::make_shared<Object>();
+         w.runtime.DestroyNow(*token);
+         Tween relinker = Noted(t, "relinker", 0.25f, true);
+         all.push_back({"relinker", relinker});
+         Tween relinked = Noted(t, "relinked", 1.0f, false);
+         all.push_back({"relinked", relinked});
+         relinker.OnComplete([&t, relinked, token]() mutable {
+             t.Note("relinks");
+             relinked.SetLink(*token);
+         });
          f.Step(25, [&] { NoteState(t, all); });
          Destroy(a);  // at the end of the next frame
          f.Step(3, [&] { NoteState(t, all); });
