@@ -36,7 +36,10 @@ void Placement::MarkStale(bool position, bool turn, bool always) const {
     if (position) positionReady_ = false;
     if (turn) rotationReady_ = inverseReady_ = false;
     // Below, a move moves every position; a turn or a resize turns every rotation too.
+    if (!always && childPositionsStale_ && (!turns || childRotationsStale_)) return;
     for (const auto& child : owner_->children_) child->placement_.MarkStale(true, turns, always);
+    childPositionsStale_ = true;
+    if (turns) childRotationsStale_ = true;
 }
 
 void Placement::DerivePosition() const {
@@ -47,6 +50,7 @@ void Placement::DerivePosition() const {
         p->ReadyPosition();
         p->ReadyRotation();
         worldPosition_ = p->worldPosition_ + p->worldRotation_ * Vec3::Scale(p->worldScale_, localPosition_);
+        p->childPositionsStale_ = false;
     }
     positionReady_ = true;
 }
@@ -60,6 +64,7 @@ void Placement::DeriveRotation() const {
         p->ReadyRotation();
         worldScale_ = Vec3::Scale(p->worldScale_, localScale_);
         worldRotation_ = (p->worldRotation_ * localRotation_).Normalized();
+        p->childRotationsStale_ = false;
     }
     rotationReady_ = true;
     inverseReady_ = false;

@@ -132,6 +132,10 @@ private:
     mutable bool positionReady_ = false;
     mutable bool rotationReady_ = false;  // worldRotation_ and worldScale_
     mutable bool inverseReady_ = false;
+    // Every child's position (rotation) is stale: none was derived since a walk marked them all, so the
+    // next change has nothing below to mark or tell (a ship turning every frame over unread cannons).
+    mutable bool childPositionsStale_ = false;
+    mutable bool childRotationsStale_ = false;
     Vec3 localPosition_{};
     mutable Vec3 worldPosition_{};
     mutable Quat worldRotation_{};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/math/same_bits.h"
+
 #include "tests/support/test_world.h"
 
 namespace kv::test {
@@ -191,6 +193,71 @@ TEST(Placement, KeptWorldValuesAreThoseOfAFreshReadAfterEveryKindOfChange) {
             EXPECT_TRUE(k.LossyScale() == f.LossyScale()) << i;
             EXPECT_TRUE(k.InverseRotation() == f.InverseRotation()) << i;
         }
+    }
+}
+
+// A ship turning every frame over cannons nobody reads leaves them stale without walking down to them again;
+// whichever of them is read in between, at any depth, is told of the ship's next change and follows it as a
+// hierarchy built afresh would. The watchers' counts follow the rule: told when something it had derived
+// goes stale (a turn staling positions and rotations, a move positions only).
+TEST(Placement, ChildrenLeftStaleAreNotWalkedAgainYetEveryReadOneFollows) {
+    struct Counter final : PlacementWatcher {
+        int told = 0;
+        void PlacementChanged() override { ++told; }
+    };
+    auto build = [](TestWorld& w, const char* name) {
+        SceneObject& ship = w.Create(name);
+        SceneObject& left = ship.CreateChild("Left");
+        left.Place().SetLocalPosition({-1.2f, 0.5f, 0});
+        left.Place().SetLocalRotation(Quat::Euler(0, -90, 0));
+        SceneObject& right = ship.CreateChild("Right");
+        right.Place().SetLocalPosition({1.2f, 0.5f, 0});
+        right.Place().SetLocalRotation(Quat::Euler(0, 90, 0));
+        SceneObject& muzzle = right.CreateChild("Muzzle");
+        muzzle.Place().SetLocalPosition({0, 0, 0.7f});
+        return std::array<SceneObject*, 4>{&ship, &left, &right, &muzzle};
+    };
+    const std::array<int, 4> parent{-1, 0, 0, 2};
+    TestWorld w;
+    const auto kept = build(w, "Kept");
+    std::array<Counter, 4> told;
+    for (size_t i = 0; i < kept.size(); ++i) kept[i]->Place().AddWatcher(told[i]);
+    std::array<bool, 4> posReady{}, rotReady{};
+    std::array<int, 4> expected{};
+    auto read = [&](size_t i) {  // both values: it and everything above it are then derived
+        (void)kept[i]->Place().Position(), (void)kept[i]->Place().Rotation();
+        for (int k = static_cast<int>(i); k >= 0; k = parent[static_cast<size_t>(k)]) posReady[k] = rotReady[k] = true;
+    };
+    for (size_t i = 0; i < kept.size(); ++i) read(i);
+    const Quat a = Quat::Euler(0, 40, 0), b = Quat::Euler(0, 40.00001f, 0);
+    for (int f = 0; f < 60; ++f) {
+        const bool move = f % 7 == 3;
+        if (move) {
+            kept[0]->Place().SetPosition({0.1f * static_cast<float>(f), 0, 0});
+            for (size_t i = 0; i < 4; ++i) expected[i] += posReady[i] ? 1 : 0, posReady[i] = false;
+        } else {
+            kept[0]->Place().SetRotation(f % 2 ? a : b);
+            expected[0] += rotReady[0] ? 1 : 0;
+            rotReady[0] = false;
+            for (size_t i = 1; i < 4; ++i) {
+                expected[i] += posReady[i] || rotReady[i] ? 1 : 0;
+                posReady[i] = rotReady[i] = false;
+            }
+        }
+        read(0);  // the ship is read every frame
+        if (f % 5 == 1) read(3);
+        if (f % 5 == 3) read(1);
+        if (f % 11 == 0) read(2);
+        for (size_t i = 0; i < 4; ++i) ASSERT_EQ(told[i].told, expected[i]) << "frame " << f << " object " << i;
+    }
+    EXPECT_GT(expected[3], 5);
+    TestWorld fw;
+    const auto fresh = build(fw, "Fresh");
+    fresh[0]->Place().SetPosition(kept[0]->Place().Position());
+    fresh[0]->Place().SetRotation(kept[0]->Place().Rotation());
+    for (size_t i = 1; i < kept.size(); ++i) {
+        EXPECT_TRUE(SameBits(kept[i]->Place().Position(), fresh[i]->Place().Position())) << i;
+        EXPECT_TRUE(SameBits(kept[i]->Place().Rotation(), fresh[i]->Place().Rotation())) << i;
     }
 }
 
