@@ -71,14 +71,15 @@ private:
     IDamageable* SeekDamageable(kv::Placement& placement);
     const ShipCombatData& Data() const;
 
-    // An attack reads the flags, the order given and the numbers; the cannons only when it gives a new one.
+    // A search and an attack read the flags, the layers, the order given and the numbers; the cannons only
+    // when a new order is given.
     bool isOutOfCombat = false;
     bool canAttack = true;
+    bool useLayers = false;
+    kv::LayerBits layerMask;
     GivenOrder given;
     kv::Ref<ShipCombatData> combatData;
     std::vector<kv::Ref<Cannon>> cannons;
-    bool useLayers = false;
-    kv::LayerBits layerMask;
 };
 
 }  // namespace GameCore::Combat
