@@ -102,8 +102,13 @@ public:
     void AddWatcher(PlacementWatcher& watcher) const;
     void RemoveWatcher(PlacementWatcher& watcher) const;
     /// Tells the watchers that something they keep about this object changed (its layer).
+    /// A watcher told may end its own watch there (not another's).
     void TellWatchers() const {
-        for (PlacementWatcher* w = watchers_; w; w = w->nextWatcher_) w->PlacementChanged();
+        for (PlacementWatcher* w = watchers_; w;) {
+            PlacementWatcher* next = w->nextWatcher_;
+            w->PlacementChanged();
+            w = next;
+        }
     }
 
     /// Marks this placement and everything under it as moved: the world values are derived again when next

@@ -47,6 +47,21 @@ void MeshRenderer::OnEnable() {
     }
     RenderSystem::Join(*this);
 }
+void MeshRenderer::PlacementChanged() {
+    placementMoved_ = true;
+    // While frames are drawn the next one reads the placement again anyway; while none are, a ball flying
+    // unseen needs telling once, not every step, until a draw reads it.
+    if (renderSystem_ && renderSystem_->Draws()) return;
+    Owner().Place().RemoveWatcher(*this);
+    watching_ = false;
+}
+
+void MeshRenderer::ListenAgain() {
+    if (watching_) return;
+    Place().AddWatcher(*this);
+    watching_ = true;
+}
+
 void MeshRenderer::OnDisable() {
     RenderSystem::Leave(*this);
     if (watching_) {

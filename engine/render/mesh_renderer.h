@@ -50,8 +50,10 @@ private:
     friend class RenderSystem;
     RenderSystem* renderSystem_ = nullptr;  // while registered
     // Told when its object's world placement goes stale after it was read: until then the placement it
-    // was last drawn at still holds, and nothing of it need be read again.
-    void PlacementChanged() override { placementMoved_ = true; }
+    // was last drawn at still holds, and nothing of it need be read again. Told while no frames are
+    // drawn, it stops listening until a draw reads the placement again.
+    void PlacementChanged() override;
+    void ListenAgain();
     bool watching_ = false;
     bool placementMoved_ = true;
     // The model matrix of the placement it was last drawn at (most meshes stand still between frames).

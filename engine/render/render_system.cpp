@@ -185,6 +185,7 @@ void RenderSystem::EmitDraws(const std::vector<DrawKey>& keys, std::vector<MeshD
             }
             // Position, rotation and scale are read now: the next change of any is told.
             r.placementMoved_ = false;
+            r.ListenAgain();
         }
         out.push_back(MeshDraw{std::move(seen.mesh), at.model, r.color, r.secondColor, r.unlit, r.doubleSided, seen.depth});
     }

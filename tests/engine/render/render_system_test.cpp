@@ -249,7 +249,8 @@ TEST_F(RenderSystemTest, TheMeshDrawnFollowsTheObjectsDynamicMeshesAsTheyComeAnd
 }
 
 // A mesh keeps the placement it was drawn at until its object's placement tells it of a change; whatever
-// moves it (itself, a parent, a new parent, while it was switched off), each frame draws it where it is.
+// moves it (itself, a parent, a new parent, while it was switched off or not drawn, once or more between two
+// frames), each frame draws it where it is.
 TEST_F(RenderSystemTest, AMeshIsDrawnWhereItsObjectIsNowWhateverMovedIt) {
     SceneObject& parent = w.Create("Parent");
     SceneObject& other = w.Create("Other");
@@ -278,6 +279,22 @@ TEST_F(RenderSystemTest, AMeshIsDrawnWhereItsObjectIsNowWhateverMovedIt) {
             r.Owner().SetActive(true);
         },
         [&] { p.SetPosition(p.Position()); },  // the same place again
+        [&] {  // moved, read, moved again before the frame
+            p.SetLocalPosition({1, 1, 1});
+            (void)p.Position();
+            p.SetLocalPosition({1, 2, 1});
+        },
+        [&] {  // moved in frames that did not draw it, then moved once more
+            r.SetColor({1, 1, 1, 0});
+            for (float z : {3.0f, 4.0f}) {
+                p.SetLocalPosition({0, 0, z});
+                RenderFrame unseen;
+                render.BuildFrame(unseen);
+            }
+            r.SetColor({1, 1, 1, 1});
+            other.Place().Translate({0, 0, 0.5f});
+        },
+        [&] { other.Place().Translate({0.5f, 0, 0}); },
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         changes[i]();
