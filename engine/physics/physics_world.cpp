@@ -15,6 +15,9 @@
 #include <deque>
 #include <limits>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
@@ -204,26 +207,64 @@ struct Hit {
 bool ByKey(const Hit& a, const Hit& b) { return a.key < b.key; }
 
 // The boxes of a layer's colliders as its tree holds them, seen from above, in the order of the layer's
-// member list. A power of two in size, so that a layer's is found with a shift.
+// member list (creation order). A power of two in size, so that a layer's is found with a shift.
 struct alignas(256) Boxes {
-    struct Box {
-        float lx, hx, lz, hz;
+    // The highs negated, so that one comparison of four lanes rejects a box (see Apart).
+    struct alignas(16) Box {
+        float lx, lz, nhx, nhz;
     };
     std::vector<Box> boxes;
 
     size_t Count() const { return boxes.size(); }
-    void Push(const btVector3& lo, const btVector3& hi) {
-        boxes.push_back({lo.x(), hi.x(), lo.z(), hi.z()});
-        indexed = false;
+    static Box Of(const btVector3& lo, const btVector3& hi) { return {lo.x(), lo.z(), -hi.x(), -hi.z()}; }
+    void Insert(size_t i, const btVector3& lo, const btVector3& hi) {
+        boxes.insert(boxes.begin() + static_cast<std::ptrdiff_t>(i), Of(lo, hi));
+        indexed = blocked = false;
     }
     void Set(size_t i, const btVector3& lo, const btVector3& hi) {
-        boxes[i] = {lo.x(), hi.x(), lo.z(), hi.z()};
+        const Box b = Of(lo, hi);
+        boxes[i] = b;
         indexed = false;
+        if (blocked) Grow(i / kBlock, b);
     }
-    void RemoveSwappingLast(size_t i) {
-        boxes[i] = boxes.back();
-        boxes.pop_back();
-        indexed = false;
+    void Erase(size_t i) {
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
+        indexed = blocked = false;
+    }
+    // The first box from `from` on that the query's box (its highs, then its lows negated, as Query makes
+    // them) may meet, or Count(): a box is passed over only when a comparison proves it apart, which one
+    // with a NaN never does, as in Bullet's own test. Height is not compared: the shape test decides.
+    // Runs of kBlock boxes (neighbours, as ships made together tend to be) are passed over at once when the
+    // box around them is apart.
+    static std::array<float, 4> Query(Vec3 lo, Vec3 hi) { return {hi.x, hi.z, -lo.x, -lo.z}; }
+    // Whether a scan pays: the boxes around the runs, seen from above, cover not many times what all the
+    // boxes cover together (ships made together lie together). A layer made in no order of place (a field
+    // of rocks) would be scanned whole; its tree serves it better. Judged when the runs are made.
+    bool ScanPays() {
+        if (!blocked) MakeBlocks();
+        return pays;
+    }
+    size_t NextMeeting(size_t from, const std::array<float, 4>& q) {
+        if (!blocked) MakeBlocks();
+        const size_t n = boxes.size();
+        while (from < n) {
+            const size_t block = from / kBlock;
+            const size_t end = std::min(n, (block + 1) * kBlock);
+            if (Apart(blocks[block], q)) {
+                from = end;
+                continue;
+            }
+            if (grown[block] >= kBlock) {  // grown by many moves since made: made again from the boxes it holds
+                Tighten(block);
+                if (Apart(blocks[block], q)) {
+                    from = end;
+                    continue;
+                }
+            }
+            if (const size_t i = Scan(from, end, q); i < end) return i;
+            from = end;
+        }
+        return n;
     }
     // Bit i set for each box i (at most 32) that may meet the ball's (and so for every collider that may touch
     // it), from a coarse index: the span the boxes cover along the axis they spread over most, cut into
@@ -237,6 +278,68 @@ struct alignas(256) Boxes {
     }
 
 private:
+    static constexpr size_t kBlock = 16;
+    std::vector<Box> blocks;     // around each run of kBlock boxes: the least of their lows and negated highs
+    std::vector<uint8_t> grown;  // how many of a block's boxes were set since it was made (up to kBlock)
+    bool blocked = false;
+    bool pays = false;
+
+    static bool Apart(const Box& b, const std::array<float, 4>& q) {
+        return b.lx > q[0] || b.lz > q[1] || b.nhx > q[2] || b.nhz > q[3];
+    }
+    static Box Least(const Box& a, const Box& b) {
+        return {std::min(a.lx, b.lx), std::min(a.lz, b.lz), std::min(a.nhx, b.nhx), std::min(a.nhz, b.nhz)};
+    }
+    void Grow(size_t block, const Box& b) {
+        blocks[block] = Least(blocks[block], b);
+        if (grown[block] < kBlock) ++grown[block];
+    }
+    void Tighten(size_t block) {
+        const size_t end = std::min(boxes.size(), (block + 1) * kBlock);
+        Box around = boxes[block * kBlock];
+        for (size_t i = block * kBlock + 1; i < end; ++i) around = Least(around, boxes[i]);
+        blocks[block] = around;
+        grown[block] = 0;
+    }
+    void MakeBlocks() {
+        blocked = true;
+        const size_t count = (boxes.size() + kBlock - 1) / kBlock;
+        blocks.resize(count);
+        grown.resize(count);
+        for (size_t b = 0; b < count; ++b) Tighten(b);
+        auto area = [](const Box& b) { return (double{-b.nhx} - b.lx) * (double{-b.nhz} - b.lz); };
+        double runs = 0;
+        Box all = count ? blocks[0] : Box{};
+        for (const Box& b : blocks) {
+            runs += area(b);
+            all = Least(all, b);
+        }
+        pays = runs <= area(all) * std::max(4.0, static_cast<double>(count) / 4);
+    }
+    // The first box of [from, end) that may meet, or end.
+    size_t Scan(size_t from, size_t end, const std::array<float, 4>& q) const {
+        const Box* b = boxes.data();
+        size_t i = from;
+#if defined(__SSE2__)
+        const __m128 query = _mm_loadu_ps(q.data());
+        for (; i + 4 <= end; i += 4) {
+            const __m128 a0 = _mm_cmpgt_ps(_mm_load_ps(&b[i].lx), query);
+            const __m128 a1 = _mm_cmpgt_ps(_mm_load_ps(&b[i + 1].lx), query);
+            const __m128 a2 = _mm_cmpgt_ps(_mm_load_ps(&b[i + 2].lx), query);
+            const __m128 a3 = _mm_cmpgt_ps(_mm_load_ps(&b[i + 3].lx), query);
+            // Each box's four rejections folded into one lane, boxes 0 to 3.
+            const __m128 lo = _mm_or_ps(_mm_unpacklo_ps(a0, a1), _mm_unpackhi_ps(a0, a1));
+            const __m128 hi = _mm_or_ps(_mm_unpacklo_ps(a2, a3), _mm_unpackhi_ps(a2, a3));
+            const __m128 apart = _mm_or_ps(_mm_movelh_ps(lo, hi), _mm_movehl_ps(hi, lo));
+            const int kept = ~_mm_movemask_ps(apart) & 0xf;
+            if (kept != 0) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(kept)));
+        }
+#endif
+        for (; i < end; ++i) {
+            if (!Apart(b[i], q)) return i;
+        }
+        return end;
+    }
     static constexpr size_t kCells = 32;
     static constexpr size_t kNaN = kCells;  // where a ball of NaNs goes: every box, as Bullet's test has it
     bool indexed = false;
@@ -261,9 +364,10 @@ private:
         float minX = kFar, maxX = -kFar, minZ = kFar, maxZ = -kFar;
         bool finite = true;
         for (const Box& b : boxes) {
-            finite = finite && std::isfinite(b.lx) && std::isfinite(b.hx) && std::isfinite(b.lz) && std::isfinite(b.hz);
-            minX = std::min(minX, b.lx), maxX = std::max(maxX, b.hx);
-            minZ = std::min(minZ, b.lz), maxZ = std::max(maxZ, b.hz);
+            const float hx = -b.nhx, hz = -b.nhz;
+            finite = finite && std::isfinite(b.lx) && std::isfinite(hx) && std::isfinite(b.lz) && std::isfinite(hz);
+            minX = std::min(minX, b.lx), maxX = std::max(maxX, hx);
+            minZ = std::min(minZ, b.lz), maxZ = std::max(maxZ, hz);
         }
         alongZ = maxZ - minZ > maxX - minX;
         origin = alongZ ? minZ : minX;
@@ -278,7 +382,7 @@ private:
         std::array<uint32_t, kCells> starts{}, ends{};
         for (size_t i = 0; i < n; ++i) {
             const Box& b = boxes[i];
-            const float lo = alongZ ? b.lz : b.lx, hi = alongZ ? b.hz : b.hx;
+            const float lo = alongZ ? b.lz : b.lx, hi = -(alongZ ? b.nhz : b.nhx);
             const float slack = 1e-5f * (std::fabs(lo) + std::fabs(hi) + 2 * reach) + 1e-30f;
             starts[Cell(lo - reach - slack)] |= uint32_t{1} << i;
             ends[Cell(hi + reach + slack)] |= uint32_t{1} << i;
@@ -345,10 +449,11 @@ struct PhysicsWorld::Impl {
     std::array<std::unique_ptr<btDbvtBroadphase>, kLayers> trees;  // made when a layer gets its first collider
     uint32_t treeLayers = 0;                                        // the layers that have a tree
     std::array<int, kLayers> leavesAtRebuild{};                     // each tree's size when last rebuilt
-    // Each tree's colliders, in no order: a sphere query over a layer of a few (the player's) tests them
-    // one by one instead of walking the tree; results are sorted by creation order either way.
+    // Each tree's colliders, in creation order: a sphere query over a layer of a few (the player's) tests
+    // them one by one instead of walking the tree, and one over a larger layer scans their boxes.
     std::array<std::vector<Entry*>, kLayers> members;
     std::array<Boxes, kLayers> boxes;  // each member's box in its tree, in the same order
+    bool scans = true;                 // a larger layer's boxes scanned instead of its tree walked
     uint64_t layerChanges = 0;  // SceneObject::LayerChanges() at the last full sync
 
     std::vector<std::unique_ptr<Entry>> entries;  // in the world; a collider's slot_ indexes this
@@ -383,6 +488,9 @@ struct PhysicsWorld::Impl {
     // Into `hits`, in creation order: the colliders touching the ball, or (not exact) those whose boxes
     // meet the ball's box, a superset to be tested one by one.
     void CollectSphere(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers, bool exact = true);
+    // FirstOverlap over one layer of more than kFewMembers.
+    [[gnu::noinline]] bool FirstScanned(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers,
+                                        ColliderVisitor accept, Collider*& first);
     void FindTriggerEntries();
     void Tell(const Ref<Collider>& self, const Ref<Collider>& other);
     void MoveBodies();
@@ -439,10 +547,13 @@ void PhysicsWorld::Impl::File(Entry& e, const btVector3& lo, const btVector3& hi
     btDbvtBroadphase& tree = Tree(layer);
     e.proxy = tree.createProxy(lo, hi, e.object.getCollisionShape()->getShapeType(), &e, 1, -1, &dispatcher);
     Mark(*e.proxy, KeyOf(e));
+    // In creation order: a collider made last goes at the end, one switched on again shifts the younger.
     auto& list = members[static_cast<size_t>(layer)];
-    e.layerSlot = static_cast<int>(list.size());
-    list.push_back(&e);
-    boxes[static_cast<size_t>(layer)].Push(lo, hi);
+    const auto at = std::upper_bound(list.begin(), list.end(), e.order, [](uint64_t order, const Entry* m) { return order < m->order; });
+    const size_t slot = static_cast<size_t>(at - list.begin());
+    list.insert(at, &e);
+    for (size_t i = slot; i < list.size(); ++i) list[i]->layerSlot = static_cast<int>(i);
+    boxes[static_cast<size_t>(layer)].Insert(slot, lo, hi);
     e.object.setBroadphaseHandle(e.proxy);
     // Leaves inserted one by one in the order they lie (fleets in a row, reefs along a coast) chain the tree
     // into a list that every query walks down; rebuilding it each time it doubles keeps it shallow, at an
@@ -459,10 +570,10 @@ void PhysicsWorld::Impl::File(Entry& e, const btVector3& lo, const btVector3& hi
 void PhysicsWorld::Impl::Leave(Entry& e) {
     if (!e.proxy) return;
     auto& list = members[static_cast<size_t>(e.layer)];
-    list[static_cast<size_t>(e.layerSlot)] = list.back();
-    list[static_cast<size_t>(e.layerSlot)]->layerSlot = e.layerSlot;
-    list.pop_back();
-    boxes[static_cast<size_t>(e.layer)].RemoveSwappingLast(static_cast<size_t>(e.layerSlot));
+    const auto slot = static_cast<size_t>(e.layerSlot);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(slot));
+    for (size_t i = slot; i < list.size(); ++i) list[i]->layerSlot = static_cast<int>(i);
+    boxes[static_cast<size_t>(e.layer)].Erase(slot);
     e.layerSlot = -1;
     Tree(e.layer).destroyProxy(e.proxy, &dispatcher);
     e.proxy = nullptr;
@@ -632,6 +743,14 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
                     hits.push_back({KeyOf(*e), e});
                 }
             }
+        } else if (scans && boxes[static_cast<size_t>(layer)].ScanPays()) {
+            Boxes& b = boxes[static_cast<size_t>(layer)];
+            const auto q = Boxes::Query(center - reach, center + reach);
+            for (size_t i = b.NextMeeting(0, q); i < few.size(); i = b.NextMeeting(i + 1, q)) {
+                Entry* e = few[i];
+                if (triggers == QueryTriggers::Ignore && e->trigger) continue;
+                if (!exact || e->shape.TouchesSphere(center, radius)) hits.push_back({KeyOf(*e), e});
+            }
         } else {
             Collect collect;
             collect.out = &hits;
@@ -686,6 +805,12 @@ int PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerBits mask, Query
 Collider* PhysicsWorld::FirstOverlap(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers,
                                      ColliderVisitor accept) {
     Impl& w = *impl_;
+    // One large layer (a player's search among a thousand enemies): its boxes scanned in creation order.
+    const uint32_t layers = w.treeLayers & mask.value;
+    if (layers != 0 && (layers & (layers - 1)) == 0 && w.scans &&
+        w.members[static_cast<size_t>(std::countr_zero(layers))].size() > kFewMembers) {
+        if (Collider* found; w.FirstScanned(center, radius, mask, triggers, accept, found)) return found;
+    }
     w.CollectSphere(center, radius, mask, triggers, false);
     radius = std::max(0.0f, radius);
     // `accept` changes nothing, so each candidate's shape is as the query found it when its turn comes.
@@ -693,6 +818,31 @@ Collider* PhysicsWorld::FirstOverlap(Vec3 center, float radius, LayerBits mask, 
         if (h.entry->shape.TouchesSphere(center, radius) && accept(*h.entry->collider)) return h.entry->collider;
     }
     return nullptr;
+}
+
+// The first shape taken ends the search, with no walk through the tree and no sort. False (and nothing
+// searched) if after the sync it makes first the mask holds more than one layer, or the scan would not pay.
+bool PhysicsWorld::Impl::FirstScanned(Vec3 center, float radius, LayerBits mask, QueryTriggers triggers,
+                                      ColliderVisitor accept, Collider*& first) {
+    PrepareForQuery();
+    const uint32_t layers = treeLayers & mask.value;
+    const auto layer = static_cast<size_t>(std::countr_zero(layers));
+    if ((layers & (layers - 1)) != 0 || !boxes[layer].ScanPays()) return false;
+    first = nullptr;
+    radius = std::max(0.0f, radius);
+    const Vec3 reach{radius, radius, radius};
+    const auto& list = members[layer];
+    Boxes& b = boxes[layer];
+    const auto q = Boxes::Query(center - reach, center + reach);
+    for (size_t i = b.NextMeeting(0, q); i < list.size(); i = b.NextMeeting(i + 1, q)) {
+        Entry& e = *list[i];
+        if (triggers == QueryTriggers::Ignore && e.trigger) continue;
+        if (e.shape.TouchesSphere(center, radius) && accept(*e.collider)) {
+            first = e.collider;
+            return true;
+        }
+    }
+    return true;
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerBits mask, QueryTriggers triggers,
@@ -757,6 +907,8 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 size_t PhysicsWorld::ColliderCount() const { return impl_->entries.size(); }
+
+void PhysicsWorld::SetBoxScans(bool on) { impl_->scans = on; }
 
 // --- triggers ---------------------------------------------------------------------------------------
 

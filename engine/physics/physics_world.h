@@ -74,6 +74,9 @@ public:
     /// docs/physics.md); call it only to see a move made since then in the same phase.
     void SyncTransforms();
     size_t ColliderCount() const;
+    /// Whether a query over a layer of more than a few colliders scans that layer's boxes (the default) or
+    /// walks its tree: the same answers either way; off only to show that they are.
+    void SetBoxScans(bool on);
 
     // --- frame hooks --------------------------------------------------------------------------------
     /// Moves non-kinematic bodies, syncs, finds trigger entries, then calls OnTriggerEnter for them.

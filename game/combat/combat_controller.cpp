@@ -1,5 +1,6 @@
 #include "game/combat/combat_controller.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/scene_object.h"
@@ -67,6 +68,11 @@ void CombatController::Attack(IDamageable& damageable) {
         // A cannon destroyed with part of its ship drops out instead of stopping the others.
         if (Cannon* cannon = ref.Get()) cannon->StartShooting(point, fireRate, damage, this);
     }
+    // Kept once a list: the last ones kept are this list unless it was set anew since.
+    const bool kept = given.to.size() >= cannons.size() &&
+                      std::equal(cannons.begin(), cannons.end(), given.to.end() - static_cast<std::ptrdiff_t>(cannons.size()),
+                                 [](const kv::Ref<Cannon>& a, const kv::Ref<Cannon>& b) { return a.Raw() == b.Raw(); });
+    if (!kept) given.to.insert(given.to.end(), cannons.begin(), cannons.end());
     given.point = point;
     given.fireRate = fireRate;
     given.damage = damage;
@@ -74,7 +80,7 @@ void CombatController::Attack(IDamageable& damageable) {
 }
 
 CombatController::~CombatController() {
-    for (const kv::Ref<Cannon>& ref : cannons) {
+    for (const kv::Ref<Cannon>& ref : given.to) {
         if (Cannon* cannon = ref.Get()) cannon->ForgetOrdersFrom(*this);
     }
 }

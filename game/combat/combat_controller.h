@@ -66,6 +66,9 @@ private:
         bool held = false;
         kv::Vec3 point{};
         float fireRate = 0, damage = 0;
+        // The cannons given orders, kept apart from `cannons` (which may be set anew): each is told to
+        // forget this controller when it goes.
+        std::vector<kv::Ref<Cannon>> to;
     };
 
     IDamageable* SeekDamageable(kv::Placement& placement);

@@ -184,9 +184,10 @@ TEST(PhysicsOverlap, ALayerTestedOneByOneAnswersAsItsTreeDoes) {
     EXPECT_GT(found, 100u) << "the probes must meet the shapes";
 }
 
-// A layer of 5 to 32 colliders is searched through a coarse index along the axis its boxes spread over most;
-// whatever the layout and whatever changed since the index was made, it must answer as the tree does, in
-// creation order, up to the touching edge, for the list, the visitor stopping at the first and FirstOverlap.
+// A layer of 5 to 32 colliders is searched through a coarse index along the axis its boxes spread over most,
+// a larger one by a scan of its boxes in creation order; whatever the layout and whatever changed since the
+// index was made or the boxes filed, each must answer as the tree does, in creation order, up to the
+// touching edge, for the list, the visitor stopping at the first and FirstOverlap.
 TEST(PhysicsOverlap, AFewCollidersSearchedThroughTheirIndexAnswerAsTheTreeDoes) {
     struct Layout {
         const char* what;
@@ -233,22 +234,60 @@ TEST(PhysicsOverlap, AFewCollidersSearchedThroughTheirIndexAnswerAsTheTreeDoes) 
              c[1]->SetEnabled(false);
              c[4]->SetEnabled(false);
          }},
+        // Scanned.
+        {"a hundred in a row", row(100, {1.3f, 0, 0.4f}), nullptr},
+        {"a hundred in a row, the first twenty and a few more moved away", row(100, {1.3f, 0, 0.4f}),
+         [](std::vector<Collider*>& c) {
+             for (size_t i = 0; i < 20; ++i) c[i]->Owner().Place().SetPosition({200.0f + static_cast<float>(i), 0, -50});
+             for (const size_t i : {40u, 77u, 99u}) c[i]->Owner().Place().SetPosition({-30, 0, 8.0f + static_cast<float>(i)});
+         }},
+        {"forty on one spot, triggers among them", row(40, {0, 0, 0}),
+         [](std::vector<Collider*>& c) {
+             for (size_t i = 1; i < c.size(); i += 4) c[i]->SetTrigger(true);
+         }},
+        {"sixty, moved, switched off and on again in the middle, re-layered", row(60, {0.5f, 0, 2}),
+         [](std::vector<Collider*>& c) {
+             c[0]->Owner().Place().SetPosition({0, 0, 300});
+             c[21]->Owner().Place().SetPosition({3, 0, 7});
+             c[5]->SetEnabled(false);
+             c[20]->SetEnabled(false);
+             c[20]->SetEnabled(true);
+             c[33]->SetEnabled(false);
+             c[7]->Owner().SetLayer(Layers::NameToLayer("Enemy"));
+             c[59]->SetEnabled(false);
+         }},
+        {"thirty-four down to thirty, scanned then indexed", row(34, {1, 0, 1}),
+         [](std::vector<Collider*>& c) {
+             for (const size_t i : {2u, 9u, 17u, 30u}) c[i]->SetEnabled(false);
+         }},
+        {"thirty-six, the oldest six off, then back: from the index to the scan",
+         [row](TestWorld& w, std::vector<Collider*>& c) {
+             row(36, {1, 0, 1})(w, c);
+             for (size_t i = 0; i < 6; ++i) c[i]->SetEnabled(false);
+         },
+         [](std::vector<Collider*>& c) {
+             for (size_t i = 0; i < 6; ++i) c[i]->SetEnabled(true);
+         }},
     };
     for (const Layout& layout : layouts) {
         // The same layout alone on its layer, and with colliders far above it that make the layer a tree's.
-        auto answers = [&](int above) {
+        auto answers = [&](int above, bool scans) {
             TestWorld w;
+            Physics::World().SetBoxScans(scans);
             std::vector<Collider*> made;
             layout.build(w, made);
             for (int i = 0; i < above; ++i) AddCollider<SphereCollider>(w, "Above", {static_cast<float>(i), 1e6f, 0});
             std::vector<Vec3> probes;
-            for (const Collider* c : made) {
-                const Vec3 at = c->Owner().Place().Position();
-                // Touching the sphere of radius 0.5 exactly, just off it, and well around.
-                for (float d : {0.0f, 1.5f, 1.5001f, 2.2f, 4.0f}) {
-                    for (const Vec3 way : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) probes.push_back(at + way * d);
+            auto probeAround = [&] {
+                for (const Collider* c : made) {
+                    const Vec3 at = c->Owner().Place().Position();
+                    // Touching the sphere of radius 0.5 exactly, just off it, and well around.
+                    for (float d : {0.0f, 1.5f, 1.5001f, 2.2f, 4.0f}) {
+                        for (const Vec3 way : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) probes.push_back(at + way * d);
+                    }
                 }
-            }
+            };
+            probeAround();
             probes.push_back({std::nanf(""), 0, 0});
             probes.push_back({0, 0, std::numeric_limits<float>::infinity()});
             const LayerBits mask = Layers::Mask({"Default"});
@@ -257,6 +296,7 @@ TEST(PhysicsOverlap, AFewCollidersSearchedThroughTheirIndexAnswerAsTheTreeDoes) 
                 if (round == 1 && layout.change) {
                     layout.change(made);
                     w.Step();
+                    probeAround();  // and where they went
                 }
                 for (const Vec3 p : probes) {
                     for (const QueryTriggers triggers : {QueryTriggers::Include, QueryTriggers::Ignore}) {
@@ -275,14 +315,17 @@ TEST(PhysicsOverlap, AFewCollidersSearchedThroughTheirIndexAnswerAsTheTreeDoes) 
             }
             return out;
         };
-        const auto indexed = answers(0), throughTheTree = answers(40);
-        ASSERT_EQ(indexed.size(), throughTheTree.size()) << layout.what;
+        // Alone (indexed or scanned), with more above (scanned), and through the tree.
+        const auto alone = answers(0, true), scanned = answers(40, true), throughTheTree = answers(40, false);
+        ASSERT_EQ(alone.size(), throughTheTree.size()) << layout.what;
+        ASSERT_EQ(scanned.size(), throughTheTree.size()) << layout.what;
         size_t found = 0;
-        for (size_t i = 0; i < indexed.size(); ++i) {
-            EXPECT_EQ(indexed[i], throughTheTree[i]) << layout.what << ", probe " << i;
-            found += indexed[i].size() > 8;
+        for (size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(alone[i], throughTheTree[i]) << layout.what << ", probe " << i;
+            EXPECT_EQ(scanned[i], throughTheTree[i]) << layout.what << ", probe " << i << ", scanned";
+            found += alone[i].size() > 8;
         }
-        EXPECT_GT(found, indexed.size() / 4) << layout.what << ": the probes must meet the shapes";
+        EXPECT_GT(found, alone.size() / 4) << layout.what << ": the probes must meet the shapes";
     }
 }
 

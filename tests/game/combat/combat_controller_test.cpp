@@ -259,6 +259,31 @@ TEST(CombatControllerOrders, CannonsStandAsIfGivenTheOrderEveryFrame) {
     EXPECT_GT(shots, 10) << "the cannons fired through the run, so their orders were used up and given again";
 }
 
+// A controller whose cannons are set anew after it gave orders, then goes, leaves no cannon that would tell
+// it of a later shot: the cannons it gave orders to forget it.
+TEST(CombatControllerOrders, ACannonOutlivesTheControllerThatGaveItsOrder) {
+    kv::test::TestWorld w;
+    combat_test::BallPool balls(w, {}, 8);
+    const auto health = combat_test::MakeHealthData(1000000);
+    const auto data = combat_test::MakeCombatData({.damage = 5, .fireRate = 3});
+    Health& foe = combat_test::AddShip(w, "Foe", {0, 0, 8}, *health);
+    kv::SceneObject& ship = w.Create("Ship");
+    Cannon& first = w.Create("First", &ship.Place()).AddComponent<Cannon>();
+    Cannon& second = w.Create("Second", &ship.Place()).AddComponent<Cannon>();
+    auto controller = std::make_unique<CombatController>();
+    SetField(*controller, "combatData", kv::Ref<ShipCombatData>(data.get()));
+    SetField(*controller, "cannons", std::vector<kv::Ref<Cannon>>{first});
+    controller->Attack(foe);
+    SetField(*controller, "cannons", std::vector<kv::Ref<Cannon>>{second});
+    controller->Attack(foe);
+    controller.reset();
+    w.Step(60);  // both shoot once their intervals open: neither may reach the controller
+    EXPECT_FALSE(first.TargetFound());
+    EXPECT_FALSE(second.TargetFound());
+    first.StartShooting({1, 0, 1}, 3, 5);
+    EXPECT_TRUE(first.TargetFound());
+}
+
 TEST(CombatPlayerController, GivesEveryActiveCannonOfTheShipItsTargetLayers) {
     kv::test::TestWorld w;
     auto original = kv::SceneObject::CreateDetached("Player");
