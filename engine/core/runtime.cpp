@@ -253,6 +253,15 @@ void Runtime::OnActiveChanged(SceneObject& o, bool wasActiveInHierarchy) {
     ScratchList scratch(*this);
     std::vector<SceneObject*>& order = scratch.list;
     CollectPreOrder(o, order);
+    // A pooled object at scale is out of cache: ask for all its components at once, not one miss after
+    // another (what the switch reads of one sits at its start).
+    for (SceneObject* x : order) {
+        for (const auto& c : x->components_) {
+            const char* at = reinterpret_cast<const char*>(c.get());
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + sizeof(Component) - 1);
+        }
+    }
     for (SceneObject* x : order) {
         if (!x->IsAlive()) continue;
         if (!now) {

@@ -57,6 +57,7 @@ public:
 private:
     friend class RenderSystem;
     RenderSystem* renderSystem_ = nullptr;  // while registered
+    uint32_t renderSlot_ = 0;               // where it stood in its list (a hint)
     // The matrices as last made and the exact values they were made from: the markers, the bot and the
     // renderer ask many times a frame, and the camera moves once.
     struct ViewKey {

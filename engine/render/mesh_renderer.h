@@ -49,6 +49,7 @@ public:
 private:
     friend class RenderSystem;
     RenderSystem* renderSystem_ = nullptr;  // while registered
+    uint32_t renderSlot_ = 0;               // where it stood in its list (a hint)
     // Told when its object's world placement goes stale after it was read: until then the placement it
     // was last drawn at still holds, and nothing of it need be read again. Told while no frames are
     // drawn, it stops listening until a draw reads the placement again.

@@ -177,6 +177,7 @@ private:
     bool detached_ = false;
     friend class RenderSystem;
     RenderSystem* renderSystem_ = nullptr;  // while registered
+    uint32_t renderSlot_ = 0;               // where it stood in its list (a hint)
 };
 
 }  // namespace kv

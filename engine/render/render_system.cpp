@@ -39,14 +39,14 @@ void RenderSystem::JoinList(T& c) {
     Runtime* r = c.Owner().GetRuntime();
     if (!r) return;  // a template's component: never drawn
     RenderSystem& s = r->GetService<RenderSystem>();
-    s.template ListOf<T>().Join(c);
+    s.template ListOf<T>().Join(c, c.renderSlot_);
     c.renderSystem_ = &s;
 }
 
 template <class T>
 void RenderSystem::LeaveList(T& c) {
     if (!c.renderSystem_) return;
-    c.renderSystem_->template ListOf<T>().Leave(c);
+    c.renderSystem_->template ListOf<T>().Leave(c, c.renderSlot_);
     c.renderSystem_ = nullptr;
 }
 

@@ -24,8 +24,8 @@ class MeshRenderer;
 class ParticleSystem;
 
 /// Registered components in creation order. Pools switch the same objects on and off all the time: a
-/// leaver leaves a hole that keeps its place, so leaving and coming back cost a binary search, not a shift
-/// of the whole list.
+/// leaver leaves a hole that keeps its place, so leaving and coming back cost no shift of the whole list,
+/// and, while the member's note of its place holds, no search either.
 template <class T>
 class CreationOrderList {
 public:
@@ -37,41 +37,65 @@ public:
     /// With holes (null) in place, for passes that skip them.
     const std::vector<T*>& Slots() const { return items_; }
 
-    void Join(T& c) {
+    /// `slot` is the member's own note of where it stood (any value at first): while it still holds, joining
+    /// and leaving cost no search. Where a note is stale the search finds the same place.
+    void Join(T& c, uint32_t& slot) {
         const uint64_t sequence = c.CreationSequence();
         if (items_.empty() || sequence > sequences_.back()) {
+            slot = static_cast<uint32_t>(items_.size());
             items_.push_back(&c);
             sequences_.push_back(sequence);
             return;
         }
-        const auto [from, to] = std::equal_range(sequences_.begin(), sequences_.end(), sequence);
-        for (auto it = from; it != to; ++it) {
-            T*& slot = items_[static_cast<size_t>(it - sequences_.begin())];
-            if (!slot) {
-                slot = &c;
+        // The search's answer: the first hole among the equal ones, else behind them.
+        if (slot < items_.size() && !items_[slot] && sequences_[slot] == sequence &&
+            (slot == 0 || sequences_[slot - 1] != sequence)) {
+            items_[slot] = &c;
+            --holes_;
+            return;
+        }
+        size_t i = First(sequence);
+        for (; i < sequences_.size() && sequences_[i] == sequence; ++i) {
+            if (!items_[i]) {
+                items_[i] = &c;
                 --holes_;
+                slot = static_cast<uint32_t>(i);
                 return;
             }
         }
-        const auto at = static_cast<std::ptrdiff_t>(to - sequences_.begin());
+        const auto at = static_cast<std::ptrdiff_t>(i);
         items_.insert(items_.begin() + at, &c);
         sequences_.insert(sequences_.begin() + at, sequence);
+        slot = static_cast<uint32_t>(i);
     }
 
-    void Leave(T& c) {
-        const auto [from, to] = std::equal_range(sequences_.begin(), sequences_.end(), c.CreationSequence());
-        for (auto it = from; it != to; ++it) {
-            T*& slot = items_[static_cast<size_t>(it - sequences_.begin())];
-            if (slot != &c) continue;
-            slot = nullptr;
-            ++holes_;
-            // Holes of the destroyed never fill again: sweep once they outnumber the members.
-            if (holes_ > 64 && holes_ > items_.size() - holes_) Compact();
+    void Leave(T& c, uint32_t slot) {
+        if (slot < items_.size() && items_[slot] == &c) {
+            LeaveAt(slot);
             return;
+        }
+        const uint64_t sequence = c.CreationSequence();
+        for (size_t i = First(sequence); i < sequences_.size() && sequences_[i] == sequence; ++i) {
+            if (items_[i] == &c) {
+                LeaveAt(i);
+                return;
+            }
         }
     }
 
 private:
+    void LeaveAt(size_t i) {
+        items_[i] = nullptr;
+        ++holes_;
+        // Holes of the destroyed never fill again: sweep once they outnumber the members.
+        if (holes_ > 64 && holes_ > items_.size() - holes_) Compact();
+    }
+
+    size_t First(uint64_t sequence) const {
+        return static_cast<size_t>(std::lower_bound(sequences_.begin(), sequences_.end(), sequence) -
+                                   sequences_.begin());
+    }
+
     void Compact() {
         size_t kept = 0;
         for (size_t i = 0; i < items_.size(); ++i) {

@@ -15,7 +15,9 @@ public:
     State* CurrentState() const { return currentState; }
 
     void OnUpdate() override;
-    void OnPhysicsStep() override;
+    /// Final: a machine sits out the physics steps while its state has no physics of its own, so an
+    /// override here would be skipped with it.
+    void OnPhysicsStep() final;
 
 protected:
     /// Leaves the current state without entering another.

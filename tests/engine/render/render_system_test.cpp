@@ -350,3 +350,61 @@ TEST_F(RenderSystemTest, DrawsAfterTheLateUpdatesAndBeforeEndOfFrameRoutines) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+struct Listed {
+    uint64_t sequence = 0;
+    uint32_t slot = 0;  // the member's note of its place
+    uint64_t CreationSequence() const { return sequence; }
+};
+
+// Pools switch the same members on and off thousands of times between two reads of the list: whatever the
+// holes, a member is found where it left, and the list reads as the plain creation-ordered set of members.
+TEST(CreationOrderListTest, AfterManySwitchesOnAndOffTheListIsItsMembersInCreationOrder) {
+    for (const int mode : {0, 1, 2}) {
+        const bool readOften = mode == 1;
+        const bool staleNotes = mode == 2;  // a note that no longer holds must lead to the same place
+        std::vector<Listed> all(400);
+        for (size_t i = 0; i < all.size(); ++i) all[i].sequence = 10 + 3 * i;
+        CreationOrderList<Listed> list;
+        std::vector<bool> in(all.size(), false);
+        uint64_t state = 12345;
+        auto next = [&state] { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+        auto check = [&](size_t step) {
+            std::vector<Listed*> want;
+            for (size_t i = 0; i < all.size(); ++i) {
+                if (in[i]) want.push_back(&all[i]);
+            }
+            std::vector<Listed*> slots;
+            for (Listed* s : list.Slots()) {
+                if (s) slots.push_back(s);
+            }
+            ASSERT_EQ(slots, want) << "step " << step << ", mode " << mode;
+            if (readOften) {
+                ASSERT_EQ(list.Items(), want) << "step " << step;
+            }
+        };
+        for (size_t step = 0; step < 20000; ++step) {
+            // First joins out of creation order (inserted in place), then mostly the switches of a pool.
+            const size_t i = next() % all.size();
+            if (staleNotes && next() % 3 == 0) all[i].slot = static_cast<uint32_t>(next() % 500);
+            if (in[i]) list.Leave(all[i], all[i].slot);
+            else list.Join(all[i], all[i].slot);
+            in[i] = !in[i];
+            if (step % 97 == 0 || step < 500) check(step);
+        }
+        // Everyone leaves (the holes outnumber the members and are swept), then comes back.
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (in[i]) list.Leave(all[i], all[i].slot), in[i] = false;
+        }
+        check(1);
+        EXPECT_TRUE(list.Items().empty());
+        for (size_t i = all.size(); i-- > 0;) list.Join(all[i], all[i].slot), in[i] = true;
+        check(2);
+    }
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -35,11 +35,6 @@ class Machine : public StateMachine {
     KV_COMPONENT(Machine)
 public:
     using StateMachine::ClearState;
-    void OnPhysicsStep() override {
-        ++steps;
-        StateMachine::OnPhysicsStep();
-    }
-    int steps = 0;  // the physics steps the machine took
 };
 
 static_assert(State::HasOwnPhysics<Sailing>());
@@ -57,23 +52,22 @@ TEST(StateMachine, TakesThePhysicsStepsOnlyInAStateWithPhysics) {
     struct Case {
         const char* what;
         State* state;  // null: cleared
-        int machineSteps, sailingSteps, logic;
+        int sailingSteps, logic;
     };
     const Case cases[] = {
-        {"sailing", &sailing, 3, 3, 3},
-        {"anchored", &anchored, 0, 0, 3},
-        {"sailing again", &sailing, 3, 3, 3},
-        {"cleared", nullptr, 0, 0, 0},
-        {"sailing after clearing", &sailing, 3, 3, 3},
-        {"plain", &plain, 3, 0, 3},
+        {"sailing", &sailing, 3, 3},
+        {"anchored", &anchored, 0, 3},
+        {"sailing again", &sailing, 3, 3},
+        {"cleared", nullptr, 0, 0},
+        {"sailing after clearing", &sailing, 3, 3},
+        {"plain", &plain, 0, 3},
     };
     for (const Case& c : cases) {
         if (c.state) m.ChangeState(c.state);
         else m.ClearState();
-        m.steps = sailing.steps = sailing.logic = anchored.logic = plain.logic = 0;
+        sailing.steps = sailing.logic = anchored.logic = plain.logic = 0;
         w.Step(3);
         EXPECT_EQ(sailing.steps, c.sailingSteps) << c.what;
-        EXPECT_EQ(m.steps, c.machineSteps) << c.what;
         EXPECT_EQ(sailing.logic + anchored.logic + plain.logic, c.logic) << c.what;
         EXPECT_EQ(m.CurrentState(), c.state) << c.what;
     }
