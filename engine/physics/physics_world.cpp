@@ -667,7 +667,33 @@ void PhysicsWorld::Impl::Reshape(Entry& e) {
 // read again. A moved leaf is taken out of Bullet's tree and put back in; measured over long wandering,
 // extra balancing passes bought nothing, nor did rebuilding the tree after a load (tens of milliseconds).
 void PhysicsWorld::Impl::SyncChanged() {
-    for (Entry* e : changed) {
+    // A thousand ships spread the chain a sync reads (entry, collider, object and placement) over memory
+    // that a frame has left: each is fetched some entries ahead, each from what the one before brought.
+    const size_t n = changed.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 6 < n) {
+            const Entry* ahead = changed[i + 6];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->pose);
+        }
+        if (i + 3 < n) {
+            const Entry* ahead = changed[i + 3];
+            if (ahead->listed && ahead->collider) {
+                __builtin_prefetch(ahead->collider);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead->collider) + 64);
+                __builtin_prefetch(ahead->proxy);
+            }
+        }
+        if (i + 1 < n) {
+            const Entry* ahead = changed[i + 1];
+            if (ahead->listed && ahead->collider) {
+                const Placement& place = ahead->collider->Owner().Place();
+                __builtin_prefetch(&place);
+                __builtin_prefetch(reinterpret_cast<const char*>(&place) + 64);
+                if (ahead->proxy) __builtin_prefetch(static_cast<const btDbvtProxy*>(ahead->proxy)->leaf);
+            }
+        }
+        Entry* e = changed[i];
         if (e->listed) SyncEntry(*e, false);
     }
     changed.clear();

@@ -127,9 +127,13 @@ bool TweenService::StartRecord(uint32_t index) {
                 WriteDeferredOn(KeyOf(p, Value::Position), r);
                 WriteDeferredOn(KeyOf(p, Value::Rotation), r);
                 break;
-            case TweenKind::Shake:
-                if (!groupOf_.Find(p)) WriteDeferredOn(KeyOf(p, Value::Rotation), r);
+            case TweenKind::Shake: {
+                // One joining a running group starts from its rest. A group left by a destroyed object that
+                // had the same address (a shake step outlives it in its sequence) is not this object's.
+                const detail::PointerMap::Slot* g = groupOf_.Find(p);
+                if (!g || !groups_[g->first - 1].target) WriteDeferredOn(KeyOf(p, Value::Rotation), r);
                 break;
+            }
             default: WriteDeferredOn(DeferKey(r), r);
         }
         if (!Live(index, gen)) return false;

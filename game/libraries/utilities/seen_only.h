@@ -19,8 +19,8 @@ public:
     /// `component` has set itself idle; `wake` (which sets it busy again) runs once when frames are drawn,
     /// if it still lives.
     void Sleep(kv::Component& component, void (*wake)(kv::Component&));
-    /// How many wait to be woken.
-    size_t Sleeping() const { return sleepers_.size(); }
+    /// How many still living wait to be woken.
+    size_t Sleeping() const;
 
     void BeginFrame() override;
 
@@ -31,6 +31,9 @@ private:
     };
     std::vector<Sleeper> sleepers_;
     std::vector<Sleeper> waking_;
+    // Headless nothing wakes them while levels come and go: those gone are let go each time the list has
+    // doubled since the last time, so it holds at most about twice the living (or 64).
+    size_t sweepAt_ = 64;
 };
 
 /// Set when the watched placement's world values went stale since they were last read (it hears of a

@@ -271,5 +271,36 @@ TEST_F(TweenPlacement, CompletingATweenWhoseObjectIsGoneOnlyEndsIt) {
     EXPECT_EQ(done, 0);
 }
 
+
+// A shake that is a step of a sequence outlives its destroyed object, and its group with it. An object made
+// later where that one was (the allocator hands the same memory back) is another object: a shake starting
+// on it reads the rotation its turn that writes only its ends stands at, as it would anywhere else.
+TEST(TweenShakes, AShakeOnAnObjectMadeWhereADestroyedOneWasStartsFromWhereItsTurnStands) {
+    auto play = [](bool elsewhere, bool& sameAddress) {
+        TestWorld w(1.0 / 60.0);
+        Random::Seed(3);
+        SceneObject& gone = w.Create("Gone");
+        const Placement* where = &gone.Place();
+        Tweens::Sequence().Append(Tweens::ShakeRotation(gone.Place(), 5.0f, {10, 10, 0}));
+        w.Step(3);
+        DestroyNow(gone);
+        w.Step(2);  // its memory is given back
+        if (elsewhere) w.Create("Spacer");
+        SceneObject& ship = w.Create("Ship");
+        sameAddress = &ship.Place() == where;
+        Tweens::Rotate(ship.Place(), {0, 90, 0}, 1.0f).SetEndsOnly();
+        w.Step(30);  // half way round, not written yet
+        Tweens::ShakeRotation(ship.Place(), 0.5f, {0, 0, 0});  // swings by nothing: holds the rest it reads
+        w.Step(3);
+        return ship.Place().Rotation();
+    };
+    bool reused = false, unused = false;
+    const Quat there = play(false, reused), elsewhere = play(true, unused);
+    if (!reused || unused) GTEST_SKIP() << "the allocator did not hand the destroyed object's memory back as expected";
+    const float a[] = {there.x, there.y, there.z, there.w}, b[] = {elsewhere.x, elsewhere.y, elsewhere.z, elsewhere.w};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(std::bit_cast<uint32_t>(a[i]), std::bit_cast<uint32_t>(b[i])) << i;
+    EXPECT_GT(std::fabs(elsewhere.y), 0.3f);  // the turn was under way
+}
+
 }  // namespace
 }  // namespace kv::test
