@@ -98,8 +98,24 @@ void Runtime::RunPass(std::vector<PassEntry>& list) {
     const size_t n = list.size();
     const PassEntry* entries = list.data();
     const uint8_t* live = passLive_.data();
+    // At scale the components and their placements are out of cache and each call waits on both: before
+    // a call, ask for the component a few entries ahead and, nearer, for its object's placement (that
+    // component came in by now). Reading a live entry's owner is safe: nothing is freed before the frame's
+    // end.
+    constexpr size_t kComponentAhead = 8;
+    constexpr size_t kPlacementAhead = 4;
     for (size_t i = 0; i < n; ++i) {
         if (!(live[entries[i].slot] & Hook)) continue;
+        if (i + kComponentAhead < n && (live[entries[i + kComponentAhead].slot] & Hook)) {
+            const char* at = reinterpret_cast<const char*>(entries[i + kComponentAhead].component);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + sizeof(Component) - 1);
+        }
+        if (i + kPlacementAhead < n && (live[entries[i + kPlacementAhead].slot] & Hook)) {
+            const char* at = reinterpret_cast<const char*>(&entries[i + kPlacementAhead].component->owner_->placement_);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + 64);
+        }
         Component* c = entries[i].component;
         if constexpr (Hook == kHookUpdate) Call(*c, "OnUpdate", [c] { c->OnUpdate(); });
         else if constexpr (Hook == kHookPhysicsStep) Call(*c, "OnPhysicsStep", [c] { c->OnPhysicsStep(); });

@@ -227,8 +227,10 @@ struct alignas(256) Boxes {
         indexed = false;
         if (blocked) Grow(i / kBlock, b);
     }
-    void Erase(size_t i) {
-        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
+    // Closing the holes left by colliders gone: box `from` to `to` (not after), then the first `n` kept.
+    void Move(size_t from, size_t to) { boxes[to] = boxes[from]; }
+    void Keep(size_t n) {
+        boxes.resize(n);
         indexed = blocked = false;
     }
     // The first box from `from` on that the query's box (its highs, then its lows negated, as Query makes
@@ -455,6 +457,7 @@ struct PhysicsWorld::Impl {
     std::array<Boxes, kLayers> boxes;  // each member's box in its tree, in the same order
     bool scans = true;                 // a larger layer's boxes scanned instead of its tree walked
     uint64_t layerChanges = 0;  // SceneObject::LayerChanges() at the last full sync
+    uint32_t holed = 0;         // layers whose member lists hold nulls where colliders left (see Close)
 
     std::vector<std::unique_ptr<Entry>> entries;  // in the world; a collider's slot_ indexes this
     std::vector<std::unique_ptr<Entry>> spare;    // reused by the next collider to join
@@ -478,6 +481,7 @@ struct PhysicsWorld::Impl {
     void SetAabb(Entry& e);
     void File(Entry& e, const btVector3& lo, const btVector3& hi);
     void Leave(Entry& e);
+    void Close(int layer);
     template <class Visit>
     void ForEachTree(LayerBits mask, Visit&& visit);
     void SyncEntry(Entry& e, bool force);
@@ -548,6 +552,7 @@ void PhysicsWorld::Impl::File(Entry& e, const btVector3& lo, const btVector3& hi
     e.proxy = tree.createProxy(lo, hi, e.object.getCollisionShape()->getShapeType(), &e, 1, -1, &dispatcher);
     Mark(*e.proxy, KeyOf(e));
     // In creation order: a collider made last goes at the end, one switched on again shifts the younger.
+    Close(layer);
     auto& list = members[static_cast<size_t>(layer)];
     const auto at = std::upper_bound(list.begin(), list.end(), e.order, [](uint64_t order, const Entry* m) { return order < m->order; });
     const size_t slot = static_cast<size_t>(at - list.begin());
@@ -567,13 +572,29 @@ void PhysicsWorld::Impl::File(Entry& e, const btVector3& lo, const btVector3& hi
     }
 }
 
+void PhysicsWorld::Impl::Close(int layer) {
+    if ((holed & LayerBits::Of(layer).value) == 0) return;
+    holed &= ~LayerBits::Of(layer).value;
+    auto& list = members[static_cast<size_t>(layer)];
+    Boxes& b = boxes[static_cast<size_t>(layer)];
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        list[kept] = list[i];
+        list[kept]->layerSlot = static_cast<int>(kept);
+        b.Move(i, kept);
+        ++kept;
+    }
+    list.resize(kept);
+    b.Keep(kept);
+}
+
 void PhysicsWorld::Impl::Leave(Entry& e) {
     if (!e.proxy) return;
-    auto& list = members[static_cast<size_t>(e.layer)];
-    const auto slot = static_cast<size_t>(e.layerSlot);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(slot));
-    for (size_t i = slot; i < list.size(); ++i) list[i]->layerSlot = static_cast<int>(i);
-    boxes[static_cast<size_t>(e.layer)].Erase(slot);
+    // A hole, closed before the layer is next read or joined: a scene taken down collider by collider in
+    // creation order would otherwise shift the whole list each time.
+    members[static_cast<size_t>(e.layer)][static_cast<size_t>(e.layerSlot)] = nullptr;
+    holed |= LayerBits::Of(e.layer).value;
     e.layerSlot = -1;
     Tree(e.layer).destroyProxy(e.proxy, &dispatcher);
     e.proxy = nullptr;
@@ -667,7 +688,33 @@ void PhysicsWorld::Impl::Reshape(Entry& e) {
 // read again. A moved leaf is taken out of Bullet's tree and put back in; measured over long wandering,
 // extra balancing passes bought nothing, nor did rebuilding the tree after a load (tens of milliseconds).
 void PhysicsWorld::Impl::SyncChanged() {
-    for (Entry* e : changed) {
+    // A thousand ships spread the chain a sync reads (entry, collider, object and placement) over memory
+    // that a frame has left: each is fetched some entries ahead, each from what the one before brought.
+    const size_t n = changed.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 6 < n) {
+            const Entry* ahead = changed[i + 6];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->pose);
+        }
+        if (i + 3 < n) {
+            const Entry* ahead = changed[i + 3];
+            if (ahead->listed && ahead->collider) {
+                __builtin_prefetch(ahead->collider);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead->collider) + 64);
+                __builtin_prefetch(ahead->proxy);
+            }
+        }
+        if (i + 1 < n) {
+            const Entry* ahead = changed[i + 1];
+            if (ahead->listed && ahead->collider) {
+                const Placement& place = ahead->collider->Owner().Place();
+                __builtin_prefetch(&place);
+                __builtin_prefetch(reinterpret_cast<const char*>(&place) + 64);
+                if (ahead->proxy) __builtin_prefetch(static_cast<const btDbvtProxy*>(ahead->proxy)->leaf);
+            }
+        }
+        Entry* e = changed[i];
         if (e->listed) SyncEntry(*e, false);
     }
     changed.clear();
@@ -725,6 +772,7 @@ void PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, LayerBits mask
     const Vec3 reach{radius, radius, radius};
     for (uint32_t bits = treeLayers & mask.value; bits != 0; bits &= bits - 1) {
         const int layer = std::countr_zero(bits);
+        Close(layer);
         // Every collider that touches the ball lies in the box the tree is asked about, so testing the few
         // of a small layer directly finds the same ones.
         const auto& few = members[static_cast<size_t>(layer)];
@@ -827,7 +875,9 @@ bool PhysicsWorld::Impl::FirstScanned(Vec3 center, float radius, LayerBits mask,
     PrepareForQuery();
     const uint32_t layers = treeLayers & mask.value;
     const auto layer = static_cast<size_t>(std::countr_zero(layers));
-    if ((layers & (layers - 1)) != 0 || !boxes[layer].ScanPays()) return false;
+    if ((layers & (layers - 1)) != 0) return false;
+    Close(static_cast<int>(layer));
+    if (!boxes[layer].ScanPays()) return false;
     first = nullptr;
     radius = std::max(0.0f, radius);
     const Vec3 reach{radius, radius, radius};

@@ -47,7 +47,7 @@ void Cannon::StartShooting(kv::Vec3 target, float fireRate, float damage_, Comba
     currentFireRate = fireRate;
     currentTarget = target;
     damage = damage_;
-    // A ship in combat gives its target every frame: with one already found the cannon's readiness stands.
+    // A new order to a cannon that already has a target leaves its readiness as it stands.
     if (targetFound) return;
     targetFound = true;
     NoteReady();

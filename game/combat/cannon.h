@@ -26,8 +26,9 @@ public:
     kv::LayerBits DamagableLayer() const { return damagableLayer; }
     void SetDamagableLayer(kv::LayerBits layers) { damagableLayer = layers; }
 
-    /// Primes the next shot: its point, the rate of the coming intervals and its damage. Called every frame
-    /// in which the ship attacks; a shot already turning takes the newest values when it launches.
+    /// Primes the next shot: its point, the rate of the coming intervals and its damage. The ship's
+    /// controller calls it whenever its order changes (an order every cannon still holds is not given
+    /// again); a shot already turning takes the newest values when it launches.
     void StartShooting(kv::Vec3 target, float fireRate, float shotDamage) {
         StartShooting(target, fireRate, shotDamage, nullptr);
     }

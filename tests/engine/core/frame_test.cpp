@@ -192,6 +192,33 @@ TEST(Frame, PassesCallExactlyTheComponentsOnAtTheirTurnAsComponentsComeAndGo) {
     EXPECT_EQ(g.updates, 1);
 }
 
+// The passes look a few entries ahead (to ask for what the next calls read): what an update destroys or
+// switches off right there is still skipped, and every other one called once, in order.
+TEST(Frame, APassLookingAheadCallsExactlyTheOnesStillOnWhateverAnUpdateDestroysAhead) {
+    TestWorld w(0.01);
+    std::vector<Recorder*> all;
+    for (int i = 0; i < 14; ++i) {
+        auto& r = w.Create("r" + std::to_string(i)).AddComponent<Recorder>();
+        r.tag = "r" + std::to_string(i);
+        all.push_back(&r);
+    }
+    auto updates = [] { return Recorder::Without({"OnLateUpdate", "OnStart", "OnEnable", "OnCreate", "OnDisable",
+                                                  "OnDestroy", "OnPhysicsStep"}); };
+    w.Step();
+    // r1 destroys the ones 4 and 8 entries on (their objects now), switches off the one 3 on; r9 destroys
+    // the last one.
+    all[1]->onUpdate = [&](Recorder&) {
+        w.runtime.DestroyNow(all[5]->Owner());
+        w.runtime.DestroyNow(all[9]->Owner());
+        all[4]->Owner().SetActive(false);
+    };
+    all[10]->onUpdate = [&](Recorder&) { w.runtime.DestroyNow(all[13]->Owner()); };
+    Recorder::journal.clear();
+    w.Step();
+    EXPECT_EQ(updates(), (Lines{"r0.OnUpdate", "r1.OnUpdate", "r2.OnUpdate", "r3.OnUpdate", "r6.OnUpdate",
+                                "r7.OnUpdate", "r8.OnUpdate", "r10.OnUpdate", "r11.OnUpdate", "r12.OnUpdate"}));
+}
+
 // A component that has nothing to do sits out its passes while idle, whatever it is switched to meanwhile.
 class Dozer : public Component {
     KV_COMPONENT(Dozer)

@@ -31,6 +31,14 @@ public:
     explicit Anchored(StateMachine* m) : Counted(m, HasOwnPhysics<Anchored>()) {}
 };
 
+// Says it has no physics, yet would count a step: shows that the machine itself sits the steps out.
+class Told : public Counted {
+public:
+    explicit Told(StateMachine* m) : Counted(m, false) {}
+    void UpdatePhysics() override { ++steps; }
+    int steps = 0;
+};
+
 class Machine : public StateMachine {
     KV_COMPONENT(Machine)
 public:
@@ -48,27 +56,31 @@ TEST(StateMachine, TakesThePhysicsStepsOnlyInAStateWithPhysics) {
     // A state left to its default takes every step: nothing is known about it.
     Counted plain(&m);
     EXPECT_TRUE(plain.HasPhysics());
+    Told told(&m);
 
     struct Case {
         const char* what;
         State* state;  // null: cleared
-        int sailingSteps, logic;
+        int sailingSteps, toldSteps, logic;
     };
     const Case cases[] = {
-        {"sailing", &sailing, 3, 3},
-        {"anchored", &anchored, 0, 3},
-        {"sailing again", &sailing, 3, 3},
-        {"cleared", nullptr, 0, 0},
-        {"sailing after clearing", &sailing, 3, 3},
-        {"plain", &plain, 0, 3},
+        {"sailing", &sailing, 3, 0, 3},
+        {"anchored", &anchored, 0, 0, 3},
+        {"sailing again", &sailing, 3, 0, 3},
+        {"cleared", nullptr, 0, 0, 0},
+        {"sailing after clearing", &sailing, 3, 0, 3},
+        {"plain", &plain, 0, 0, 3},
+        {"told it has none", &told, 0, 0, 3},
+        {"sailing after that", &sailing, 3, 0, 3},
     };
     for (const Case& c : cases) {
         if (c.state) m.ChangeState(c.state);
         else m.ClearState();
-        sailing.steps = sailing.logic = anchored.logic = plain.logic = 0;
+        sailing.steps = told.steps = sailing.logic = anchored.logic = plain.logic = told.logic = 0;
         w.Step(3);
         EXPECT_EQ(sailing.steps, c.sailingSteps) << c.what;
-        EXPECT_EQ(sailing.logic + anchored.logic + plain.logic, c.logic) << c.what;
+        EXPECT_EQ(told.steps, c.toldSteps) << c.what << ": the machine sits out the physics steps";
+        EXPECT_EQ(sailing.logic + anchored.logic + plain.logic + told.logic, c.logic) << c.what;
         EXPECT_EQ(m.CurrentState(), c.state) << c.what;
     }
 }
