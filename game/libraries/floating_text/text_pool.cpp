@@ -21,8 +21,9 @@ bool Plain(const kv::SceneObject& o, bool root) {
     if (!o.ActiveSelf() && !root) return false;
     int played = 0, sounds = 0;
     for (const auto& c : o.Components()) {
-        if (!c->Enabled()) return false;
-        const std::type_info& type = typeid(*c);
+        const kv::Component& component = *c;
+        if (!component.Enabled()) return false;
+        const std::type_info& type = typeid(component);
         if (type == typeid(kv::UiRect) || (!root && type == typeid(kv::UiText))) continue;
         if (root && (type == typeid(kv::Canvas) || type == typeid(FloatingCanvas))) continue;
         if (root && dynamic_cast<const PlayedEnabling*>(c.get())) {
