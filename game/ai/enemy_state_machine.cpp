@@ -16,6 +16,8 @@ void EnemyStateMachine::Describe(kv::Schema<EnemyStateMachine>& s) {
 void EnemyStateMachine::OnCreate() {
     navMeshAgent = Owner().GetComponent<kv::NavAgent>();
     health = Owner().GetComponent<IDamageable>();
+    livesSeen = kv::detail::gLivesEnded.load(std::memory_order_relaxed);
+    healthSeen = health.Get();
     _upgradableShip = Owner().GetComponent<GameCore::LevelSystem::UpgradableShip>();
 }
 
@@ -33,7 +35,8 @@ void EnemyStateMachine::OnUpdate() {
     if (!started) return;
     // In combat the state's logic has just run the same search; one search a frame instead of two.
     const bool searched = CurrentState() == &*combatState;
-    if (health && health->IsDead()) {
+    IDamageable* const h = LiveHealth();
+    if (h && h->IsDead()) {
         if (CurrentState()) CurrentState()->Exit();
         ClearState();
         return;
@@ -43,6 +46,16 @@ void EnemyStateMachine::OnUpdate() {
     delayCompleted = false;
     if (target) StartRoutine(ChangeStateAfter(&*combatState, 0.25f));
     else StartRoutine(ChangeStateAfter(&*patrolState, 3.0f));
+}
+
+IDamageable* EnemyStateMachine::LiveHealth() {
+    // A Ref goes empty only when its target's life ends, and every end counts.
+    const uint64_t lives = kv::detail::gLivesEnded.load(std::memory_order_relaxed);
+    if (lives != livesSeen) {
+        livesSeen = lives;
+        healthSeen = health.Get();
+    }
+    return healthSeen;
 }
 
 kv::Routine EnemyStateMachine::ChangeStateAfter(QuenlowGames::StateMachine::State* state, float delay) {

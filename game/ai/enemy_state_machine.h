@@ -2,6 +2,7 @@
 // The enemy's brain: patrols its route, switches to combat a quarter second after a target comes in
 // range and back to patrol three seconds after the last switch without one; a sunk enemy leaves both.
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/component.h"
@@ -39,9 +40,14 @@ public:
 
 private:
     kv::Routine ChangeStateAfter(QuenlowGames::StateMachine::State* state, float delay);
+    IDamageable* LiveHealth();
 
     // What every frame reads first, in place and together (a thousand ships do not keep theirs in cache).
     kv::Ref<IDamageable> health;
+    // health's target as last read, still it while no life has ended since (the Ref's own life block is
+    // a cold read at a thousand ships)
+    IDamageable* healthSeen = nullptr;
+    uint64_t livesSeen = 0;
     bool delayCompleted = true;
     bool started = false;  // the states are made
     GameCore::Combat::CombatController combatController;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "tests/game/ai/enemy_sea_support.h"
@@ -194,6 +195,53 @@ TEST_F(EnemyAiTest, AnEnemyAtZeroHitPointsLeavesEveryStateNextFrame) {
     w.Step();
     EXPECT_EQ(machine->CurrentState(), nullptr);
 }
+
+// The brain keeps its health's target between frames; whatever takes the health away mid-fight, it must
+// react as a fresh read of its Ref would: a destroyed health is no health (the ship fights on at 0 hit
+// points), one switched off, or on a switched-off ship, still sinks it.
+struct HealthGoes {
+    const char* name;
+    bool destroyHealth, switchHealthOff, switchShipOff, otherEnemyDies;
+    bool leavesItsStates;
+};
+class EnemyAiHealthGoes : public EnemyAiTest, public ::testing::WithParamInterface<HealthGoes> {};
+
+TEST_P(EnemyAiHealthGoes, TheBrainReactsAsAFreshReadOfItsHealthWould) {
+    const HealthGoes& c = GetParam();
+    w.Step(10);
+    player->Place().SetPosition(enemy->Place().Position() + kv::Vec3{0, 0, 6});
+    for (int i = 0; i < 50 * 4 && machine->CurrentState() != machine->GetCombatState(); ++i) w.Step();
+    ASSERT_EQ(machine->CurrentState(), machine->GetCombatState());
+    w.Step(5);  // the brain has read its health for a few frames
+    if (c.otherEnemyDies) kv::DestroyNow(holder->Child(2));
+    health->SetCurrentHealth(0);
+    if (c.switchHealthOff) health->SetEnabled(false);
+    if (c.switchShipOff) enemy->SetActive(false);
+    if (c.destroyHealth) kv::DestroyNow(*health);
+    w.Step();
+    if (c.switchShipOff) {
+        EXPECT_EQ(machine->CurrentState(), machine->GetCombatState());  // asleep: nothing read
+        enemy->SetActive(true);
+        w.Step();
+    }
+    if (c.leavesItsStates) {
+        EXPECT_EQ(machine->CurrentState(), nullptr);
+        return;
+    }
+    // No health: it fights on, and three seconds after the player sails away it patrols again.
+    EXPECT_EQ(machine->CurrentState(), machine->GetCombatState());
+    player->Place().SetPosition(enemy->Place().Position() + kv::Vec3{0, 0, 150});
+    for (int i = 0; i < 50 * 4 && machine->CurrentState() != machine->GetPatrolState(); ++i) w.Step();
+    EXPECT_EQ(machine->CurrentState(), machine->GetPatrolState());
+}
+
+INSTANTIATE_TEST_SUITE_P(EnemyAi, EnemyAiHealthGoes,
+                         ::testing::Values(HealthGoes{"HealthDestroyed", true, false, false, false, false},
+                                           HealthGoes{"HealthDestroyedAsAnotherEnemyGoes", true, false, false, true, false},
+                                           HealthGoes{"HealthSwitchedOff", false, true, false, false, true},
+                                           HealthGoes{"ShipSwitchedOffAndOn", false, false, true, false, true},
+                                           HealthGoes{"AnotherEnemyGoesOwnHealthKept", false, false, false, true, true}),
+                         [](const ::testing::TestParamInfo<HealthGoes>& p) { return std::string(p.param.name); });
 
 TEST_F(EnemyAiTest, AlmostDeadEnemyStopsAttackingFromTheFollowingHit) {
     health->SetCurrentHealth(12);
