@@ -43,8 +43,9 @@ bool PlayableAsBursts(const kv::SceneObject& o, bool root) {
     if (!o.ActiveSelf()) return false;
     int randomizers = 0, sounds = 0;
     for (const auto& c : o.Components()) {
-        if (!c->Enabled()) return false;
-        const std::type_info& type = typeid(*c);
+        const kv::Component& component = *c;
+        if (!component.Enabled()) return false;
+        const std::type_info& type = typeid(component);
         if (type == typeid(kv::ParticleSystem)) {
             if (!PlainBurst(static_cast<const kv::ParticleSystem&>(*c))) return false;
         } else if (root && type == typeid(GameCore::AudioRandomizer)) {
