@@ -218,9 +218,9 @@ TEST(Placement, ChildrenLeftStaleAreNotWalkedAgainYetEveryReadOneFollows) {
         return std::array<SceneObject*, 4>{&ship, &left, &right, &muzzle};
     };
     const std::array<int, 4> parent{-1, 0, 0, 2};
+    std::array<Counter, 4> told;  // outlives the world, whose teardown still tells them
     TestWorld w;
     const auto kept = build(w, "Kept");
-    std::array<Counter, 4> told;
     for (size_t i = 0; i < kept.size(); ++i) kept[i]->Place().AddWatcher(told[i]);
     std::array<bool, 4> posReady{}, rotReady{};
     std::array<int, 4> expected{};
