@@ -21,7 +21,7 @@ Tween& Tween::SetDelay(float seconds) {
         Log::Warning("tweens: a step's delay is set before it is added to its sequence; ignored");
         return *this;
     }
-    if (r->asleep) service_->Rouse(index_, true);
+    service_->Touch(index_);
     r->delay = detail::SecondsOf(seconds);
     return *this;
 }
@@ -33,7 +33,7 @@ Tween& Tween::SetLoops(int count, LoopType type) {
         Log::Warning("tweens: a step's loops are set before it is added to its sequence; ignored");
         return *this;
     }
-    if (r->asleep) service_->Rouse(index_, true);
+    service_->Touch(index_);
     r->loops = count == -1 ? -1 : std::max(1, count);
     if (r->deferred) r->deferSpan = r->loops > 0 ? r->duration * r->loops : std::numeric_limits<double>::infinity();
     r->loopType = type;
@@ -47,7 +47,7 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 
 Tween& Tween::SetLink(Object& object) {
     if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) {
-        if (r->asleep) service_->Rouse(index_, true);
+        service_->Touch(index_);
         r->link.Reset(&object);
         if (!object.IsAlive()) service_->NoteDeadLink();
         r->hasLink = true;
@@ -57,7 +57,7 @@ Tween& Tween::SetLink(Object& object) {
 
 Tween& Tween::SetUnscaled(bool unscaled) {
     if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) {
-        if (r->asleep) service_->Rouse(index_, true);  // its clock is summed on the time it kept so far
+        service_->Touch(index_);  // its clock is summed on the time it kept so far
         r->unscaled = unscaled;
     }
     return *this;
@@ -83,7 +83,7 @@ Tween& Tween::SetWrites(const void* value) {
 
 Tween& Tween::SetEndsOnly(bool endsOnly) {
     if (auto* r = service_ ? service_->Find(index_, generation_) : nullptr) {
-        if (r->asleep) service_->Rouse(index_, true);
+        service_->Touch(index_);
         r->endsOnly = endsOnly;
         if (!endsOnly) service_->WriteDeferred(index_);
     }

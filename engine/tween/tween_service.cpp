@@ -243,6 +243,7 @@ void TweenService::Sweep() {
 
 bool TweenService::Sleep(uint32_t index) {
     Record& r = At(index);
+    if ((r.hasLink && !r.link) || (r.hasTarget && !r.target)) return false;  // its next turn ends it
     double clock, end;
     if (!r.started) {
         if (r.state != TweenState::Waiting) return false;
@@ -259,7 +260,6 @@ bool TweenService::Sleep(uint32_t index) {
     } else {
         return false;
     }
-    if ((r.hasLink && !r.link) || (r.hasTarget && !r.target)) return false;  // its next turn ends it
     SleepClock& c = clocks_[r.unscaled ? 1 : 0];
     r.asleep = true;
     ++r.sleepTicket;
