@@ -16,6 +16,9 @@ using detail::TweenKind;
 // Clocks are doubles; a tween due within this much counts as done, so that 60 steps of 1/60 s end a
 // one-second tween on the 60th.
 constexpr double kTimeSlack = 1e-9;
+/// Whether a single run of `duration` seconds is over after `elapsed`, as the tween pass judges it (for
+/// clocks kept beside the pass, which must end on the frame a tween would).
+inline bool RunEnded(double elapsed, double duration) { return duration <= 0 || elapsed + kTimeSlack >= duration; }
 // A step counts as reached or ended within this much of its time on the timeline: eased timelines pass
 // through float, and a callback placed at 0.5 s must not wait a frame for 0.49999997.
 constexpr double kStepSlack = 1e-6;

@@ -114,7 +114,7 @@ void UnseenFills::AfterUpdate(double dt, double) {
                 f.from = bar->fillAmount;  // the start a tween reads at its first advance
             }
             f.elapsed += dt;
-            if (f.duration <= 0 || f.elapsed + kv::tween_detail::kTimeSlack >= f.duration) {
+            if (kv::tween_detail::RunEnded(f.elapsed, f.duration)) {
                 bar->fillAmount = f.to;
                 done = true;
             }

@@ -122,6 +122,7 @@ void FloatingTextManager::AdvanceUnseen(double dt) {
     // The tween pass's arithmetic to the bit (TweenService::AfterUpdate/AdvanceTop, PhaseOf), so each
     // copy goes off in the very frame its fade-out tween would have ended.
     using kv::tween_detail::kTimeSlack;
+    using kv::tween_detail::RunEnded;
     const size_t count = clocks_.size();
     size_t kept = 0;
     advancing_ = true;
@@ -133,7 +134,7 @@ void FloatingTextManager::AdvanceUnseen(double dt) {
                 c.advanced = true;
                 c.elapsed += dt;
                 // Faded in: the wait and the rise are made now and count from the next frame.
-                if (c.fadeIn <= 0 || c.elapsed + kTimeSlack >= c.fadeIn) FadedIn(c);
+                if (RunEnded(c.elapsed, c.fadeIn)) FadedIn(c);
                 break;
             case UnseenPhase::Waiting: {
                 if (c.waited + dt + kTimeSlack < c.delay) {
@@ -144,12 +145,12 @@ void FloatingTextManager::AdvanceUnseen(double dt) {
                 c.waited = c.delay;
                 c.phase = UnseenPhase::Rising;
                 c.elapsed += step;
-                ended = c.rise <= 0 || c.elapsed + kTimeSlack >= c.rise;
+                ended = RunEnded(c.elapsed, c.rise);
                 break;
             }
             case UnseenPhase::Rising:
                 c.elapsed += dt;
-                ended = c.rise <= 0 || c.elapsed + kTimeSlack >= c.rise;
+                ended = RunEnded(c.elapsed, c.rise);
                 break;
         }
         if (!ended) {
