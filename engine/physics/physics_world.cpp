@@ -3,8 +3,11 @@
 //
 // Bullet keeps every enabled collider in a dynamic AABB tree (btDbvtBroadphase), one tree per layer, that
 // the queries and the trigger search walk for candidates: a query walks only the trees of its mask, so a
-// search for the one player among a hundred enemies meets one candidate, not a hundred. The queries then test each candidate exactly against its primitive
-// (WorldShape); trigger pairs, which may be any two shapes, are confirmed by Bullet's own narrow phase.
+// search for the one player among a hundred enemies meets one candidate, not a hundred. A sphere query
+// over a layer of few colliders, or of many that lie in the order they were made, reads the layer's list
+// instead of its tree (see CollectSphere). The queries then test each candidate exactly against its
+// primitive (WorldShape); trigger pairs, which may be any two shapes, are confirmed by Bullet's own narrow
+// phase.
 
 #include "engine/physics/physics_world.h"
 

@@ -29,6 +29,20 @@ using feedback_test::Texts;
 const kv::Rgba kPlain{1, 1, 1, 1};
 const kv::Rgba kCrit{1, 0.6f, 0, 1};
 
+/// A damage-number listener on `shots` over a pool of `pool` texts; `fields` sets the rest of it.
+template <class Fields>
+kv::SceneObject& BuildDamageTexts(kv::test::TestWorld& w, TextTemplate& t, GameEventShotArg& shots, int pool,
+                                  Fields fields) {
+    return Build(w, "Damage", [&](kv::SceneObject& o) {
+        feedback_test::TextTiming timing;
+        timing.pool = pool;
+        AddManager(o, t, timing);
+        auto& d = o.AddComponent<DamageFloatingText>();
+        SetField(d, "onShotEvent", kv::Ref<GameEventShotArg>(&shots));
+        fields(d);
+    });
+}
+
 TEST(DamageFloatingText, EveryHitShowsItsDamageWithOneDecimalAndCritColourOnlyForStrongEnemyHits) {
     struct Case {
         float damage;
@@ -48,12 +62,7 @@ TEST(DamageFloatingText, EveryHitShowsItsDamageWithOneDecimalAndCritColourOnlyFo
     TextTemplate t;
     GameEventShotArg shots;
     auto base = combat_test::MakeCombatData({.damage = 10});
-    kv::SceneObject& holder = Build(w, "Damage", [&](kv::SceneObject& o) {
-        feedback_test::TextTiming timing;
-        timing.pool = 10;
-        AddManager(o, t, timing);
-        auto& d = o.AddComponent<DamageFloatingText>();
-        SetField(d, "onShotEvent", kv::Ref<GameEventShotArg>(&shots));
+    kv::SceneObject& holder = BuildDamageTexts(w, t, shots, 10, [&](DamageFloatingText& d) {
         SetField(d, "defaultColor", kPlain);
         SetField(d, "critColor", kCrit);
         SetField(d, "playerCombatData", kv::Ref<ShipCombatData>(base.get()));
@@ -88,13 +97,7 @@ TEST(DamageFloatingText, AmountsComingBackAmongMoreThanAreKeptShowTheirOwnTexts)
     kv::test::TestWorld w;
     TextTemplate t;
     GameEventShotArg shots;
-    kv::SceneObject& holder = Build(w, "Damage", [&](kv::SceneObject& o) {
-        feedback_test::TextTiming timing;
-        timing.pool = 3;
-        AddManager(o, t, timing);
-        auto& d = o.AddComponent<DamageFloatingText>();
-        SetField(d, "onShotEvent", kv::Ref<GameEventShotArg>(&shots));
-    });
+    kv::SceneObject& holder = BuildDamageTexts(w, t, shots, 3, [](DamageFloatingText&) {});
     const float amounts[] = {5, 12.25f, 7.5f, -0.0f, 0.0f, 100, 3.75f, 8, 9.05f, 11, 12.25f};
     for (int i = 0; i < 40; ++i) {
         const float damage = amounts[(i * 7) % 11];
@@ -107,12 +110,7 @@ TEST(DamageFloatingText, NumbersLandingTogetherStackALineApartAndASecondLaterSta
     kv::test::TestWorld w;
     TextTemplate t;
     GameEventShotArg shots;
-    kv::SceneObject& holder = Build(w, "Damage", [&](kv::SceneObject& o) {
-        feedback_test::TextTiming timing;
-        timing.pool = 12;
-        AddManager(o, t, timing);
-        auto& d = o.AddComponent<DamageFloatingText>();
-        SetField(d, "onShotEvent", kv::Ref<GameEventShotArg>(&shots));
+    kv::SceneObject& holder = BuildDamageTexts(w, t, shots, 12, [&](DamageFloatingText& d) {
         SetField(d, "height", 2.0f);
         SetField(d, "stagger", 0.8f);
         SetField(d, "lineHeight", 1.5f);
@@ -152,12 +150,7 @@ TEST(DamageFloatingText, StacksEveryNumberWhereLiftingItOverEachRecentNeighbourI
     TextTemplate t;
     GameEventShotArg shots;
     constexpr float kHeight = 2, kStagger = 0.8f, kLine = 1.5f;
-    kv::SceneObject& holder = Build(w, "Damage", [&](kv::SceneObject& o) {
-        feedback_test::TextTiming timing;
-        timing.pool = 8;
-        AddManager(o, t, timing);
-        auto& d = o.AddComponent<DamageFloatingText>();
-        SetField(d, "onShotEvent", kv::Ref<GameEventShotArg>(&shots));
+    kv::SceneObject& holder = BuildDamageTexts(w, t, shots, 8, [&](DamageFloatingText& d) {
         SetField(d, "height", kHeight);
         SetField(d, "stagger", kStagger);
         SetField(d, "lineHeight", kLine);
