@@ -210,7 +210,7 @@ void TweenService::WriteDeferred(uint32_t index) {
     Record& r = At(index);
     if (!r.deferred) return;
     Undefer(index);
-    if ((r.hasLink && !r.link) || (r.hasTarget && !r.target)) return;  // nothing left to write to
+    if (ObjectGone(r)) return;  // nothing left to write to
     Scope scope(*this);
     bool unused = false;
     Apply(index, r.elapsed, unused);

@@ -61,7 +61,7 @@ TweenService::~TweenService() = default;
             TakeNewest(index);
         }
     }
-    const bool alive = allAlive_ || ((!r->hasLink || r->link) && (!r->hasTarget || r->target));
+    const bool alive = allAlive_ || !ObjectGone(*r);
     if (r->deferred && runs && alive) {
         // Writing only its end, or covered by a newer one, and not due in this frame: its time is all
         // there is to advance (as AdvanceTop would, to the bit).
@@ -243,7 +243,7 @@ void TweenService::Sweep() {
 
 bool TweenService::Sleep(uint32_t index) {
     Record& r = At(index);
-    if ((r.hasLink && !r.link) || (r.hasTarget && !r.target)) return false;  // its next turn ends it
+    if (ObjectGone(r)) return false;  // its next turn ends it
     double clock, end;
     if (!r.started) {
         if (r.state != TweenState::Waiting) return false;
@@ -335,7 +335,7 @@ void TweenService::WakeTheBereaved() {
     for (size_t i = sleepers_.size(); i-- > 0;) {
         const uint32_t index = sleepers_[i];
         const Record& r = At(index);
-        if ((r.hasLink && !r.link) || (r.hasTarget && !r.target)) Rouse(index, true);
+        if (ObjectGone(r)) Rouse(index, true);
     }
 }
 
@@ -349,7 +349,7 @@ void TweenService::SetSleeping(bool on) {
 void TweenService::AdvanceTop(uint32_t index, double dt) {
     Record& r = At(index);
     const uint32_t gen = r.generation;
-    if ((r.hasLink && !r.link) || (r.hasTarget && !r.target)) {
+    if (ObjectGone(r)) {
         End(index);
         return;
     }
@@ -414,7 +414,7 @@ void TweenService::CompleteNow(uint32_t index, uint32_t gen) {
         Log::Warning("tweens: Complete on a step of a sequence does nothing; complete the sequence");
         return;
     }
-    if ((r->hasLink && !r->link) || (r->hasTarget && !r->target)) {
+    if (ObjectGone(*r)) {
         End(index);  // its object is gone: nothing to write, nothing to complete
         return;
     }

@@ -168,6 +168,8 @@ private:
         return k != detail::TweenKind::MoveY && k != detail::TweenKind::LocalMoveY && k != detail::TweenKind::Shake;
     }
     bool Covered(const Record& r) const { return r.coverIndex && Live(r.coverIndex - 1, r.coverGeneration); }
+    /// Its linked object or its target has been destroyed.
+    static bool ObjectGone(const Record& r) { return (r.hasLink && !r.link) || (r.hasTarget && !r.target); }
     /// Makes a running tween the newest writer of its value, or has it covered by a newer one.
     void TakeNewest(uint32_t index);
 

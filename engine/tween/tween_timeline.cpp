@@ -59,7 +59,7 @@ bool TweenService::Goto(uint32_t index, double time) {
         const StepRef st = s.steps[forward ? k : n - 1 - k];
         Record* c = Find(st.index, st.generation);
         if (!c) continue;
-        if ((c->hasLink && !c->link) || (c->hasTarget && !c->target)) continue;  // its object is gone
+        if (ObjectGone(*c)) continue;  // its object is gone
         const double span = c->duration * c->loops;
         const double local = time - c->at;
         if (forward) {
